@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/UserInterface.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace velquor {
+
+// A user interface without windows: it records every message and help topic,
+// and answers input boxes from a script (no answer left reads as cancelled).
+// Used by velquor-cli and by the tests.
+class ScriptedUserInterface : public UserInterface {
+public:
+    struct Message {
+        std::string title;
+        std::string text;
+    };
+
+    std::deque<std::string> answers;
+    std::vector<Message> messages;
+    std::vector<std::string> prompts;
+    std::vector<int> helpTopics;
+    int panelScrollResets = 0;
+
+    void showMessage(const std::string& text, const std::string& title) override {
+        messages.push_back({title, text});
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string&,
+                                        const std::string&) override {
+        prompts.push_back(prompt);
+        if (answers.empty())
+            return std::nullopt;
+        std::string answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void showHelpTopic(int contextNumber) override { helpTopics.push_back(contextNumber); }
+    void resetPanelScroll() override { ++panelScrollResets; }
+};
+
+} // namespace velquor

@@ -1,0 +1,7 @@
+#include "catalogue/records/Families.h"
+
+namespace velquor::records {
+
+std::vector<FormulaRecord> momentumCrushMass() { return {}; }
+
+} // namespace velquor::records

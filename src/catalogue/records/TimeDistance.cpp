@@ -1,0 +1,7 @@
+#include "catalogue/records/Families.h"
+
+namespace velquor::records {
+
+std::vector<FormulaRecord> timeAndDistance() { return {}; }
+
+} // namespace velquor::records

@@ -1,0 +1,129 @@
+#include "app/FormulasController.h"
+#include "app/ScriptedUserInterface.h"
+#include "catalogue/Categories.h"
+#include "cli/AddToFile.h"
+#include "cli/Args.h"
+#include "cli/Json.h"
+#include "cli/Options.h"
+#include "cli/Verbs.h"
+#include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace velquor::cli {
+
+namespace {
+
+// Exit status when the entry check leaves "Calculate" disabled.
+constexpr int kCalculateNotEnabled = 3;
+
+struct BoxEntry {
+    int slot;
+    std::string text;
+};
+
+BoxEntry parseSet(const std::string& assignment) {
+    std::size_t eq = assignment.find('=');
+    if (eq == std::string::npos)
+        throw UsageError("--set takes I=TEXT, not \"" + assignment + "\"");
+    return {ParseInt(assignment.substr(0, eq), "the box index of --set"), assignment.substr(eq + 1)};
+}
+
+void printHuman(std::ostream& out, const FormulasController& c,
+                const std::vector<ScriptedUserInterface::Message>& messages) {
+    const FormulaListItem* item = c.selectedItem();
+    out << c.selectedKey() << "  " << (item ? item->caption : "") << "  ("
+        << unitsName(c.units()) << ", " << FindCategory(c.category())->caption << ")\n";
+    const auto& rows = c.rows();
+    for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
+        const PanelRow& r = rows[i];
+        out << "  [" << i << "] " << r.symbol << " = " << (r.text.empty() ? "(empty)" : r.text)
+            << "  " << r.unit << "  " << r.description << (r.enabled ? "" : "  (result box)") << "\n";
+    }
+    for (const auto& m : messages)
+        out << "message (" << m.title << "): " << m.text << "\n";
+    out << "Calculate " << (c.calculateEnabled() ? "enabled" : "disabled") << "; Add to File "
+        << (c.addToFileEnabled() ? "enabled" : "disabled") << "\n";
+}
+
+void printJson(std::ostream& out, const FormulasController& c,
+               const std::vector<ScriptedUserInterface::Message>& messages) {
+    out << "{\"key\":" << JsonString(c.selectedKey()) << ",\"units\":\"" << unitsName(c.units())
+        << "\",\"category\":" << c.category() << ",\"slots\":[";
+    const auto& rows = c.rows();
+    for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
+        const PanelRow& r = rows[i];
+        out << (i ? "," : "") << "{\"index\":" << i << ",\"symbol\":" << JsonString(r.symbol)
+            << ",\"value\":" << JsonString(r.text) << ",\"unit\":" << JsonString(r.unit)
+            << ",\"description\":" << JsonString(r.description)
+            << ",\"result_box\":" << (r.enabled ? "false" : "true") << "}";
+    }
+    out << "],\"messages\":[";
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        out << (i ? "," : "") << "{\"title\":" << JsonString(messages[i].title)
+            << ",\"text\":" << JsonString(messages[i].text) << "}";
+    out << "],\"calculate_enabled\":" << (c.calculateEnabled() ? "true" : "false")
+        << ",\"add_to_file_enabled\":" << (c.addToFileEnabled() ? "true" : "false") << "}\n";
+}
+
+} // namespace
+
+int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
+    Args args(arguments, {"--json"},
+              {"--units", "--category", "--surfaces", "--set", "--add-to", "--comment"});
+    if (args.positionals().size() != 1)
+        throw UsageError("solve takes exactly one formula key");
+    const std::string key = args.positionals()[0];
+    const Units units = ParseUnits(args.option("--units"));
+    int category = HomeCategoryOfKey(key);
+    if (auto given = args.option("--category"))
+        category = ParseInt(*given, "--category");
+    if (!FindCategory(category))
+        throw UsageError("no category offers \"" + key + "\"; give --category 1 to 17");
+    if (args.option("--comment") && !args.option("--add-to"))
+        throw UsageError("--comment needs --add-to");
+
+    ScriptedUserInterface ui;
+    for (const std::string& answer : args.all("--surfaces"))
+        ui.answers.push_back(answer);
+    MemorySettingsStore settings; // scripted runs never change the user's settings
+    FormulasController controller(ui, settings);
+    controller.selectCategory(category);
+    controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+
+    const auto& list = controller.formulaList();
+    if (std::none_of(list.begin(), list.end(), [&](const auto& item) { return item.key == key; }))
+        throw UsageError("\"" + key + "\" is not in the list of \"" + FindCategory(category)->caption +
+                         "\" with " + unitsName(units) + " units");
+    if (auto file = args.option("--add-to"))
+        OpenCalculationFileForCli(controller, *file);
+    controller.chooseFormula(key);
+
+    for (const std::string& assignment : args.all("--set")) {
+        BoxEntry entry = parseSet(assignment);
+        const auto& rows = controller.rows();
+        if (entry.slot < 0 || entry.slot >= static_cast<int>(rows.size()) || !rows[entry.slot].visible)
+            throw UsageError("box " + std::to_string(entry.slot) + " does not exist for " + key);
+        if (!rows[entry.slot].enabled)
+            throw UsageError("box " + std::to_string(entry.slot) + " (" + rows[entry.slot].symbol +
+                             ") is a result box and takes no input");
+        controller.typeIntoBox(entry.slot, entry.text);
+        controller.leaveBox(entry.slot);
+    }
+
+    const bool json = args.flag("--json");
+    if (!controller.calculateEnabled()) {
+        json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
+        return kCalculateNotEnabled;
+    }
+    controller.calculate();
+    if (auto file = args.option("--add-to")) {
+        controller.setComments(args.option("--comment").value_or(""));
+        AddCalculationForCli(controller, ui);
+    }
+    json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
+    return 0;
+}
+
+} // namespace velquor::cli

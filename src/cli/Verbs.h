@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace velquor::cli {
+
+// A verb of velquor-cli: runs with its own arguments and returns the exit
+// status (0 success, 1 failure, 2 usage error, 3 "Calculate" not enabled).
+// Throwing UsageError or Failure reports the reason on stderr.
+struct Verb {
+    const char* name;
+    const char* usage;
+    int (*run)(const std::vector<std::string>& arguments, std::ostream& out);
+};
+
+int ListVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out);
+
+const std::vector<Verb>& AllVerbs();
+
+} // namespace velquor::cli

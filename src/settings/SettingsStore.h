@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QSettings;
+
+namespace velquor {
+
+// The three values the program keeps per user between runs, by section and name:
+//   "Settings"/"Formula List", "Settings"/"Measurment System" (spelled as it has
+//   always been stored), "frmFormulas"/"Height".
+// Values are texts. An empty text is stored as a single blank, and a single
+// blank, a missing value or a value that is not text all read as missing, so
+// the caller's default applies.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    std::string ReadSetting(const std::string& section, const std::string& name,
+                            const std::string& defaultValue) const;
+    void WriteSetting(const std::string& section, const std::string& name, const std::string& value);
+
+protected:
+    // The stored text, or nullopt-like "missing" signalled by returning false.
+    virtual bool readText(const std::string& section, const std::string& name,
+                          std::string& text) const = 0;
+    virtual void writeText(const std::string& section, const std::string& name,
+                           const std::string& text) = 0;
+};
+
+// The user's settings: an INI file under the XDG config directory
+// (organisation "Brisquel Labs", application "Velquor"), or a file of the
+// caller's choosing (tests).
+class QSettingsStore : public SettingsStore {
+public:
+    QSettingsStore();
+    explicit QSettingsStore(const std::string& iniFile);
+    ~QSettingsStore() override;
+
+protected:
+    bool readText(const std::string& section, const std::string& name, std::string& text) const override;
+    void writeText(const std::string& section, const std::string& name, const std::string& text) override;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+// Settings that live only as long as the object: the command line uses it so
+// that scripted calculations never change the user's stored choices.
+class MemorySettingsStore : public SettingsStore {
+public:
+    std::map<std::string, std::string> values; // "section/name" -> text
+
+protected:
+    bool readText(const std::string& section, const std::string& name, std::string& text) const override;
+    void writeText(const std::string& section, const std::string& name, const std::string& text) override;
+};
+
+namespace settings {
+inline const char* const kSection = "Settings";
+inline const char* const kFormulaList = "Formula List";
+inline const char* const kMeasurementSystem = "Measurment System";
+inline const char* const kWindowSection = "frmFormulas";
+inline const char* const kHeight = "Height";
+} // namespace settings
+
+} // namespace velquor

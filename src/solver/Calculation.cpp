@@ -1,0 +1,163 @@
+#include "solver/Calculation.h"
+
+#include "solver/Angles.h"
+#include "solver/AppError.h"
+#include "solver/NumberText.h"
+
+#include <stdexcept>
+
+namespace velquor {
+
+namespace {
+
+bool conditionHolds(const Rule& rule, const Calculation& calc, const CalculationHost& host) {
+    if (rule.when == When::Always)
+        return true;
+    bool empty = calc.boxText(rule.slot).empty();
+    if (rule.when == When::Empty)
+        return empty;
+    return empty || (calc.boxExists(rule.slot) && !host.boxEnabled(rule.slot));
+}
+
+// The solver's reaction to a failure, by its number.
+std::string failureMessage(const AppError& error) {
+    switch (error.number()) {
+    case errors::InvalidArgument:
+        return "Cannot take the Sqare root of a negative number"; // spelled as users know it
+    case errors::Overflow:
+        return std::to_string(error.number()) + " : " + error.description();
+    case errors::DivisionByZero:
+        return "Cannot divide a number by 0";
+    default:
+        return error.report();
+    }
+}
+
+} // namespace
+
+Calculation::Calculation(const CalculationRequest& request, CalculationHost& host,
+                         const EquationBlock& block, double& gravity)
+    : g(gravity), request_(request), host_(host), block_(block) {
+    for (int i = 0; i < kMaxSlots; ++i)
+        values_[i] = boxExists(i) ? TextValue(host.boxText(i)) : 0.0;
+}
+
+std::string Calculation::boxText(int slot) const {
+    return boxExists(slot) ? host_.boxText(slot) : std::string();
+}
+
+std::string Calculation::symbol(int slot) const {
+    return boxExists(slot) ? host_.symbol(slot) : std::string();
+}
+
+void Calculation::write(int slot, const std::string& text) {
+    if (boxExists(slot))
+        host_.writeBox(slot, text);
+}
+
+void Calculation::message(const std::string& text, const std::string& title) {
+    host_.showMessage(text, title);
+}
+
+double Calculation::named(std::string_view name) const {
+    if (name == "K")
+        return K;
+    if (name == "g")
+        return g;
+    if (name == "π" || name == "pi")
+        return kPi;
+    for (const auto& [definedName, expression] : block_.definitions)
+        if (definedName == name)
+            return expression.evaluate(*this);
+    throw std::out_of_range("unknown name '" + std::string(name) + "' in the block of " +
+                            request_.key);
+}
+
+CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& host, double& g) {
+    g = request.units == Units::Metric ? 9.81 : 32.2;
+    const EquationBlock* block = FindEquationBlock(request.key);
+    if (!block) {
+        host.showMessage("This formula has not yet been completed", kAppTitle);
+        return CalculationEnd::NoBlock;
+    }
+    Calculation calc(request, host, *block, g);
+    try {
+        for (const Preparation& step : block->prepare)
+            step(calc);
+        for (const Rule& rule : block->rules) {
+            if (!conditionHolds(rule, calc, host))
+                continue;
+            return rule.action(calc) == RuleEnd::StopCalculation ? CalculationEnd::Stopped
+                                                                 : CalculationEnd::Finished;
+        }
+        return CalculationEnd::Finished;
+    } catch (const AppError& error) {
+        host.showMessage(failureMessage(error), kAppTitle);
+        return CalculationEnd::Stopped;
+    }
+}
+
+namespace rules {
+
+Rule solve(int slot, When when, std::string_view expression) {
+    Expression compiled(expression);
+    return {slot, when,
+            [slot, compiled](Calculation& calc) {
+                calc.write(slot, ResultText(calc.evaluate(compiled)));
+                return RuleEnd::EndBlock;
+            },
+            std::string(expression)};
+}
+
+Rule tell(int slot, When when, std::string message) {
+    return {slot, when,
+            [message](Calculation& calc) {
+                calc.message(message);
+                return RuleEnd::EndBlock;
+            },
+            message};
+}
+
+Rule tellAlways(std::string message) { return tell(-1, When::Always, std::move(message)); }
+
+Rule stopWith(int slot, When when, std::string message) {
+    return {slot, when,
+            [message](Calculation& calc) {
+                calc.message(message);
+                return RuleEnd::StopCalculation;
+            },
+            message};
+}
+
+Rule custom(int slot, When when, std::string description,
+            std::function<RuleEnd(Calculation&)> action) {
+    return {slot, when, std::move(action), std::move(description)};
+}
+
+} // namespace rules
+
+namespace constants {
+
+Preparation K(double metric, double english) {
+    return [=](Calculation& calc) { calc.K = calc.metric() ? metric : english; };
+}
+
+Preparation KBySpeedMode(double mphKphMetric, double mphKphEnglish, double ftsMsMetric,
+                         double ftsMsEnglish) {
+    return [=](Calculation& calc) {
+        bool mph = calc.speedMode() == SpeedMode::MphKph;
+        calc.K = calc.metric() ? (mph ? mphKphMetric : ftsMsMetric)
+                               : (mph ? mphKphEnglish : ftsMsEnglish);
+    };
+}
+
+Preparation gToOneInMetric() {
+    return [](Calculation& calc) {
+        if (calc.metric())
+            calc.g = 1;
+    };
+}
+
+} // namespace constants
+
+} // namespace velquor

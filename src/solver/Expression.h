@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velquor {
+
+// What an expression can refer to while it is evaluated: the slot values [n]
+// and named values (K, g, π and a block's own definitions such as q or Fa).
+class ExpressionScope {
+public:
+    virtual ~ExpressionScope() = default;
+    virtual double slot(int index) const = 0;
+    // Throws std::out_of_range for an unknown name.
+    virtual double named(std::string_view name) const = 0;
+};
+
+// An arithmetic expression written the way the equation tables are written:
+//   "([1]² − [2]²) / (K × [3])",  "K × √([1] × g × q)",  "cos(rad([3]))"
+// Slots are [n]; × · * multiply; − - subtract; ² squares (x·x); √ takes the
+// square root of the primary after it; ^ raises to a power; the functions are
+// sqrt, sin, cos, tan, atan (radians), rad (degrees to radians) and abs.
+// Evaluation is in double precision, left to right within a precedence level,
+// and checked the way the solver reports failures: a square root of a negative
+// number raises 5, a non-zero value divided by 0 raises 11, 0/0 and any
+// overflow raise 6 (AppError).
+class Expression {
+public:
+    struct Node;
+
+    // Throws std::invalid_argument with the position and reason on bad syntax.
+    explicit Expression(std::string_view source);
+
+    double evaluate(const ExpressionScope& scope) const;
+    const std::string& source() const { return source_; }
+
+private:
+    std::string source_;
+    std::shared_ptr<const Node> root_;
+};
+
+} // namespace velquor

@@ -1,0 +1,8 @@
+#include "solver/Calculation.h"
+#include "solver/blocks/Families.h"
+
+namespace velquor::blocks {
+
+std::vector<EquationBlock> speed() { return {}; }
+
+} // namespace velquor::blocks

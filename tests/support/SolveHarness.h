@@ -1,0 +1,64 @@
+#pragma once
+
+// Drives the main window's logic the way a user does: choose the category and
+// the measurement system, click a formula, type into boxes, press "Calculate".
+#include "app/FormulasController.h"
+#include "app/ScriptedUserInterface.h"
+#include "catalogue/Categories.h"
+#include "settings/SettingsStore.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velquor::testing {
+
+struct Harness {
+    ScriptedUserInterface ui;
+    MemorySettingsStore settings;
+    FormulasController controller{ui, settings};
+
+    // Sets the formula up in `category` (0: the key's own) and `units`.
+    Harness& setUp(const std::string& key, Units units = Units::Metric, int category = 0,
+                   std::vector<std::string> surfacesAnswers = {}) {
+        for (auto& answer : surfacesAnswers)
+            ui.answers.push_back(answer);
+        controller.selectCategory(category ? category : HomeCategoryOfKey(key));
+        controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+        controller.chooseFormula(key);
+        return *this;
+    }
+    // Types each text into its box and leaves the box.
+    Harness& type(const std::vector<std::pair<int, std::string>>& entries) {
+        for (const auto& [slot, text] : entries) {
+            controller.typeIntoBox(slot, text);
+            controller.leaveBox(slot);
+        }
+        return *this;
+    }
+    Harness& calculate() {
+        controller.calculate();
+        return *this;
+    }
+
+    const std::string& box(int slot) const { return controller.rows().at(slot).text; }
+    std::vector<std::string> messageTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : ui.messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+    std::string lastMessage() const { return ui.messages.empty() ? "" : ui.messages.back().text; }
+};
+
+// One line: set up, type, calculate.
+inline std::unique_ptr<Harness> Solve(const std::string& key, Units units,
+                                      const std::vector<std::pair<int, std::string>>& entries,
+                                      int category = 0) {
+    auto h = std::make_unique<Harness>();
+    h->setUp(key, units, category).type(entries).calculate();
+    return h;
+}
+
+} // namespace velquor::testing
