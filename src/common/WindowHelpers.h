@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+namespace velquor {
+
+// Window geometry is designed in twips (1440 per inch) and converted to
+// pixels at the edge with the widget's logical DPI.
+int TwipsToPixels(int twips, const QWidget* widget = nullptr);
+int PixelsToTwips(int pixels, const QWidget* widget = nullptr);
+
+// Centres the window on its screen without changing its size; a window larger
+// than the screen goes to the screen's top left corner (never negative).
+void CenterForm(QWidget& window);
+
+} // namespace velquor
