@@ -1,12 +1,14 @@
 // The real main window, offscreen: that it wires the user's actions to the logic.
 #include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
+#include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +72,18 @@ private slots:
         QCOMPARE(window.controller().units(), Units::English);
         QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(window.controller().units(), Units::Metric);
+    }
+
+    void centerFormCentresAndNeverGoesNegative() {
+        QWidget small;
+        small.resize(200, 100);
+        CenterForm(small);
+        const QRect screen = small.screen()->geometry();
+        QCOMPARE(small.x(), (screen.width() - small.frameGeometry().width()) / 2);
+        QWidget huge;
+        huge.resize(screen.width() * 2, screen.height() * 2);
+        CenterForm(huge);
+        QCOMPARE(huge.pos(), QPoint(0, 0));
     }
 
     void heightAndCategoryPersistAcrossARestart() {
