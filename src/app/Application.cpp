@@ -1,37 +1,63 @@
 #include "app/Application.h"
 
-#include "app/frmFormulas.h"
+#include "app/ApplicationShell.h"
+#include "app/Version.h"
+#include "app/frmSplash.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QIcon>
 
 #include <cstdio>
-
-#ifndef VELQUOR_VERSION
-#define VELQUOR_VERSION "0.0.0"
-#endif
+#include <string>
 
 namespace velquor {
 
+namespace {
+
+const char* const kUsage =
+    "Usage: velquor [--help] [--version]\n"
+    "Velquor, a calculator for traffic-accident reconstruction.\n"
+    "Pick a formula, type every value but one, press Calculate.\n"
+    "velquor-cli runs the same calculations from the command line.\n";
+
+// --help and --version answer on the terminal, also where no display is.
+bool answeredOnTerminal(int argc, char** argv, int& status) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--version" || argument == "-v") {
+            std::printf("velquor %s\n", VersionNumber().c_str());
+            return status = 0, true;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return status = 0, true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int RunApplication(int argc, char** argv) {
+    int status = 0;
+    if (answeredOnTerminal(argc, argv, status))
+        return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velquor");
     QApplication::setOrganizationName("Brisquel Labs");
-    QApplication::setApplicationVersion(VELQUOR_VERSION);
+    QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
+    QApplication::setDesktopFileName("velquor");
+    QApplication::setWindowIcon(QIcon(":/icons/velquor.svg"));
 
-    QCommandLineParser options;
-    options.setApplicationDescription(
-        "Velquor, a calculator for traffic-accident reconstruction.\n"
-        "Pick a formula, type every value but one, press Calculate.");
-    options.addHelpOption();
-    options.addVersionOption();
-    options.process(app);
+    // The splash is shown first and closed last, once the main window stands.
+    frmSplash splash;
+    splash.showAndPaint();
 
     QSettingsStore settings;
-    frmFormulas window(settings);
-    window.startUp();
-    window.show();
+    ApplicationShell shell(settings);
+    shell.startUp();
+    splash.close();
     return QApplication::exec();
 }
 

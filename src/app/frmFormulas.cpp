@@ -60,11 +60,6 @@ protected:
     }
 };
 
-void placeTwips(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(TwipsToPixels(left, widget), TwipsToPixels(top, widget),
-                        TwipsToPixels(width, widget), TwipsToPixels(height, widget));
-}
-
 // The formula pictures are drawn on white; in the list they show as icons.
 constexpr int kListIconSize = 64;
 
@@ -158,7 +153,7 @@ void frmFormulas::buildControls() {
     lvFormulas_->setWordWrap(true);
     lvFormulas_->setGridSize(QSize(kListIconSize + 64, kListIconSize + 52));
     lvFormulas_->setTextElideMode(Qt::ElideNone);
-    placeTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width, kFormulaList.height);
+    PlaceTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width, kFormulaList.height);
     auto choose = [this](QListWidgetItem* item) {
         const std::string key = item->data(Qt::UserRole).toString().toStdString();
         run([=] { controller_.chooseFormula(key); });
@@ -167,7 +162,7 @@ void frmFormulas::buildControls() {
     connect(lvFormulas_, &QListWidget::itemActivated, this, choose);
 
     panel_ = new VariablePanel(surface_);
-    placeTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, kPanelFrame.height);
+    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, kPanelFrame.height);
     surface->panelFrame = panel_;
     connect(panel_, &VariablePanel::boxEdited, this, [this](int slot, const QString& text) {
         run([=] { controller_.changeBoxText(slot, text.toStdString()); });
@@ -181,8 +176,8 @@ void frmFormulas::buildControls() {
     lblComments_ = new QLabel("Comments:", surface_);
     txtComments_ = new QLineEdit(surface_);
     txtComments_->setMaxLength(75);
-    placeTwips(lblComments_, kCommentsLabel.left, kCommentsLabel.top, kCommentsLabel.width, kCommentsLabel.height);
-    placeTwips(txtComments_, kCommentsBox.left, kCommentsBox.top, kCommentsBox.width, kCommentsBox.height);
+    PlaceTwips(lblComments_, kCommentsLabel.left, kCommentsLabel.top, kCommentsLabel.width, kCommentsLabel.height);
+    PlaceTwips(txtComments_, kCommentsBox.left, kCommentsBox.top, kCommentsBox.width, kCommentsBox.height);
     connect(txtComments_, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_.setComments(text.toStdString()); });
 
@@ -272,18 +267,18 @@ void frmFormulas::layOut() {
     for (int column = 0; column < 3; ++column) {
         QPushButton* upper[3] = {cmdCalculate_, cmdFile_, cmdFriction_};
         QPushButton* lower[3] = {cmdClear_, cmdViewFile_, cmdConversions_};
-        placeTwips(upper[column], kButtonColumns[column], layout.upperButtonsTop, kButtonWidth, kButtonHeight);
-        placeTwips(lower[column], kButtonColumns[column], layout.lowerButtonsTop, kButtonWidth, kButtonHeight);
+        PlaceTwips(upper[column], kButtonColumns[column], layout.upperButtonsTop, kButtonWidth, kButtonHeight);
+        PlaceTwips(lower[column], kButtonColumns[column], layout.lowerButtonsTop, kButtonWidth, kButtonHeight);
     }
     if (controller_.fileOpen()) {
-        placeTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width, kCommentsBox.height);
-        placeTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width, kCommentsLabel.height);
+        PlaceTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width, kCommentsBox.height);
+        PlaceTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width, kCommentsLabel.height);
     }
     if (!layout.complete)
         return; // a negative panel height: keep the panel and do not store the height
     txtComments_->setVisible(layout.commentsVisible);
     lblComments_->setVisible(layout.commentsVisible);
-    placeTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, layout.panelFrameHeight);
+    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, layout.panelFrameHeight);
     surface_->update();
     if (isVisible())
         settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
