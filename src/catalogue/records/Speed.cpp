@@ -24,9 +24,12 @@ const SlotDefinition kSpeedBAfter{"Sbb", "Speed of vehicle 'b' after impact", kS
 } // namespace
 
 std::vector<FormulaRecord> speed() {
+    // clang-format off
     return {
         {{"sp1", "sp8", "sp31", "sp32"},
-         {kSpeed, kDistance, {"f", "Drag Factor (coefficient of friction)", kNoUnit, E}}},
+         {kSpeed,
+          kDistance,
+          {"f", "Drag Factor (coefficient of friction)", kNoUnit, E}}},
 
         // Yaw marks and critical curve speed differ only in what the radius is of.
         {{"sp2", "sp9", "sp33", "sp13", "sp14", "sp40"},
@@ -44,7 +47,12 @@ std::vector<FormulaRecord> speed() {
           kSpeedAAfter,
           kSpeedBAfter}},
 
-        {{"sp4"}, {kSpeedAOut, kWeightA, kWeightB, kSpeedAAfter, kSpeedBAfter}},
+        {{"sp4"},
+         {kSpeedAOut,
+          kWeightA,
+          kWeightB,
+          kSpeedAAfter,
+          kSpeedBAfter}},
 
         {{"sp5"},
          {{"Sc", "Combined Speed", kSpeedUnit, E},
@@ -57,7 +65,10 @@ std::vector<FormulaRecord> speed() {
           {"f", "Drag Factor", kNoUnit, E},
           {"n", "Percent of total weight on braking wheel", unit("%"), E}}},
 
-        {{"sp11", "sp21", "sp28"}, {kSpeed, {"f", "AF/DF", unit("g's"), E}, kTime}},
+        {{"sp11", "sp21", "sp28"},
+         {kSpeed,
+          {"f", "AF/DF", unit("g's"), E},
+          kTime}},
 
         {{"sp12"},
          {{"Sc", "Closing Speed", kSpeedUnit, R},
@@ -70,22 +81,42 @@ std::vector<FormulaRecord> speed() {
           {"Ke", "Kinetic energy", unit("Joules", "ft*lbs"), E},
           {"M", "Mass", unit("kg", "lbs"), E}}},
 
-        {{"sp16", "sp23", "sp35"}, {kInitialSpeed, kEndSpeed, kAcceleration, kTime}},
+        {{"sp16", "sp23", "sp35"},
+         {kInitialSpeed,
+          kEndSpeed,
+          kAcceleration,
+          kTime}},
 
-        {{"sp17", "sp24", "sp36"}, {kInitialSpeed, kDistance, kTime, kAcceleration}},
+        {{"sp17", "sp24", "sp36"},
+         {kInitialSpeed,
+          kDistance,
+          kTime,
+          kAcceleration}},
 
-        {{"sp18", "sp25", "sp37"}, {kInitialSpeed, kEndSpeed, kAcceleration, kDistance}},
+        {{"sp18", "sp25", "sp37"},
+         {kInitialSpeed,
+          kEndSpeed,
+          kAcceleration,
+          kDistance}},
 
-        {{"sp19", "sp26", "sp38"}, {kInitialSpeed, kDistance, kTime, kEndSpeed}},
+        {{"sp19", "sp26", "sp38"},
+         {kInitialSpeed,
+          kDistance,
+          kTime,
+          kEndSpeed}},
 
-        {{"sp20", "sp27", "sp39"}, {kSpeed, kDistance, kTime}},
+        {{"sp20", "sp27", "sp39"},
+         {kSpeed,
+          kDistance,
+          kTime}},
 
-        // The captions of the last slot are the program's own, misspellings included.
+        // The captions of this layout are the program's own, misspellings included.
         {{"sp41", "sp42", "da9", "da10"},
          {{"s", "Vehcile speed", kSpeedUnit, E},
           {"E", "Energy", unit("Joules", "ft*lbs"), E},
           {{"M", "W"}, {"Vehicle Mass", "Vehcile Weight"}, unit("kg", "lbs"), E}}},
     };
+    // clang-format on
 }
 
 } // namespace velquor::records

@@ -19,6 +19,7 @@ const SlotDefinition kTime{"t", "Time", unit("s"), E};
 } // namespace
 
 std::vector<FormulaRecord> timeAndDistance() {
+    // clang-format off
     return {
         {{"di1", "ti2"},
          {kDistance,
@@ -26,9 +27,15 @@ std::vector<FormulaRecord> timeAndDistance() {
           {"Vi", "Initial velocity", unit("m/s", "ft/s"), E},
           {"Ve", "End velocity", unit("m/s", "ft/s"), E}}},
 
-        {{"di2", "ti3"}, {kDistance, {"V", "Constant velocity", unit("m/s", "ft/s"), E}, kTime}},
+        {{"di2", "ti3"},
+         {kDistance,
+          {"V", "Constant velocity", unit("m/s", "ft/s"), E},
+          kTime}},
 
-        {{"di3", "di6", "df2", "df8"}, {kDragFactor, kSpeed, kDistance}},
+        {{"di3", "di6", "df2", "df8"},
+         {kDragFactor,
+          kSpeed,
+          kDistance}},
 
         {{"di4", "di7", "df3", "df9"},
          {kDragFactor,
@@ -52,7 +59,10 @@ std::vector<FormulaRecord> timeAndDistance() {
           {"L2", "Length - passed vehicle", unit("m", "ft"), E},
           {"L3", "Length - before/after safety distance", unit("m", "ft"), E}}},
 
-        {{"di9", "di12"}, {kDistance, kSpeed, kTime}},
+        {{"di9", "di12"},
+         {kDistance,
+          kSpeed,
+          kTime}},
 
         {{"di10", "di11"},
          {kDistance,
@@ -60,6 +70,7 @@ std::vector<FormulaRecord> timeAndDistance() {
           {"L", "Lateral Distance", unit("m", "ft"), E},
           {"a", "Acceleration Factor", unit("m/s/s", "ft/s/s"), E}}},
     };
+    // clang-format on
 }
 
 } // namespace velquor::records

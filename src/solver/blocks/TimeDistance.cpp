@@ -65,60 +65,50 @@ void laneChangeConstant(Calculation& calc) {
 } // namespace
 
 std::vector<EquationBlock> timeAndDistance() {
+    // clang-format off
     return {
-        {{"di1", "ti2"},
-         {},
-         {},
+        {{"di1", "ti2"}, {}, {},
          {solve(0, When::Empty, "0.5 × [1] × ([2] + [3])"),
           solve(1, When::Empty, "2 × [0] / ([2] + [3])"),
           solve(2, When::Empty, "2 × [0] / [1] − [3]"),
           solve(3, When::Empty, "2 × [0] / [1] − [2]")}},
 
-        {{"di2", "ti3", "di9", "di12", "df1", "fa4", "mo9"},
-         {productConstant, gradeAsFraction},
-         {},
-         {solve(0, When::Empty, "[1] × K × [2]"), productMiddleSlot(),
+        {{"di2", "ti3", "di9", "di12", "df1", "fa4", "mo9"}, {productConstant, gradeAsFraction}, {},
+         {solve(0, When::Empty, "[1] × K × [2]"),
+          productMiddleSlot(),
           solve(2, When::Empty, "[0] / ([1] × K)")}},
 
         // Speeds in KPH or MPH, distances in m or ft: the program's own skid constants.
-        {{"di3", "di6", "df2", "df8"},
-         {K(252.8, 30)},
-         {},
-         {solve(0, When::Empty, "[1]² / (K × [2])"), solve(1, When::Empty, "√([0] × K × [2])"),
+        {{"di3", "di6", "df2", "df8"}, {K(252.8, 30)}, {},
+         {solve(0, When::Empty, "[1]² / (K × [2])"),
+          solve(1, When::Empty, "√([0] × K × [2])"),
           solve(2, When::Empty, "([1]² / K) / [0]")}},
 
-        {{"di4", "di7"},
-         {K(252.8, 30)},
-         {},
+        {{"di4", "di7"}, {K(252.8, 30)}, {},
          {solve(0, When::EmptyOrResultBox, "[1]² / (K × [2] × ([3] / 100))"),
           solve(1, When::Empty, "√([0] × K × [2] × ([3] / 100))"),
           solve(2, When::Empty, "[1]² / (K × [0] × ([3] / 100))"),
           solve(3, When::Empty, "[1]² / ([0] × K × [2]) × 100")}},
 
-        {{"di5", "di13", "df6", "df17", "ke1", "ke3"},
-         {gToOneForWeightInPounds},
-         {},
+        {{"di5", "di13", "df6", "df17", "ke1", "ke3"}, {gToOneForWeightInPounds}, {},
          {solve(0, When::Empty, "g × [1] × [2] × [3]"),
           solve(1, When::Empty, "[0] / (g × [2] × [3])"),
           solve(2, When::Empty, "[0] / (g × [1] × [3])"),
           solve(3, When::Empty, "[0] / (g × [2] × [1])")}},
 
         // The factor 0.9 is the same in both systems.
-        {{"di8"},
-         {},
-         {},
+        {{"di8"}, {}, {},
          {solve(0, When::EmptyOrResultBox,
                 "[1] × (([5] + [6] + [7]) / ([1] − [2]) + 0.9 × √([3] / [4]))"),
           tellAlways("You cannot calculate for that variable")}},
 
-        {{"di10", "di11"},
-         {laneChangeConstant},
-         {},
+        {{"di10", "di11"}, {laneChangeConstant}, {},
          {solve(0, When::Empty, "K × [1] × √([2] / [3])"),
           solve(1, When::Empty, "([0] / K) / √([2] / [3])"),
           solve(2, When::Empty, "[3] × (([0] / K) / [1])²"),
           solve(3, When::Empty, "[2] / (([0] / K) / [1])²")}},
     };
+    // clang-format on
 }
 
 } // namespace velquor::blocks
