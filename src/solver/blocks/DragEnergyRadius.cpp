@@ -9,6 +9,8 @@ using namespace rules;
 using constants::K;
 
 std::vector<EquationBlock> dragEnergyRadius() {
+    // One rule per line, as the equation tables read.
+    // clang-format off
     return {
         // Drag factor for one braking wheel: the rules of the skid distance with
         // not all wheels braking, kept as a block of the drag-factor keys.
@@ -60,6 +62,7 @@ std::vector<EquationBlock> dragEnergyRadius() {
           solve(1, When::Empty, "[0] × π × [2] / 180"),
           solve(2, When::Empty, "180 × [1] / (π × [0])")}},
     };
+    // clang-format on
 }
 
 } // namespace velquor::blocks

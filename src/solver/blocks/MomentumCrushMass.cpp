@@ -102,13 +102,16 @@ std::pair<std::string, Expression> angleFactor(const char* source) {
 // The six-depth sums: end depths once, inner depths twice (S1); their squares
 // the same way plus the products of neighbours (S2).
 Definitions sixDepthDefinitions() {
-    return {angleFactor("1 + tan(rad([10]))²"),
-            {"S1", Expression("[4] + 2 × [5] + 2 × [6] + 2 × [7] + 2 × [8] + [9]")},
-            {"S2", Expression("[4]² + 2 × [5]² + 2 × [6]² + 2 × [7]² + 2 × [8]² + [9]² + [4] × [5] + "
-                              "[5] × [6] + [6] × [7] + [7] × [8] + [8] × [9]")}};
+    return {
+        angleFactor("1 + tan(rad([10]))²"),
+        {"S1", Expression("[4] + 2 × [5] + 2 × [6] + 2 × [7] + 2 × [8] + [9]")},
+        {"S2", Expression("[4]² + 2 × [5]² + 2 × [6]² + 2 × [7]² + 2 × [8]² + [9]² + [4] × [5] + "
+                          "[5] × [6] + [6] × [7] + [7] × [8] + [8] × [9]")}};
 }
 
 std::vector<EquationBlock> momentum() {
+    // One rule per line, as the equation tables read.
+    // clang-format off
     return {
         {{"mo1", "mo2"}, {}, {},
          {impactSpeeds(),
@@ -142,9 +145,12 @@ std::vector<EquationBlock> momentum() {
          {principalDirection("[1] × sin(rad([3] − [4])) / [2]", ResultText),
           tellAlways("You can only calculate for 'P1'")}},
     };
+    // clang-format on
 }
 
 std::vector<EquationBlock> damageAndCrush() {
+    // One rule per line, as the equation tables read.
+    // clang-format off
     return {
         {{"da1", "da2", "da3", "da4"}, {K(0.7716, 0.802)}, {}, {stiffnessCoefficients()}},
 
@@ -167,9 +173,12 @@ std::vector<EquationBlock> damageAndCrush() {
          {solve(0, When::Always,
                 "([3] / 60) × (5 × [1]² / (2 × [2]) + ([1] / 2) × S1 + ([2] / 6) × S2) × Fa")}},
     };
+    // clang-format on
 }
 
 std::vector<EquationBlock> centreOfMass() {
+    // One rule per line, as the equation tables read.
+    // clang-format off
     return {
         {{"cm1", "cm2"}, {}, {},
          {solve(0, When::Empty, "([1] / [2]) × [3]"),
@@ -183,6 +192,7 @@ std::vector<EquationBlock> centreOfMass() {
                 "[1] + ([3] − [4]) × [2] × √([2]² − (H − [1])²) / ([6] × (H − [1]))"),
           tellAlways("Fill in everything but the variable 'dn'")}},
     };
+    // clang-format on
 }
 
 } // namespace
