@@ -12,13 +12,8 @@ std::vector<EquationBlock> dragEnergyRadius() {
     // One rule per line, as the equation tables read.
     // clang-format off
     return {
-        // Drag factor for one braking wheel: the rules of the skid distance with
-        // not all wheels braking, kept as a block of the drag-factor keys.
-        {{"df3", "df9"}, {K(252.8, 30)}, {},
-         {solve(0, When::EmptyOrResultBox, "[1]² / (K × [2] × ([3] / 100))"),
-          solve(1, When::Empty, "√([0] × K × [2] × ([3] / 100))"),
-          solve(2, When::Empty, "[1]² / (K × [0] × ([3] / 100))"),
-          solve(3, When::Empty, "[1]² / ([0] × K × [2]) × 100")}},
+        // The drag factor for one braking wheel (df3, df9) shares the block of
+        // the skid distance with not all wheels braking (di4, di7).
 
         {{"df4"}, {}, {},
          {solve(0, When::EmptyOrResultBox,

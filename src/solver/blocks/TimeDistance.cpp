@@ -84,7 +84,8 @@ std::vector<EquationBlock> timeAndDistance() {
           solve(1, When::Empty, "√([0] × K × [2])"),
           solve(2, When::Empty, "([1]² / K) / [0]")}},
 
-        {{"di4", "di7"}, {K(252.8, 30)}, {},
+        // Also the drag factor for an individual wheel, whose rules are these.
+        {{"di4", "di7", "df3", "df9"}, {K(252.8, 30)}, {},
          {solve(0, When::EmptyOrResultBox, "[1]² / (K × [2] × ([3] / 100))"),
           solve(1, When::Empty, "√([0] × K × [2] × ([3] / 100))"),
           solve(2, When::Empty, "[1]² / (K × [0] × ([3] / 100))"),
