@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The same names as the desktop program: both share the user's template.
+    QGuiApplication::setApplicationName("Velquor");
+    QGuiApplication::setOrganizationName("Brisquel Labs");
     std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         printUsage(arguments.empty() ? std::cerr : std::cout);
