@@ -213,6 +213,11 @@ private:
             return command();
         if (c == '"')
             return quoted();
+        if (c == '/' && !startsWith("//"))
+            fail("a fraction needs a numerator before '/'");
+        if (c == '_' || c == '^')
+            fail(std::string("a ") + (c == '_' ? "subscript" : "superscript") +
+                 " needs something to stand on");
         if (startsWith("//")) {
             pos_ += 2;
             MarkupNode slash;

@@ -280,7 +280,7 @@ private:
         }
         EquationBox box = base;
         const double x = base.width + e * 0.03;
-        box.width = x;
+        box.width = hasSup ? x : x - base.italicCorrection;
         if (hasSup) {
             box.place(sup, x, -supShift);
             box.ascent = std::max(box.ascent, supShift + sup.ascent);
@@ -288,9 +288,10 @@ private:
         }
         if (hasSub) {
             // A subscript tucks in under a leaning letter: V with i.
-            box.place(sub, x - base.italicCorrection, subShift);
+            const double subX = x - base.italicCorrection;
+            box.place(sub, subX, subShift);
             box.descent = std::max(box.descent, subShift + sub.descent);
-            box.width = std::max(box.width, x + sub.width);
+            box.width = std::max(box.width, subX + sub.width);
         }
         box.width += e * 0.03;
         box.italicCorrection = 0;
@@ -304,7 +305,7 @@ private:
         const QFont f = font(TextStyle::Number, level);
         const QRectF glyph = QFontMetricsF(f).tightBoundingRect(open);
         // Plain text keeps the font's own brackets; anything taller gets drawn ones.
-        if (content.ascent <= -glyph.top() * 1.1 && content.descent <= glyph.bottom() * 1.5) {
+        if (content.ascent <= -glyph.top() * 1.25 && content.descent <= glyph.bottom() * 1.5) {
             EquationBox box = text(open.toStdString(), f);
             const double inner = em(level) * 0.03;
             box.width += inner;
@@ -341,15 +342,15 @@ private:
         auto at = [&](double u, double y) {
             return QPointF(mirrored ? x + width - u : x + u, y);
         };
-        const double thick = e * 0.09, mid = (top + bottom) / 2;
+        const double thick = e * 0.1, mid = (top + bottom) / 2;
         QPainterPath path;
         if (round) {
             // A crescent: thick in the middle, fine at the ends.
             const double outer = e * 0.06, end = width - e * 0.02;
             path.moveTo(at(end, top));
             path.quadTo(at(2 * outer - end, mid), at(end, bottom));
-            path.lineTo(at(end - thick * 0.25, bottom));
-            path.quadTo(at(2 * (outer + thick) - end, mid), at(end - thick * 0.25, top));
+            path.lineTo(at(end - thick * 0.4, bottom));
+            path.quadTo(at(2 * (outer + thick) - end, mid), at(end - thick * 0.4, top));
             path.closeSubpath();
             box.marks.push_back({DrawnMark::Kind::Fill, {}, {}, {}, path, 0});
             return;
