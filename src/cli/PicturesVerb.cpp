@@ -40,8 +40,8 @@ QImage contactSheet(const std::vector<NamedImage>& images, int sheetWidth) {
     int x = gap, y = gap, rowHeight = 0, width = 0;
     for (const NamedImage& named : images) {
         const QSize size = named.second.size();
-        const int cellWidth = std::max(size.width(), metrics.horizontalAdvance(
-                                                         QString::fromStdString(named.first)));
+        const int cellWidth =
+            std::max(size.width(), metrics.horizontalAdvance(QString::fromStdString(named.first)));
         if (x > gap && x + cellWidth + gap > sheetWidth) {
             x = gap;
             y += rowHeight + gap;

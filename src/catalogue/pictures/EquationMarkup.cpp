@@ -55,7 +55,9 @@ MarkupNode makeText(std::string text, TextStyle style) {
     return node;
 }
 
-MarkupNode emptyRow() { return MarkupNode{}; }
+MarkupNode emptyRow() {
+    return MarkupNode{};
+}
 
 class Parser {
 public:
@@ -117,9 +119,8 @@ private:
                 return row;
             }
             if (isCloser(peek()))
-                fail("'" + std::string(1, peek()) + "' closes '" +
-                     std::string(1, openerOf(close)) + "' at position " +
-                     std::to_string(openedAt));
+                fail("'" + std::string(1, peek()) + "' closes '" + std::string(1, openerOf(close)) +
+                     "' at position " + std::to_string(openedAt));
             if (startsWith("\\\\"))
                 fail("a line break inside brackets");
             if (peek() == '&')

@@ -178,7 +178,7 @@ private:
             return 0.16;
         // A coefficient sits right against what it multiplies: 2d, 8M, 3.6(…).
         if (before == SpacingClass::Number)
-            return after == SpacingClass::Number ? 0.16
+            return after == SpacingClass::Number     ? 0.16
                    : after == SpacingClass::Compound ? 0.08
                                                      : 0.02;
         return level == 0 ? 0.13 : 0.08;
@@ -264,10 +264,10 @@ private:
 
     EquationBox scripted(const MarkupNode& node, int level) {
         const EquationBox base = layout(node.children[0], level);
-        const bool hasSub = !node.children[1].children.empty() ||
-                            node.children[1].kind != NodeKind::Row;
-        const bool hasSup = !node.children[2].children.empty() ||
-                            node.children[2].kind != NodeKind::Row;
+        const bool hasSub =
+            !node.children[1].children.empty() || node.children[1].kind != NodeKind::Row;
+        const bool hasSup =
+            !node.children[2].children.empty() || node.children[2].kind != NodeKind::Row;
         const EquationBox sub = layout(node.children[1], level + 1);
         const EquationBox sup = layout(node.children[2], level + 1);
         const double e = em(level);
@@ -320,10 +320,9 @@ private:
         }
         const double e = em(level), a = axis(level);
         // Symmetric about the axis, as fractions are.
-        const double extent =
-            std::max(content.ascent - a, content.descent + a) + e * 0.1;
+        const double extent = std::max(content.ascent - a, content.descent + a) + e * 0.1;
         const double top = -a - extent, bottom = -a + extent;
-        const double width = e * 0.32 + (bottom - top) * 0.04;
+        const double width = e * 0.36 + (bottom - top) * 0.04;
         EquationBox box;
         box.width = width + e * 0.04;
         box.ascent = -top;
@@ -339,18 +338,17 @@ private:
     // A drawn bracket in the strip [x, x + width]; `mirrored` for the closing one.
     void addDelimiter(EquationBox& box, bool round, double x, double width, double top,
                       double bottom, double e, bool mirrored) const {
-        auto at = [&](double u, double y) {
-            return QPointF(mirrored ? x + width - u : x + u, y);
-        };
-        const double thick = e * 0.1, mid = (top + bottom) / 2;
+        auto at = [&](double u, double y) { return QPointF(mirrored ? x + width - u : x + u, y); };
+        const double thick = e * 0.1;
         QPainterPath path;
         if (round) {
-            // A crescent: thick in the middle, fine at the ends.
-            const double outer = e * 0.06, end = width - e * 0.02;
+            // A crescent: full in the middle, tapering but not vanishing at the ends.
+            const double outer = e * 0.05, end = width - e * 0.02, endThick = thick * 0.8;
+            const double bend = (bottom - top) * 0.3, inner = outer + thick / 0.75;
             path.moveTo(at(end, top));
-            path.quadTo(at(2 * outer - end, mid), at(end, bottom));
-            path.lineTo(at(end - thick * 0.4, bottom));
-            path.quadTo(at(2 * (outer + thick) - end, mid), at(end - thick * 0.4, top));
+            path.cubicTo(at(outer, top + bend), at(outer, bottom - bend), at(end, bottom));
+            path.lineTo(at(end - endThick, bottom));
+            path.cubicTo(at(inner, bottom - bend), at(inner, top + bend), at(end - endThick, top));
             path.closeSubpath();
             box.marks.push_back({DrawnMark::Kind::Fill, {}, {}, {}, path, 0});
             return;
@@ -403,8 +401,8 @@ QImage RenderEquation(const Equation& equation, int pixelSize) {
             painter.drawText(mark.at, mark.text);
             break;
         case DrawnMark::Kind::Stroke:
-            painter.setPen(QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap,
-                                Qt::MiterJoin));
+            painter.setPen(
+                QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(mark.path);
             break;

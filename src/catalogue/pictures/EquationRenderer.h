@@ -16,10 +16,10 @@ namespace velquor {
 struct DrawnMark {
     enum class Kind { Text, Stroke, Fill };
     Kind kind = Kind::Text;
-    QPointF at;         // Text: the start of its baseline
-    QString text;       // Text
-    QFont font;         // Text
-    QPainterPath path;  // Stroke, Fill
+    QPointF at;          // Text: the start of its baseline
+    QString text;        // Text
+    QFont font;          // Text
+    QPainterPath path;   // Stroke, Fill
     double penWidth = 0; // Stroke
 };
 

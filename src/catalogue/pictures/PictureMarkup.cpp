@@ -37,25 +37,22 @@ constexpr const char* kYawSpeedMetric = R"(s = 11.28 sqrt{R (f + e//100)})";
 constexpr const char* kYawSpeedEnglish = R"(s = 3.87 sqrt{R (f + e//100)})";
 constexpr const char* kLeanMetric = R"(L_a = tan^{-1}({s^2}/{127R}))";
 constexpr const char* kLeanEnglish = R"(L_a = tan^{-1}({s^2}/{14.9R}))";
-constexpr const char* kVaultMetric =
-    R"(s = 11.28 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
-constexpr const char* kVaultEnglish =
-    R"(s = 3.87 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
+constexpr const char* kVaultMetric = R"(s = 11.28 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
+constexpr const char* kVaultEnglish = R"(s = 3.87 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
 constexpr const char* kStiffnessMetric = R"(A &= 0.7716 {w * b_o * (s - b_o)}/{L * C} \\)"
                                          R"(B &= 77.16 {w * (s - b_o)^2}/{L * C^2})";
 constexpr const char* kStiffnessEnglish = R"(A &= 0.802 {w * b_o * (s - b_o)}/{L * C} \\)"
                                           R"(B &= 0.802 {w * (s - b_o)^2}/{L * C^2})";
-constexpr const char* kImpactV2 =
-    R"(V_2 &= {W_1 V_3 sin X}/{W_2 sin Y} + {V_4 sin Z}/{sin Y})";
-constexpr const char* kImpactV1 =
-    R"(V_1 &= V_3 cos X + {W_2 (V_4 cos Z - V_2 cos Y)}/{W_1})";
+constexpr const char* kImpactV2 = R"(V_2 &= {W_1 V_3 sin X}/{W_2 sin Y} + {V_4 sin Z}/{sin Y})";
+constexpr const char* kImpactV1 = R"(V_1 &= V_3 cos X + {W_2 (V_4 cos Z - V_2 cos Y)}/{W_1})";
 constexpr const char* kPhotogrammetry =
     R"(X_m &= {C_1 + C_2 X_p + C_3 Y_p}/{C_4 X_p + C_5 Y_p + 1} \\)"
     R"(Y_m &= {C_6 + C_7 X_p + C_8 Y_p}/{C_4 X_p + C_5 Y_p + 1})";
 // The six-point crush profile sums of the "P" pictures.
-constexpr const char* kCrushSums = R"(\Sigma_1 &= C_1 + 2C_2 + 2C_3 + 2C_4 + 2C_5 + C_6 \\)"
-                                   R"(\Sigma_2 &= C_1^2 + 2C_2^2 + 2C_3^2 + 2C_4^2 + 2C_5^2 + C_6^2 \\)"
-                                   R"(& + C_1 C_2 + C_2 C_3 + C_3 C_4 + C_4 C_5 + C_5 C_6)";
+constexpr const char* kCrushSums =
+    R"(\Sigma_1 &= C_1 + 2C_2 + 2C_3 + 2C_4 + 2C_5 + C_6 \\)"
+    R"(\Sigma_2 &= C_1^2 + 2C_2^2 + 2C_3^2 + 2C_4^2 + 2C_5^2 + C_6^2 \\)"
+    R"(& + C_1 C_2 + C_2 C_3 + C_3 C_4 + C_4 C_5 + C_5 C_6)";
 
 std::string joinLines(const char* first, const char* second) {
     return std::string(first) + R"( \\ )" + second;

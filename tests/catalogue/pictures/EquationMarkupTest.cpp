@@ -48,7 +48,9 @@ struct MalformedCase {
     const char* reason;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MalformedMarkup : public ::testing::TestWithParam<MalformedCase> {};
 

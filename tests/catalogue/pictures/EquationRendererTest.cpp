@@ -10,7 +10,9 @@
 namespace velquor {
 namespace {
 
-EquationBox layOut(const char* markup) { return LayOutEquation(ParseEquation(markup)); }
+EquationBox layOut(const char* markup) {
+    return LayOutEquation(ParseEquation(markup));
+}
 
 const DrawnMark* findText(const EquationBox& box, const QString& text) {
     for (const DrawnMark& mark : box.marks)
@@ -26,7 +28,8 @@ std::pair<double, double> textSpan(const EquationBox& box) {
         if (mark.kind != DrawnMark::Kind::Text)
             continue;
         left = std::min(left, mark.at.x());
-        right = std::max(right, mark.at.x() + QFontMetricsF(mark.font).horizontalAdvance(mark.text));
+        right =
+            std::max(right, mark.at.x() + QFontMetricsF(mark.font).horizontalAdvance(mark.text));
     }
     return {left, right};
 }

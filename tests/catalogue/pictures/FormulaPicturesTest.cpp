@@ -1,7 +1,7 @@
+#include "catalogue/pictures/FormulaPictures.h"
 #include "catalogue/FormulaLists.h"
 #include "catalogue/PictureNames.h"
 #include "catalogue/pictures/EquationRenderer.h"
-#include "catalogue/pictures/FormulaPictures.h"
 #include "catalogue/pictures/PictureMarkup.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +53,8 @@ TEST(FormulaPictures, NamesTheProgramDoesNotCarryHaveNoPicture) {
 // AddFormulas counts pictures prefix+1, +2, ... up to the first missing one.
 TEST(FormulaPictures, CountedCategoriesFindTheirPicturesInOrder) {
     const std::pair<const char*, std::size_t> expected[] = {
-        {"ac", 4}, {"bi", 6}, {"cm", 3}, {"da", 7},  {"df", 17}, {"di", 13},
-        {"fa", 7}, {"ke", 4}, {"mc", 6}, {"mo", 11}, {"pd", 6},  {"ph", 2},
-        {"ra", 4}, {"ro", 7}, {"sp", 42}, {"ti", 3},
+        {"ac", 4}, {"bi", 6},  {"cm", 3}, {"da", 7}, {"df", 17}, {"di", 13}, {"fa", 7},  {"ke", 4},
+        {"mc", 6}, {"mo", 11}, {"pd", 6}, {"ph", 2}, {"ra", 4},  {"ro", 7},  {"sp", 42}, {"ti", 3},
     };
     for (const auto& [prefix, count] : expected) {
         const auto keys = CategoryPictureKeys(prefix);
@@ -76,9 +75,8 @@ TEST(FormulaPictures, IconPicturesStayLegibleAtIconSize) {
         if (name.back() == 'P')
             continue;
         const QImage picture = FormulaPicture(name);
-        const double scale =
-            std::min({1.0, double(kFormulaIconSize.width()) / picture.width(),
-                      double(kFormulaIconSize.height()) / picture.height()});
+        const double scale = std::min({1.0, double(kFormulaIconSize.width()) / picture.width(),
+                                       double(kFormulaIconSize.height()) / picture.height()});
         EXPECT_GE(scale * kEquationPixelSize, kSmallestLegiblePixels)
             << name << " is " << picture.width() << "x" << picture.height();
     }
