@@ -16,6 +16,7 @@ const std::vector<Verb>& AllVerbs() {
          "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
+        {"pictures", "pictures OUTDIR", PicturesVerb},
     };
     return verbs;
 }
