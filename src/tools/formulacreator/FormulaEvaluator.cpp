@@ -148,8 +148,10 @@ private:
     }
 
     double operand(const std::string& context) {
-        if (position_ >= tokens_.size() || !tokens_[position_].isName)
+        if (position_ >= tokens_.size())
             throw StepFailure{errors::invalidArgument(), context};
+        if (!tokens_[position_].isName) // shown with the operator that stands in its place
+            throw StepFailure{errors::invalidArgument(), context + tokens_[position_].text};
         const std::string& name = tokens_[position_++].text;
         std::string text = valueText_ ? valueText_(name) : std::string();
         double value = TextValue(text);

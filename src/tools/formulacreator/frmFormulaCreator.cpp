@@ -284,6 +284,9 @@ void frmFormulaCreator::entryPicked(int index) {
         return;
     logic_.pickEntry(static_cast<std::size_t>(index));
     refresh();
+    // Entry i of one list belongs to entry i of the other.
+    cboFormula->setCurrentIndex(index);
+    cboDescription->setCurrentIndex(index);
     txtFormula->setFocus(Qt::OtherFocusReason);
     txtFormula->selectAll();
 }
