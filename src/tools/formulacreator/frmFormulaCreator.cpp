@@ -22,16 +22,22 @@ using velquor::formulacreator::FormulaCreatorController;
 
 namespace {
 
-// The original window's sizes are outer sizes: they include its 4-pixel borders
-// and a 26-pixel title bar (at 15 twips a pixel). Qt sizes the inside, so the
-// window takes these off.
-constexpr int kFrameWidthTwips = 120;
+// The original window's heights are outer heights: they include its title bar
+// and borders (26 pixels at 15 twips a pixel). Qt sizes the inside, so the
+// window takes these off. The inside keeps the design width, which leaves as
+// much room right of "Show Variables" as left of the labels.
 constexpr int kFrameHeightTwips = 390;
+// The controls were laid out for an 8.25-point face; larger text would not fit
+// the labels and the narrow "Show Variables" button.
+constexpr double kFontPointSize = 8.25;
 constexpr int kDesignWidth = 6495;
 constexpr int kToolbarHeight = 420;
 constexpr int kButtonBottomMargin = 100;
 constexpr int kLabelOffset = 15; // a name sits this much lower than its box's top
 constexpr int kLabelLeft = 120, kLabelWidth = 2055, kLabelHeight = 255;
+// The boxes start a little right of their design place (1080) so that
+// "Description:" keeps a gap before its box; their right edges stay.
+constexpr int kBoxLeft = 1140, kBoxWidth = 4335 - (kBoxLeft - 1080);
 constexpr int kValueLeft = 2280, kValueWidth = 1215;
 
 // The tool bar, one row per button: index, key, tool tip, the operator it
@@ -84,9 +90,12 @@ frmFormulaCreator::frmFormulaCreator(QWidget* parent)
     setObjectName("frmFormulaCreator");
     setModal(true);
     setSizeGripEnabled(true);
+    QFont windowFont = font();
+    windowFont.setPointSizeF(kFontPointSize);
+    setFont(windowFont);
     buildToolbar();
     buildControls();
-    resize(TwipsToPixels(kDesignWidth - kFrameWidthTwips, this),
+    resize(TwipsToPixels(kDesignWidth, this),
            TwipsToPixels(FormulaCreatorController::kDesignHeight - kFrameHeightTwips, this));
     appliedHeightTwips_ = FormulaCreatorController::kDesignHeight;
     refresh();
@@ -126,7 +135,7 @@ void frmFormulaCreator::buildToolbar() {
         connect(action, &QAction::triggered, this, [this, index] { toolbarButtonClicked(index); });
         toolbarButtons_[b.index] = action;
     }
-    place(Toolbar, 0, 0, kDesignWidth - kFrameWidthTwips, kToolbarHeight);
+    place(Toolbar, 0, 0, kDesignWidth, kToolbarHeight);
 }
 
 void frmFormulaCreator::buildControls() {
@@ -135,18 +144,19 @@ void frmFormulaCreator::buildControls() {
     for (int i = 0; i < 2; ++i) {
         lblFormula[i] = new QLabel(captions[i], this);
         lblFormula[i]->setObjectName(QString("lblFormula%1").arg(i));
-        place(lblFormula[i], 120, labelTops[i], 960, 255);
+        place(lblFormula[i], 120, labelTops[i], kBoxLeft - 120, 255);
     }
 
     // The combo lists lie behind the boxes; only their drop-down buttons show.
+    // The formula's list is as tall as the rich text box over it.
     cboFormula = new QComboBox(this);
     cboFormula->setObjectName("cboFormula");
     cboFormula->setFocusPolicy(Qt::NoFocus);
-    place(cboFormula, 1080, 600, 4335, 315);
+    place(cboFormula, kBoxLeft, 600, kBoxWidth, 345);
     cboDescription = new QComboBox(this);
     cboDescription->setObjectName("cboDescription");
     cboDescription->setFocusPolicy(Qt::NoFocus);
-    place(cboDescription, 1080, 960, 4335, 315);
+    place(cboDescription, kBoxLeft, 960, kBoxWidth, 315);
 
     txtFormula = new velquor::formulacreator::FormulaEdit(this);
     txtFormula->setObjectName("txtFormula");
@@ -165,7 +175,7 @@ void frmFormulaCreator::buildControls() {
                                            QStyle::SC_ComboBoxArrow, cboFormula)
                           .width();
     txtFormula->setGeometry(cboFormula->x(), cboFormula->y(), cboFormula->width() - arrow,
-                            TwipsToPixels(345, this));
+                            cboFormula->height());
     txtDescription->setGeometry(cboDescription->x(), cboDescription->y(),
                                 cboDescription->width() - arrow, cboDescription->height());
     for (auto [box, combo] : {std::pair<QWidget*, QComboBox*>{txtFormula, cboFormula},
