@@ -19,6 +19,7 @@ int ListVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int PicturesVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

@@ -17,6 +17,7 @@ const std::vector<Verb>& AllVerbs() {
          SolveVerb},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb},
+        {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
     };
     return verbs;
 }
