@@ -15,6 +15,7 @@ const std::vector<Verb>& AllVerbs() {
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
          "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb},
+        {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
     };
     return verbs;
 }
@@ -36,8 +37,12 @@ int main(int argc, char** argv) {
     // object but never a display: unless told otherwise, draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Qt would take its own options out of argv ("-reverse", "--reverse",
+    // "-style"...), so the verbs' arguments are copied first and Qt sees only
+    // the program name.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         printUsage(arguments.empty() ? std::cerr : std::cout);
         return arguments.empty() ? 2 : 0;
