@@ -10,14 +10,20 @@ namespace {
 
 // Twips to CSS pixels at the 96 dots per inch HTML assumes; bounded so that a
 // hostile indent cannot push text off any screen.
-int px(int twips) { return std::clamp(twips, -14400, 14400) / 15; }
+int px(int twips) {
+    return std::clamp(twips, -14400, 14400) / 15;
+}
 
 const char* alignmentName(Alignment a) {
     switch (a) {
-    case Alignment::Center: return "center";
-    case Alignment::Right: return "right";
-    case Alignment::Justify: return "justify";
-    case Alignment::Left: break;
+    case Alignment::Center:
+        return "center";
+    case Alignment::Right:
+        return "right";
+    case Alignment::Justify:
+        return "justify";
+    case Alignment::Left:
+        break;
     }
     return "left";
 }

@@ -55,12 +55,12 @@ private:
     std::string takeParagraph(const ParagraphFormat& format);
     void closeTable();
 
-    std::string body_;      // finished paragraphs and tables
-    std::string table_;     // finished rows of the open table
+    std::string body_;  // finished paragraphs and tables
+    std::string table_; // finished rows of the open table
     bool tableBorders_ = false;
     std::vector<std::string> rowCells_; // finished cells of the open row
-    std::string cell_;      // finished paragraphs of the open cell
-    std::string run_;       // the open paragraph's runs
+    std::string cell_;                  // finished paragraphs of the open cell
+    std::string run_;                   // the open paragraph's runs
     std::string runCss_;
     bool spanOpen_ = false;
     bool paragraphHasContent_ = false;

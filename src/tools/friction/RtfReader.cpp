@@ -63,14 +63,50 @@ struct ControlWord {
 // Destinations whose content is not document text.
 bool isSkippedDestination(const std::string& w) {
     static const std::array<const char*, 44> kSkipped = {
-        "stylesheet", "info",       "pict",        "object",      "header",     "headerl",
-        "headerr",    "headerf",    "footer",      "footerl",     "footerr",    "footerf",
-        "footnote",   "fldinst",    "xe",          "tc",          "txe",        "rxe",
-        "pn",         "listtable",  "listoverridetable", "revtbl", "rsidtbl",   "generator",
-        "themedata",  "colorschememapping", "datastore", "latentstyles", "xmlnstbl",
-        "nonshppict", "shpinst",    "pgdsctbl",    "userprops",   "template",   "filetbl",
-        "annotation", "atnid",      "atnauthor",   "objdata",     "bkmkstart",  "bkmkend",
-        "do",         "private",    "mmathPr",
+        "stylesheet",
+        "info",
+        "pict",
+        "object",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "fldinst",
+        "xe",
+        "tc",
+        "txe",
+        "rxe",
+        "pn",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "generator",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "xmlnstbl",
+        "nonshppict",
+        "shpinst",
+        "pgdsctbl",
+        "userprops",
+        "template",
+        "filetbl",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "objdata",
+        "bkmkstart",
+        "bkmkend",
+        "do",
+        "private",
+        "mmathPr",
     };
     return std::any_of(kSkipped.begin(), kSkipped.end(), [&](const char* s) { return w == s; });
 }
@@ -78,9 +114,16 @@ bool isSkippedDestination(const std::string& w) {
 // Control words that stand for one character.
 char32_t symbolCharacter(const std::string& w) {
     static const std::array<std::pair<const char*, char32_t>, 10> kSymbols = {{
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018},
-        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005},
+        {"emdash", 0x2014},
+        {"endash", 0x2013},
+        {"bullet", 0x2022},
+        {"lquote", 0x2018},
+        {"rquote", 0x2019},
+        {"ldblquote", 0x201C},
+        {"rdblquote", 0x201D},
+        {"emspace", 0x2003},
+        {"enspace", 0x2002},
+        {"qmspace", 0x2005},
     }};
     for (const auto& [name, c] : kSymbols)
         if (w == name)
@@ -102,7 +145,9 @@ int hexDigit(char c) {
     return -1;
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 class Reader {
 public:
@@ -220,8 +265,8 @@ ControlWord Reader::readControlWord() {
         ++pos_;
     }
     bool negative = false;
-    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
-        in_[pos_ + 1] >= '0' && in_[pos_ + 1] <= '9') {
+    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() && in_[pos_ + 1] >= '0' &&
+        in_[pos_ + 1] <= '9') {
         negative = true;
         ++pos_;
     }
@@ -243,11 +288,15 @@ void Reader::controlSymbol() {
         return;
     const char c = in_[pos_++];
     if (c == '\'') {
-        int high = pos_ < in_.size() ? hexDigit(in_[pos_]) : -1;
-        int low = pos_ + 1 < in_.size() ? hexDigit(in_[pos_ + 1]) : -1;
-        if (high < 0 || low < 0)
+        // Two hex digits; a damaged escape is dropped with the digits it has.
+        const int high = pos_ < in_.size() ? hexDigit(in_[pos_]) : -1;
+        if (high < 0)
             return;
-        pos_ += 2;
+        ++pos_;
+        const int low = pos_ < in_.size() ? hexDigit(in_[pos_]) : -1;
+        if (low < 0)
+            return;
+        ++pos_;
         if (!skippingFallback())
             byte(static_cast<unsigned char>(high * 16 + low));
         return;
@@ -257,13 +306,24 @@ void Reader::controlSymbol() {
     switch (c) {
     case '\\':
     case '{':
-    case '}': byte(static_cast<unsigned char>(c)); break;
-    case '~': character(0x00A0); break;
-    case '_': character(0x2011); break;
-    case '*': state().destination = Destination::Skip; break;
+    case '}':
+        byte(static_cast<unsigned char>(c));
+        break;
+    case '~':
+        character(0x00A0);
+        break;
+    case '_':
+        character(0x2011);
+        break;
+    case '*':
+        state().destination = Destination::Skip;
+        break;
     case '\r':
-    case '\n': controlWord({"par", false, 0}); break;
-    default: break; // \- optional hyphen, \| \: index marks
+    case '\n':
+        controlWord({"par", false, 0});
+        break;
+    default:
+        break; // \- optional hyphen, \| \: index marks
     }
 }
 
@@ -441,7 +501,8 @@ void Reader::byte(unsigned char b) {
         return;
     GroupState& s = state();
     switch (s.destination) {
-    case Destination::Skip: return;
+    case Destination::Skip:
+        return;
     case Destination::FontTable:
         if (b == ';') {
             if (fonts_.size() < kMaxTableEntries)
@@ -457,7 +518,8 @@ void Reader::byte(unsigned char b) {
             colourBeingRead_ = {};
         }
         return;
-    case Destination::Text: break;
+    case Destination::Text:
+        break;
     }
     if (b == '\t')
         character(U'\t');
@@ -478,8 +540,8 @@ void Reader::character(char32_t c) {
 
 std::string Reader::css() const {
     const CharacterFormat& c = stack_.back().chars;
-    std::string style = "font-size:" + std::to_string(c.halfPoints / 2) +
-                        (c.halfPoints % 2 ? ".5" : "") + "pt";
+    std::string style =
+        "font-size:" + std::to_string(c.halfPoints / 2) + (c.halfPoints % 2 ? ".5" : "") + "pt";
     if (c.bold)
         style += ";font-weight:700";
     if (c.italic)
@@ -514,7 +576,8 @@ bool looksLikeRtf(std::string_view data) {
     std::size_t i = 0;
     if (data.substr(0, 3) == "\xEF\xBB\xBF")
         i = 3;
-    while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
+    while (i < data.size() &&
+           (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
         ++i;
     return data.substr(i, 5) == "{\\rtf";
 }

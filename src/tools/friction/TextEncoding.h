@@ -13,7 +13,7 @@ char32_t Cp1252ToUnicode(unsigned char byte);
 // Unicode become U+FFFD so the output is always valid UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
-// Appends text escaped for HTML element content or attribute values.
+// Appends text escaped for HTML element content or double-quoted attribute values.
 void AppendHtmlEscaped(std::string& out, const std::string& utf8);
 
 } // namespace velquor::rtf

@@ -41,8 +41,7 @@ void frmFriction::createControls() {
     rtfFriction = new QTextEdit(this);
     // A reference to read and copy from; edits could not be kept anyway.
     rtfFriction->setReadOnly(true);
-    rtfFriction->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                         Qt::TextSelectableByKeyboard);
+    rtfFriction->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(rtfFriction, kFrictionTextDesign, this);
     cmdClose = new QPushButton("Close", this);
     place(cmdClose, kFrictionCloseDesign, this);
@@ -63,7 +62,8 @@ bool frmFriction::loadDocument() {
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
         return false;
     const QByteArray data = file.read(kMaxDocumentBytes);
-    auto html = RtfToHtml(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    auto html =
+        RtfToHtml(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     if (!html)
         return false;
     rtfFriction->setHtml(QString::fromStdString(*html));
