@@ -104,37 +104,98 @@ void HtmlBuilder::endRow(const RowDefinition& row) {
     if (rowCells_.empty())
         return;
     tableBorders_ = tableBorders_ || row.borders;
-    table_ += "<tr>";
+    std::vector<Cell> cells;
     int previousEdge = row.left;
     for (std::size_t i = 0; i < rowCells_.size(); ++i) {
-        table_ += "<td";
+        Cell cell;
+        cell.html = std::move(rowCells_[i]);
+        tableBytes_ += cell.html.size() + 64;
         if (i < row.cells.size()) {
             const CellDefinition& def = row.cells[i];
-            int width = px(def.rightEdge - previousEdge);
+            cell.left = previousEdge;
+            cell.right = def.rightEdge;
+            cell.background = def.background;
+            cell.mergeContinue = def.mergeContinue && !def.mergeFirst;
             previousEdge = def.rightEdge;
-            if (width > 0)
-                table_ += " width=\"" + std::to_string(width) + "\"";
-            if (!def.background.empty())
-                table_ += " bgcolor=\"" + def.background + "\"";
         }
-        table_ += ">" + rowCells_[i] + "</td>";
+        cells.push_back(std::move(cell));
     }
-    table_ += "</tr>\n";
+    rows_.push_back(std::move(cells));
     rowCells_.clear();
 }
 
 void HtmlBuilder::closeTable() {
     if (!rowCells_.empty() || !cell_.empty())
         endRow({});
-    if (table_.empty())
+    if (rows_.empty())
         return;
-    body_ += tableBorders_ ? "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
-                             "style=\"border-collapse:collapse;border-color:#808080\">\n"
-                           : "<table border=\"0\" cellspacing=\"0\" cellpadding=\"4\">\n";
-    body_ += table_;
-    body_ += "</table>\n";
-    table_.clear();
+    body_ += tableHtml();
+    rows_.clear();
+    tableBytes_ = 0;
     tableBorders_ = false;
+}
+
+// Cells are laid on a grid of every cell edge the table's rows define, so a
+// cell that covers two columns of the next row spans them, and a cell merged
+// into the one above lengthens that one instead of showing an empty box.
+std::string HtmlBuilder::tableHtml() {
+    constexpr std::size_t kMaxEdges = 4 * kMaxColumns;
+    std::vector<int> edges;
+    for (const auto& row : rows_)
+        for (const Cell& c : row)
+            if (c.right >= 0) {
+                edges.push_back(c.left);
+                edges.push_back(c.right);
+            }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    const bool grid = !edges.empty() && edges.size() <= kMaxEdges;
+    auto column = [&](int edge) {
+        return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), edge) -
+                                        edges.begin());
+    };
+
+    // The cell that last started at each grid column, for vertical merges.
+    std::vector<Cell*> above(grid ? edges.size() : 0, nullptr);
+    for (auto& row : rows_)
+        for (Cell& c : row) {
+            if (!grid || c.right < 0)
+                continue;
+            Cell*& origin = above[column(c.left)];
+            if (c.mergeContinue && origin)
+                ++origin->rowSpan;
+            else
+                origin = &c;
+            if (c.mergeContinue && !origin)
+                c.mergeContinue = false;
+        }
+
+    std::string html = tableBorders_ ? "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" "
+                                       "style=\"border-collapse:collapse;border-color:#808080\">\n"
+                                     : "<table border=\"0\" cellspacing=\"0\" cellpadding=\"4\">\n";
+    for (const auto& row : rows_) {
+        html += "<tr>";
+        for (const Cell& c : row) {
+            if (c.mergeContinue && grid && c.right >= 0)
+                continue;
+            html += "<td";
+            if (c.right >= 0) {
+                const int width = px(c.right - c.left);
+                if (width > 0)
+                    html += " width=\"" + std::to_string(width) + "\"";
+                const std::size_t span = grid ? column(c.right) - column(c.left) : 1;
+                if (span > 1)
+                    html += " colspan=\"" + std::to_string(span) + "\"";
+            }
+            if (c.rowSpan > 1)
+                html += " rowspan=\"" + std::to_string(c.rowSpan) + "\"";
+            if (!c.background.empty())
+                html += " bgcolor=\"" + c.background + "\"";
+            html += ">" + c.html + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    return html + "</table>\n";
 }
 
 std::string HtmlBuilder::finish(const ParagraphFormat& format) {

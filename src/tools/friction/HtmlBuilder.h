@@ -23,6 +23,8 @@ struct ParagraphFormat {
 struct CellDefinition {
     int rightEdge = 0;
     std::string background;
+    bool mergeFirst = false;    // first of vertically merged cells (\clvmgf)
+    bool mergeContinue = false; // merged into the cell above (\clvmrg)
 };
 
 struct RowDefinition {
@@ -45,18 +47,31 @@ public:
     // Closes what is still open and returns the whole document.
     std::string finish(const ParagraphFormat& format);
 
-    std::size_t size() const { return body_.size() + table_.size() + cell_.size() + run_.size(); }
+    std::size_t size() const { return body_.size() + tableBytes_ + cell_.size() + run_.size(); }
 
 private:
     // A table wider than this keeps adding to its last cell.
     static constexpr std::size_t kMaxColumns = 64;
 
+    // A finished cell with its horizontal extent in twips (right is -1 when
+    // the row had no definition for it).
+    struct Cell {
+        std::string html;
+        int left = 0;
+        int right = -1;
+        std::string background;
+        bool mergeContinue = false;
+        int rowSpan = 1;
+    };
+
     void closeRun();
     std::string takeParagraph(const ParagraphFormat& format);
     void closeTable();
+    std::string tableHtml();
 
-    std::string body_;  // finished paragraphs and tables
-    std::string table_; // finished rows of the open table
+    std::string body_;                    // finished paragraphs and tables
+    std::vector<std::vector<Cell>> rows_; // finished rows of the open table
+    std::size_t tableBytes_ = 0;
     bool tableBorders_ = false;
     std::vector<std::string> rowCells_; // finished cells of the open row
     std::string cell_;                  // finished paragraphs of the open cell

@@ -184,6 +184,7 @@ private:
     HtmlBuilder html_;
     RowDefinition row_;
     std::string pendingCellBackground_;
+    int pendingMerge_ = 0; // 1 first of a vertical merge, 2 merged into the cell above
     std::map<int, std::string> fonts_;
     int fontBeingNamed_ = 0;
     std::string fontName_;
@@ -449,12 +450,19 @@ bool Reader::tableWord(const ControlWord& w) {
     if (w.name == "trowd") {
         row_ = RowDefinition{};
         pendingCellBackground_.clear();
+        pendingMerge_ = 0;
     } else if (w.name == "trleft") {
         row_.left = w.parameter;
     } else if (w.name == "cellx") {
         if (row_.cells.size() < kMaxTableEntries)
-            row_.cells.push_back({w.parameter, pendingCellBackground_});
+            row_.cells.push_back(
+                {w.parameter, pendingCellBackground_, pendingMerge_ == 1, pendingMerge_ == 2});
         pendingCellBackground_.clear();
+        pendingMerge_ = 0;
+    } else if (w.name == "clvmgf") {
+        pendingMerge_ = 1;
+    } else if (w.name == "clvmrg") {
+        pendingMerge_ = 2;
     } else if (w.name == "clcbpat") {
         const std::size_t i = static_cast<std::size_t>(std::max(0, w.parameter));
         pendingCellBackground_.clear();

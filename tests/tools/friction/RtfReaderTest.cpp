@@ -111,6 +111,17 @@ TEST(RtfTables, RowsAndCellsBecomeAnHtmlTable) {
     EXPECT_NE(html.find("border=\"1\""), std::string::npos);
 }
 
+// A heading over two columns and a first column merged down two rows, the
+// way LibreOffice writes them: grid spans, not empty boxes.
+TEST(RtfTables, MergedCellsSpanColumnsAndRows) {
+    const std::string html = Html(R"({\rtf1
+\trowd\clvmgf\cellx1000\cellx3000\pard\intbl Surface\cell Dry\cell\row
+\trowd\clvmrg\cellx1000\cellx2000\cellx3000\pard\intbl \cell low\cell high\cell\row})");
+    EXPECT_EQ(TableCells(html), (Rows{{"Surface", "Dry"}, {"low", "high"}}));
+    EXPECT_NE(html.find("<td width=\"66\" rowspan=\"2\">"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td width=\"133\" colspan=\"2\">"), std::string::npos) << html;
+}
+
 // Real word-processor output: LibreOffice Writer and pandoc.
 TEST(RtfFixtures, LibreOfficeDocument) {
     const std::string html = Html(Fixture("lo-sample.rtf"));
