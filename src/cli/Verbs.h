@@ -20,6 +20,7 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int PicturesVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

@@ -18,6 +18,7 @@ const std::vector<Verb>& AllVerbs() {
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
+        {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
     };
     return verbs;
 }
@@ -43,7 +44,12 @@ int main(int argc, char** argv) {
     // The same names as the desktop program: both share the user's template.
     QGuiApplication::setApplicationName("Velquor");
     QGuiApplication::setOrganizationName("Brisquel Labs");
+    // Qt would take its own options out of argv ("-reverse", "--reverse",
+    // "-style"...), so the verbs' arguments are copied first and Qt sees only
+    // the program name.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         printUsage(arguments.empty() ? std::cerr : std::cout);
         return arguments.empty() ? 2 : 0;
