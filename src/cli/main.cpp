@@ -15,6 +15,8 @@ const std::vector<Verb>& AllVerbs() {
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
          "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb},
+        {"report", "report FILE --pdf OUT", ReportVerb},
+        {"image", "image FILE --bmp OUT", ImageVerb},
     };
     return verbs;
 }
