@@ -10,11 +10,11 @@ namespace velquor {
 
 // One slot of a record as the viewer, the report and `dump` show it.
 struct ShownSlot {
-    int index;                               // the slot number 0..11
-    std::string variable;                    // the symbol
-    std::optional<std::string> value;        // nullopt: no value to show
-    std::string meas;                        // "" for a unit stored as " "
-    std::optional<std::string> description;  // nullopt: show nothing, end no line
+    int index;                              // the slot number 0..11
+    std::string variable;                   // the symbol
+    std::optional<std::string> value;       // nullopt: no value to show
+    std::string meas;                       // "" for a unit stored as " "
+    std::optional<std::string> description; // nullopt: show nothing, end no line
 };
 
 // The slots of `record` that are shown, in ascending order: the slots 0 to
