@@ -1,7 +1,7 @@
 #include "viewer/FileDrawing.h"
 
 #include "calcfile/CalcFileReader.h"
-#include "solver/AppError.h"
+#include "calcfile/EngineErrors.h"
 
 #include <algorithm>
 #include <exception>
@@ -49,8 +49,6 @@ void FileDrawingBuilder::add(const CalcRecord& record) {
 
 namespace {
 
-constexpr int kNoCurrentRecord = 3021;
-
 FileDrawingResult drawWith(const TextMetrics& metrics,
                            const std::function<void(FileDrawingBuilder&)>& feed) {
     FileDrawingBuilder builder(metrics);
@@ -59,7 +57,7 @@ FileDrawingResult drawWith(const TextMetrics& metrics,
         feed(builder);
     } catch (const AppError& e) {
         // An empty table simply ends the drawing.
-        if (e.number() != kNoCurrentRecord)
+        if (e.number() != engine::NoCurrentRecord)
             result.failure = e.report();
     } catch (const std::exception& e) {
         result.failure = e.what();

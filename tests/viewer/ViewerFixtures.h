@@ -49,14 +49,14 @@ struct SlotText {
     std::optional<std::string> description;
 };
 
-inline CalcRecord MakeRecord(const std::string& caption, const std::vector<SlotText>& slots,
+inline CalcRecord MakeRecord(const std::string& caption, const std::vector<SlotText>& rows,
                              const std::string& comment = "", int pictureHeight = 20) {
     CalcRecord record;
     record.equation = PictureBytes(40, pictureHeight);
     record.equationDescription = caption;
     record.equationSize = std::to_string(record.equation.size());
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        record.slots[i] = {slots[i].variable, slots[i].value, slots[i].meas, slots[i].description};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        record.slots[i] = {rows[i].variable, rows[i].value, rows[i].meas, rows[i].description};
     record.comments = comment;
     return record;
 }

@@ -1,7 +1,7 @@
 #include "viewer/render/ReportPrinter.h"
 
 #include "calcfile/CalcFileReader.h"
-#include "solver/AppError.h"
+#include "calcfile/EngineErrors.h"
 #include "viewer/RecordLayout.h"
 #include "viewer/ReportLayout.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -20,7 +20,6 @@ namespace velquor {
 
 namespace {
 
-constexpr int kNoCurrentRecord = 3021;
 constexpr int kTwipsPerInch = 1440;
 
 void setOneInchMargins(QPagedPaintDevice& device) {
@@ -63,7 +62,7 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
     try {
         printRecords(painter, device, calcFilePath, calcFileName);
     } catch (const AppError& e) {
-        if (e.number() != kNoCurrentRecord)
+        if (e.number() != engine::NoCurrentRecord)
             failure = e.report();
     } catch (const std::exception& e) {
         failure = e.what();
