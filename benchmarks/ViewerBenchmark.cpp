@@ -9,11 +9,11 @@
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/Sqlite.h"
 #include "viewer/FileDrawing.h"
+#include "viewer/ViewerFixtures.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/render/DrawingImage.h"
 #include "viewer/render/QtTextMetrics.h"
 #include "viewer/render/StepPainter.h"
-#include "viewer/ViewerFixtures.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -48,21 +48,29 @@ std::vector<CalcRecord> sampleShapes() {
         MakeRecord("Time from distance and speed",
                    {{"t", "1.2", "s", "Time"}, distance, {"v", std::nullopt, "m/s", "Velocity"}},
                    "", 30),
-        MakeRecord("Kinetic energy", {{"KE", "182250", "J", "Kinetic energy"}, {"m", "1500", "kg", "Mass"},
-                                      {"v", "15.59", "m/s", "Velocity"}},
+        MakeRecord("Kinetic energy",
+                   {{"KE", "182250", "J", "Kinetic energy"},
+                    {"m", "1500", "kg", "Mass"},
+                    {"v", "15.59", "m/s", "Velocity"}},
                    "Vehicle 1", 44),
-        MakeRecord("Critical speed from yaw marks", {{"R", "45.5", "m", "Radius"}, drag, speed,
-                                                     {"e", "0.02", " ", "Superelevation"}},
-                   "", 52),
+        MakeRecord(
+            "Critical speed from yaw marks",
+            {{"R", "45.5", "m", "Radius"}, drag, speed, {"e", "0.02", " ", "Superelevation"}}, "",
+            52),
     };
     std::vector<SlotText> twelve;
     for (int i = 0; i < kStoredSlots; ++i)
-        twelve.push_back({"x" + std::to_string(i), std::to_string(i * 3.5), "m", "Measurement " + std::to_string(i)});
+        twelve.push_back({"x" + std::to_string(i), std::to_string(i * 3.5), "m",
+                          "Measurement " + std::to_string(i)});
     shapes.push_back(MakeRecord("Momentum, two vehicles, angled", twelve, "All twelve slots", 60));
-    shapes.push_back(MakeRecord("Fall from a height", {{"h", "3.2", "m", " "}, {"d", "8", "m", "Distance"}}, "", 28));
-    shapes.push_back(MakeRecord("Pedestrian throw", {{"d", "24", "m", "Throw"}, speed}, "Witness statement", 48));
-    shapes.push_back(MakeRecord("Rollover", {{"f", "0.45", " ", "Drag factor"}, distance, speed}, "", 40));
-    shapes.push_back(MakeRecord("Bicycle speed", {{"v", "22", "KPH", "Speed"}}, "Rider stated 20", 32));
+    shapes.push_back(MakeRecord("Fall from a height",
+                                {{"h", "3.2", "m", " "}, {"d", "8", "m", "Distance"}}, "", 28));
+    shapes.push_back(MakeRecord("Pedestrian throw", {{"d", "24", "m", "Throw"}, speed},
+                                "Witness statement", 48));
+    shapes.push_back(
+        MakeRecord("Rollover", {{"f", "0.45", " ", "Drag factor"}, distance, speed}, "", 40));
+    shapes.push_back(
+        MakeRecord("Bicycle speed", {{"v", "22", "KPH", "Speed"}}, "Rider stated 20", 32));
     return shapes;
 }
 
@@ -129,7 +137,8 @@ void paintView(const FileDrawing& drawing, const QtTextMetrics& metrics, Picture
                QImage& view, long long scroll) {
     view.fill(Qt::white);
     QPainter painter(&view);
-    StepPainter(metrics, Qt::black).paintDrawing(painter, drawing, pictures, -scroll, view.height());
+    StepPainter(metrics, Qt::black)
+        .paintDrawing(painter, drawing, pictures, -scroll, view.height());
 }
 
 // What opening the viewer costs: read and lay out the whole file, then paint
@@ -152,7 +161,8 @@ void BM_ViewerPaintsOneScrolledView(benchmark::State& state) {
     const FileDrawingResult result = DrawCalcFile(samplePath(), metrics);
     PictureCache pictures(result.drawing);
     QImage view = ImageAtDpi(580, 300, kScreenDpi);
-    const long long bottom = static_cast<long long>(metrics.toPixels(result.drawing.height())) - 300;
+    const long long bottom =
+        static_cast<long long>(metrics.toPixels(result.drawing.height())) - 300;
     long long scroll = 0;
     for (auto _ : state) {
         scroll = (scroll + 7919) % bottom;
@@ -167,8 +177,9 @@ void BM_SaveImageOfTheWholeFile(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string out = dir.filePath(QStringLiteral("whole.bmp")).toStdString();
     for (auto _ : state) {
-        const DrawingPixelSource source(result.drawing, ViewerFont(), kScreenDpi,
-                                        SurfaceWidthPixels(result.drawing, kDesignSurfaceWidth, kScreenDpi));
+        const DrawingPixelSource source(
+            result.drawing, ViewerFont(), kScreenDpi,
+            SurfaceWidthPixels(result.drawing, kDesignSurfaceWidth, kScreenDpi));
         SaveBitmap(source, out);
         state.counters["rows"] = source.height();
     }
@@ -190,7 +201,8 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--sample") == 0) {
         const int count = argc >= 4 ? std::atoi(argv[3]) : velquor::kRecords;
         velquor::writeSample(argv[2], count);
-        std::cout << "wrote " << argv[2] << " (" << velquor::CountCalcRecords(argv[2]) << " records)\n";
+        std::cout << "wrote " << argv[2] << " (" << velquor::CountCalcRecords(argv[2])
+                  << " records)\n";
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -40,10 +40,13 @@ ProgramRun run(const QString& program, const QStringList& arguments) {
             process.readAllStandardError().toStdString()};
 }
 
-ProgramRun cli(const QStringList& arguments) { return run(QStringLiteral(VELQUOR_CLI), arguments); }
+ProgramRun cli(const QStringList& arguments) {
+    return run(QStringLiteral(VELQUOR_CLI), arguments);
+}
 
 std::vector<std::string> pdfPages(const QString& pdf) {
-    const ProgramRun text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const ProgramRun text =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     std::vector<std::string> pages;
     std::size_t start = 0;
@@ -57,9 +60,9 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& item
     std::size_t at = 0;
     for (const std::string& item : items) {
         const std::size_t found = text.find(item, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << item << "\" missing after offset " << at
-                                            << " in:\n"
-                                            << text;
+        ASSERT_NE(found, std::string::npos)
+            << "\"" << item << "\" missing after offset " << at << " in:\n"
+            << text;
         at = found + item.size();
     }
 }
@@ -85,8 +88,10 @@ const std::vector<CalcRecord> kThreeRecords = {
                 {"d", "20", "m", "Skid distance"},
                 {"f", "0.7", " ", "Drag factor"}},
                "Northbound skid, dry asphalt"),
-    MakeRecord("Time from distance and speed", {{"t", "1.5", "s", "Time"}, {"d", std::nullopt, "m", "Distance"}}),
-    MakeRecord("Drag factor", {{"f", "0.65", " ", "Drag factor"}, {"a", "6.37", "m/s²", "Deceleration"}},
+    MakeRecord("Time from distance and speed",
+               {{"t", "1.5", "s", "Time"}, {"d", std::nullopt, "m", "Distance"}}),
+    MakeRecord("Drag factor",
+               {{"f", "0.65", " ", "Drag factor"}, {"a", "6.37", "m/s²", "Deceleration"}},
                "Test skid 3"),
 };
 
@@ -96,13 +101,31 @@ TEST_F(CliOutput, ReportHoldsTitleBlockAndEveryRecordInOrderOnOnePage) {
     ASSERT_EQ(report.exitCode, 0) << report.err;
     const auto pages = pdfPages(path("three.pdf"));
     ASSERT_EQ(pages.size(), 1u);
-    expectInOrder(pages[0],
-                  {"Velquor Report", "File: three.vqx", "Speed from skidmarks", "S", "59.6794",
-                   "KPH", "Speed", "Skid distance", "0.7", "Drag factor",
-                   "Northbound skid, dry asphalt", "--------------------------------",
-                   "Time from distance and speed", "1.5", "Time", "Null", "Distance",
-                   "--------------------------------", "Drag factor", "0.65", "6.37", "m/s²",
-                   "Deceleration", "Test skid 3", "--------------------------------"});
+    expectInOrder(pages[0], {"Velquor Report",
+                             "File: three.vqx",
+                             "Speed from skidmarks",
+                             "S",
+                             "59.6794",
+                             "KPH",
+                             "Speed",
+                             "Skid distance",
+                             "0.7",
+                             "Drag factor",
+                             "Northbound skid, dry asphalt",
+                             "--------------------------------",
+                             "Time from distance and speed",
+                             "1.5",
+                             "Time",
+                             "Null",
+                             "Distance",
+                             "--------------------------------",
+                             "Drag factor",
+                             "0.65",
+                             "6.37",
+                             "m/s²",
+                             "Deceleration",
+                             "Test skid 3",
+                             "--------------------------------"});
 }
 
 TEST_F(CliOutput, ReportOfManyRecordsStartsEachOnANewPage) {
@@ -110,7 +133,8 @@ TEST_F(CliOutput, ReportOfManyRecordsStartsEachOnANewPage) {
     // block stays alone on the first page and every record opens a page.
     std::vector<CalcRecord> records;
     for (int i = 1; i <= 30; ++i)
-        records.push_back(MakeRecord("Caption " + std::to_string(i), {{"v", std::to_string(i), "m", "n"}}));
+        records.push_back(
+            MakeRecord("Caption " + std::to_string(i), {{"v", std::to_string(i), "m", "n"}}));
     const QString file = calcFile("thirty.vqx", records);
     ASSERT_EQ(cli({"report", file, "--pdf", path("thirty.pdf")}).exitCode, 0);
     const auto pages = pdfPages(path("thirty.pdf"));
@@ -124,9 +148,9 @@ TEST_F(CliOutput, ReportOfManyRecordsStartsEachOnANewPage) {
 TEST_F(CliOutput, ReportMovesARecordThatWouldRunOffThePageToTheNext) {
     // Two records leave plenty of reserve, but the second one's picture is
     // 620 pixels (over 6 inches) tall and would run past the bottom margin.
-    const QString file = calcFile("tall.vqx", {kThreeRecords[0],
-                                               MakeRecord("Tall picture", {{"h", "9", "m", "Height"}},
-                                                          "after the tall picture", 620)});
+    const QString file = calcFile(
+        "tall.vqx", {kThreeRecords[0], MakeRecord("Tall picture", {{"h", "9", "m", "Height"}},
+                                                  "after the tall picture", 620)});
     ASSERT_EQ(cli({"report", file, "--pdf", path("tall.pdf")}).exitCode, 0);
     const auto pages = pdfPages(path("tall.pdf"));
     ASSERT_EQ(pages.size(), 2u);
@@ -165,7 +189,8 @@ TEST_F(CliOutput, ImageHoldsTheWholeDrawingAtTheSurfaceSize) {
     const QtTextMetrics metrics(ViewerFont(), 96);
     const FileDrawingResult drawing = DrawCalcFile(file.toStdString(), metrics);
     ASSERT_FALSE(drawing.failure);
-    EXPECT_EQ(bitmap.width(), std::max(571, static_cast<int>(std::ceil(drawing.drawing.width() / 15.0))));
+    EXPECT_EQ(bitmap.width(),
+              std::max(571, static_cast<int>(std::ceil(drawing.drawing.width() / 15.0))));
     EXPECT_EQ(bitmap.height(), static_cast<int>(std::ceil(drawing.drawing.height() / 15.0)));
 
     // The first picture's frame starts at x = 200 twips, one line down.
@@ -179,7 +204,8 @@ TEST_F(CliOutput, ImageHoldsTheWholeDrawingAtTheSurfaceSize) {
             ruleAtTheEnd = ruleAtTheEnd || bitmap.pixelColor(x, y) == Qt::black;
     EXPECT_TRUE(ruleAtTheEnd);
 
-    const ProgramRun identify = run(QStringLiteral("identify"), {"-format", "%w %h", path("image.bmp")});
+    const ProgramRun identify =
+        run(QStringLiteral("identify"), {"-format", "%w %h", path("image.bmp")});
     EXPECT_EQ(identify.out, std::to_string(bitmap.width()) + " " + std::to_string(bitmap.height()));
 }
 

@@ -1,10 +1,10 @@
 // Where each part of a record lands on the viewer's surface and in the report,
 // with 100-twip characters, 200-twip lines and a 40 x 20 pixel picture
 // (600 x 300 twips).
-#include "solver/AppError.h"
-#include "viewer/ViewerFixtures.h"
-#include "viewer/FileDrawing.h"
 #include "viewer/RecordLayout.h"
+#include "solver/AppError.h"
+#include "viewer/FileDrawing.h"
+#include "viewer/ViewerFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,9 @@ struct LayoutCase {
     int height;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Picture at y 0..300; caption at column 5 (x 400) on y 300; a blank line;
 // slot rows from y 700 at columns 10/20/33/43 (x 900/1900/3200/4200).
@@ -162,7 +164,8 @@ TEST(ViewerLayoutCaption, IsBoldAndUnderlinedAndNothingElseIs) {
 TEST(ViewerLayoutSlots, TwelveValuesShowAllTwelveSlots) {
     std::vector<SlotText> slots;
     for (int i = 0; i < kStoredSlots; ++i)
-        slots.push_back({"v" + std::to_string(i), std::to_string(i), "m", "slot " + std::to_string(i)});
+        slots.push_back(
+            {"v" + std::to_string(i), std::to_string(i), "m", "slot " + std::to_string(i)});
     const RecordDrawing drawing =
         LayoutRecord(MakeRecord("Twelve", slots), FixedMetrics(), kViewerColumns);
     std::vector<Placed> symbols;
@@ -179,10 +182,9 @@ TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
     const RecordDrawing drawing =
         LayoutRecord(MakeRecord("Drag", {kDrag}, "dry"), FixedMetrics(), kReportColumns);
     EXPECT_EQ(drawing.steps.front().x, 1800);
-    const std::vector<Placed> expected{{"Drag", 2900, 300},       {"f", 2900, 700},
-                                       {"0.7", 3900, 700},        {" ", 6200, 700},
-                                       {"Drag factor", 6300, 700}, {"dry", 2900, 1300},
-                                       {kRule, 2900, 1700}};
+    const std::vector<Placed> expected{
+        {"Drag", 2900, 300},        {"f", 2900, 700},    {"0.7", 3900, 700}, {" ", 6200, 700},
+        {"Drag factor", 6300, 700}, {"dry", 2900, 1300}, {kRule, 2900, 1700}};
     EXPECT_EQ(texts(drawing), expected);
 }
 

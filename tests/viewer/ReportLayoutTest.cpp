@@ -32,7 +32,9 @@ struct PageCase {
     std::vector<int> tops;
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const PageCase kPageCases[] = {
     // y + 2h N + 3 against the page: with N = 10 the reserve is 4000 twips.
@@ -50,22 +52,10 @@ const PageCase kPageCases[] = {
      {200, 200, 200}},
     // The reserve of two records would let the tall one start at 4400 and
     // run 400 twips off the paper: it goes to the next page instead.
-    {"TallRecordThatWouldRunOff_StartsANewPage",
-     2,
-     {3000, 6000},
-     {false, true},
-     {1400, 200}},
-    {"TallRecordThatFits_StaysOnThePage",
-     2,
-     {3000, 5600},
-     {false, false},
-     {1400, 4400}},
+    {"TallRecordThatWouldRunOff_StartsANewPage", 2, {3000, 6000}, {false, true}, {1400, 200}},
+    {"TallRecordThatFits_StaysOnThePage", 2, {3000, 5600}, {false, false}, {1400, 4400}},
     // Taller than a page: one new page, then it is printed as it is.
-    {"RecordTallerThanAPage_OneBreakOnly",
-     2,
-     {3000, 12000},
-     {false, true},
-     {1400, 200}},
+    {"RecordTallerThanAPage_OneBreakOnly", 2, {3000, 12000}, {false, true}, {1400, 200}},
 };
 
 class ReportPages : public ::testing::TestWithParam<PageCase> {};

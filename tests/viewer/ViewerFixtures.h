@@ -63,7 +63,8 @@ inline CalcRecord MakeRecord(const std::string& caption, const std::vector<SlotT
 
 // A calculation file holding `records`, made as the program makes one: a copy
 // of the template, then one append per record.
-inline void WriteCalcFile(const std::filesystem::path& path, const std::vector<CalcRecord>& records) {
+inline void WriteCalcFile(const std::filesystem::path& path,
+                          const std::vector<CalcRecord>& records) {
     const auto templatePath = path.parent_path() / ".template.vqx";
     if (!std::filesystem::exists(templatePath))
         CreateTemplate(templatePath.string());

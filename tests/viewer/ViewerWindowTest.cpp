@@ -50,9 +50,10 @@ public:
 std::vector<CalcRecord> records(int count) {
     std::vector<CalcRecord> list;
     for (int i = 1; i <= count; ++i)
-        list.push_back(MakeRecord("Record " + std::to_string(i),
-                                  {{"S", std::to_string(i), "KPH", "Speed"}, {"f", "0.7", " ", "Drag"}},
-                                  i % 2 ? "comment " + std::to_string(i) : ""));
+        list.push_back(
+            MakeRecord("Record " + std::to_string(i),
+                       {{"S", std::to_string(i), "KPH", "Speed"}, {"f", "0.7", " ", "Drag"}},
+                       i % 2 ? "comment " + std::to_string(i) : ""));
     return list;
 }
 
@@ -119,7 +120,8 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(port.messages.size(), std::size_t{1});
-        QVERIFY(QString::fromStdString(port.messages[0]).startsWith(QStringLiteral("Velquor: 3343 ")));
+        QVERIFY(
+            QString::fromStdString(port.messages[0]).startsWith(QStringLiteral("Velquor: 3343 ")));
         delete window;
     }
 

@@ -59,7 +59,9 @@ void DrawingPanel::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
-void DrawingPanel::scrollContentsBy(int, int) { viewport()->update(); }
+void DrawingPanel::scrollContentsBy(int, int) {
+    viewport()->update();
+}
 
 void DrawingPanel::paintEvent(QPaintEvent*) {
     if (!drawing_)

@@ -109,7 +109,9 @@ void frmViewer::showEvent(QShowEvent* event) {
     }
 }
 
-void frmViewer::report(const std::string& failure) { port_->showMessage(failure, kTitle); }
+void frmViewer::report(const std::string& failure) {
+    port_->showMessage(failure, kTitle);
+}
 
 void frmViewer::printReport() {
     std::unique_ptr<QPrinter> printer = port_->askPrinter();
