@@ -94,13 +94,12 @@ bool NewOpenFile(FormulasController& controller, UserInterface& ui,
     bool hasRecords = false;
     try {
         hasRecords = openOrCreate(path, templatePath);
-    } catch (const AppError& error) {
-        ui.showMessage(isNotACalcFile(error) ? fullPath(path) + " is not a valid Velquor database"
-                                             : error.report(),
-                       kAppTitle);
-        return false;
     } catch (const std::exception& failure) {
-        ui.showMessage(failureReport(failure), kAppTitle);
+        const auto* error = dynamic_cast<const AppError*>(&failure);
+        ui.showMessage(error && isNotACalcFile(*error)
+                           ? fullPath(path) + " is not a valid Velquor database"
+                           : failureReport(failure) + "\n\n" + fullPath(path) + " was not opened.",
+                       kAppTitle);
         return false;
     }
     controller.fileOpened(path, fs::path(path).filename().string(), hasRecords);

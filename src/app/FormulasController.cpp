@@ -27,8 +27,7 @@ int storedIndex(const std::string& text, int low, int high, int fallback) {
 
 FormulasController::FormulasController(UserInterface& ui, SettingsStore& settings)
     : ui_(ui), settings_(settings) {
-    rows_.resize(1); // element 0 of each control array exists from the start
-    ClearScreen();
+    rows_.resize(1); // element 0 of each control array exists, hidden, from the start
 }
 
 void FormulasController::restoreFromSettings() {

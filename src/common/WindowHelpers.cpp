@@ -28,6 +28,11 @@ int PixelsToTwips(int pixels, const QWidget* widget) {
     return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi(widget)));
 }
 
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(TwipsToPixels(left, widget), TwipsToPixels(top, widget),
+                        TwipsToPixels(width, widget), TwipsToPixels(height, widget));
+}
+
 void CenterForm(QWidget& window) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)

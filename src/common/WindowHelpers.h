@@ -9,6 +9,9 @@ namespace velquor {
 int TwipsToPixels(int twips, const QWidget* widget = nullptr);
 int PixelsToTwips(int pixels, const QWidget* widget = nullptr);
 
+// Places a control at a designed position and size, given in twips.
+void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
+
 // Centres the window on its screen without changing its size; a window larger
 // than the screen goes to the screen's top left corner (never negative).
 void CenterForm(QWidget& window);

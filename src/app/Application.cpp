@@ -1,0 +1,64 @@
+#include "app/Application.h"
+
+#include "app/ApplicationShell.h"
+#include "app/Version.h"
+#include "app/frmSplash.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <string>
+
+namespace velquor {
+
+namespace {
+
+const char* const kUsage =
+    "Usage: velquor [--help] [--version]\n"
+    "Velquor, a calculator for traffic-accident reconstruction.\n"
+    "Pick a formula, type every value but one, press Calculate.\n"
+    "velquor-cli runs the same calculations from the command line.\n";
+
+// --help and --version answer on the terminal, also where no display is.
+bool answeredOnTerminal(int argc, char** argv, int& status) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--version" || argument == "-v") {
+            std::printf("velquor %s\n", VersionNumber().c_str());
+            return status = 0, true;
+        }
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return status = 0, true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int RunApplication(int argc, char** argv) {
+    int status = 0;
+    if (answeredOnTerminal(argc, argv, status))
+        return status;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velquor");
+    QApplication::setOrganizationName("Brisquel Labs");
+    QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
+    QApplication::setDesktopFileName("velquor");
+    QApplication::setWindowIcon(QIcon(":/icons/velquor.svg"));
+
+    // The splash is shown first and closed last, once the main window stands.
+    frmSplash splash;
+    splash.showAndPaint();
+
+    QSettingsStore settings;
+    ApplicationShell shell(settings);
+    shell.startUp();
+    splash.close();
+    return QApplication::exec();
+}
+
+} // namespace velquor

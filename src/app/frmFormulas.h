@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/FormulasController.h"
+#include "app/UserInterface.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace velquor {
+
+class SettingsStore;
+class VariablePanel;
+
+// The main window. It shows the controller's state and forwards every user
+// action to it; it decides nothing itself.
+class frmFormulas : public QMainWindow, public UserInterface {
+    Q_OBJECT
+public:
+    explicit frmFormulas(SettingsStore& settings, QWidget* parent = nullptr);
+    ~frmFormulas() override;
+
+    // Start-up: place the window (stored height), restore category and system.
+    void startUp();
+
+    FormulasController& controller() { return controller_; }
+    QListWidget* formulaList() const { return lvFormulas_; }
+    VariablePanel* panel() const { return panel_; }
+    QAction* categoryAction(int index) const { return categoryActions_.at(index); }
+    QAction* measurementAction(int index) const { return measurementActions_.at(index); }
+    QAction* addInAction(int index) const { return addInActions_.at(index); }
+    QPushButton* calculateButton() const { return cmdCalculate_; }
+
+    // Hooks for the windows and tools other parts of the program provide;
+    // each defaults to doing nothing until set.
+    struct Tools {
+        std::function<void(int contextNumber)> showHelp;
+        std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
+        std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile;
+    };
+    Tools tools;
+
+    // UserInterface
+    void showMessage(const std::string& text, const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultAnswer) override;
+    void showHelpTopic(int contextNumber) override;
+    void resetPanelScroll() override;
+
+    // Shows the controller's current state in every control.
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildControls();
+    void layOut();
+    void refreshFormulaList();
+    void run(const std::function<void()>& action); // runs a controller action, then refreshes
+
+    SettingsStore& settings_;
+    FormulasController controller_;
+
+    QWidget* surface_ = nullptr;
+    QListWidget* lvFormulas_ = nullptr;
+    VariablePanel* panel_ = nullptr;
+    QLabel* lblComments_ = nullptr;
+    QLineEdit* txtComments_ = nullptr;
+    QPushButton *cmdCalculate_ = nullptr, *cmdFile_ = nullptr, *cmdFriction_ = nullptr;
+    QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
+    QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr;
+    std::array<QAction*, 18> categoryActions_{}; // 1..17
+    std::array<QAction*, 2> measurementActions_{};
+    std::array<QAction*, 4> addInActions_{};
+    std::vector<std::string> shownListKeys_;
+    std::vector<std::string> shownImageKeys_;
+    bool refreshing_ = false;
+};
+
+} // namespace velquor

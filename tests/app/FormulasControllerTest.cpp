@@ -1,0 +1,211 @@
+// The main window's logic without the window: lists, panel, entry check,
+// surfaces prompt, settings.
+#include "support/SolveHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace velquor::testing {
+namespace {
+
+std::vector<std::string> keysOf(const FormulasController& c) {
+    std::vector<std::string> keys;
+    for (const auto& item : c.formulaList())
+        keys.push_back(item.key);
+    return keys;
+}
+
+TEST(StartUp, FirstStartShowsTheMetricSpeedList) {
+    Harness h;
+    h.controller.restoreFromSettings();
+    EXPECT_EQ(h.controller.category(), 15);
+    EXPECT_EQ(h.controller.units(), Units::Metric);
+    EXPECT_EQ(h.controller.formulaList().size(), 17u);
+    EXPECT_EQ(keysOf(h.controller).front(), "sp3");
+    EXPECT_EQ(keysOf(h.controller).back(), "sp41");
+    EXPECT_FALSE(h.controller.calculateEnabled());
+    EXPECT_FALSE(h.controller.rows()[0].visible);
+    EXPECT_EQ(h.settings.ReadSetting("Settings", "Formula List", ""), "15");
+    EXPECT_EQ(h.settings.ReadSetting("Settings", "Measurment System", ""), "1");
+}
+
+TEST(StartUp, StoredValuesOutOfRangeFallBackToTheDefaults) {
+    const std::pair<const char*, const char*> stored[] = {{"0", "7"}, {"18", "-1"}, {"abc", "x"}, {"2.5", "0.5"}};
+    for (const auto& [category, system] : stored) {
+        Harness h;
+        h.settings.WriteSetting("Settings", "Formula List", category);
+        h.settings.WriteSetting("Settings", "Measurment System", system);
+        h.controller.restoreFromSettings();
+        EXPECT_EQ(h.controller.category(), 15) << category;
+        EXPECT_EQ(h.controller.units(), Units::Metric) << system;
+    }
+}
+
+TEST(StartUp, StoredSpeedCategoryAndEnglishSystem) {
+    Harness h;
+    h.settings.WriteSetting("Settings", "Formula List", "16");
+    h.settings.WriteSetting("Settings", "Measurment System", "0");
+    h.controller.restoreFromSettings();
+    EXPECT_EQ(h.controller.speedMode(), SpeedMode::FtsMs);
+    EXPECT_EQ(h.controller.units(), Units::English);
+    EXPECT_EQ(h.controller.formulaList().size(), 16u);
+    h.controller.selectCategory(1); // "Acceleration" leaves the speed mode alone
+    EXPECT_EQ(h.controller.speedMode(), SpeedMode::FtsMs);
+}
+
+TEST(FormulaLists, SwitchingSpeedModeAndSystem) {
+    Harness h;
+    h.controller.selectMeasurement(1);
+    h.controller.selectCategory(15);
+    EXPECT_EQ(h.controller.formulaList().size(), 17u);
+    h.controller.selectCategory(16);
+    EXPECT_EQ(h.controller.formulaList().size(), 16u);
+    const std::vector<std::string> head = {"sp3", "sp4", "sp5", "sp6", "sp12"};
+    const auto keys = keysOf(h.controller);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5), head);
+
+    h.controller.selectCategory(4);
+    EXPECT_EQ(keysOf(h.controller), (std::vector<std::string>{"da1", "da2", "da5", "da7", "da9"}));
+    EXPECT_EQ(h.controller.imageList().size(), 7u); // da1..da7, there is no picture da8
+    const int loaded = h.controller.picturesLoaded();
+    h.controller.selectMeasurement(0);
+    EXPECT_EQ(keysOf(h.controller), (std::vector<std::string>{"da3", "da4", "da6", "da8", "da10"}));
+    EXPECT_EQ(h.controller.picturesLoaded(), loaded); // nothing loaded twice
+    for (int i = 2; i <= 3; ++i)
+        EXPECT_EQ(h.controller.formulaList()[i].iconKey, "da5");
+    EXPECT_EQ(h.controller.formulaList()[4].iconKey, "da7");
+}
+
+TEST(FormulaLists, EveryCategoryListsAsManyItemsInBothSystems) {
+    Harness h;
+    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
+        h.controller.selectCategory(index);
+        h.controller.selectMeasurement(1);
+        const std::size_t metric = h.controller.formulaList().size();
+        h.controller.selectMeasurement(0);
+        EXPECT_EQ(h.controller.formulaList().size(), metric) << index;
+        EXPECT_GT(metric, 0u) << index;
+        for (const auto& item : h.controller.formulaList())
+            EXPECT_FALSE(item.caption.empty()) << item.key;
+    }
+}
+
+TEST(EntryCheckInThePanel, TypedAndPastedText) {
+    auto h = std::make_unique<Harness>();
+    h->setUp("ac2");
+    h->controller.typeIntoBox(1, "12a");
+    EXPECT_EQ(h->box(1), "12");
+    EXPECT_EQ(h->messageTexts(), std::vector<std::string>{"Enter a valid number"});
+
+    h->ui.messages.clear();
+    h->controller.changeBoxText(2, "abc"); // pasted: each removal checks again
+    EXPECT_EQ(h->box(2), "");
+    EXPECT_EQ(h->ui.messages.size(), 3u);
+
+    h->ui.messages.clear();
+    h->controller.typeIntoBox(3, "3.5.");
+    EXPECT_EQ(h->box(3), "3.5");
+    EXPECT_EQ(h->ui.messages.size(), 1u);
+
+    h->controller.changeBoxText(3, "");
+    h->controller.typeIntoBox(3, "-.");
+    EXPECT_EQ(h->box(3), "-.");
+    h->controller.changeBoxText(3, "");
+    h->controller.typeIntoBox(3, "1234567890");
+    EXPECT_EQ(h->box(3), "123456789"); // a tenth character is not taken
+}
+
+TEST(EntryCheckInThePanel, LeavingABox) {
+    auto h = std::make_unique<Harness>();
+    h->setUp("ac2");
+    const std::pair<const char*, const char*> cases[] = {{"-", "-1"}, {".", "0"}, {"-.", "-."}, {"5", "5"}};
+    for (const auto& [typed, left] : cases) {
+        h->controller.changeBoxText(1, "");
+        h->controller.typeIntoBox(1, typed);
+        h->controller.leaveBox(1);
+        EXPECT_EQ(h->box(1), left) << typed;
+    }
+}
+
+TEST(EntryCheckInThePanel, CalculateFollowsTheCountOfEmptyBoxes) {
+    auto h = std::make_unique<Harness>();
+    h->setUp("ac3");
+    h->type({{1, "1"}, {2, "2"}});
+    EXPECT_FALSE(h->controller.calculateEnabled());
+    h->type({{3, "3"}});
+    EXPECT_TRUE(h->controller.calculateEnabled());
+    h->type({{0, "4"}});
+    EXPECT_FALSE(h->controller.calculateEnabled());
+    h->controller.changeBoxText(2, "");
+    EXPECT_TRUE(h->controller.calculateEnabled());
+    h->controller.clear();
+    EXPECT_FALSE(h->controller.calculateEnabled());
+    for (const auto& row : h->controller.rows())
+        EXPECT_EQ(row.text, "");
+    EXPECT_EQ(h->controller.rows()[3].symbol, "t"); // captions stay
+}
+
+TEST(SurfacesPrompt, AnswersDecideTheRows) {
+    const std::pair<const char*, int> accepted[] = {{"3", 3}, {"10", 10}, {"1", 1}, {"2.5", 2}, {"3.5", 4}, {"1.5", 2}};
+    for (const auto& [answer, surfaces] : accepted) {
+        Harness h;
+        h.setUp("sp6", Units::Metric, 15, {answer});
+        ASSERT_EQ(h.controller.numVars(), surfaces) << answer;
+        EXPECT_EQ(h.controller.rows()[0].symbol, "Sc");
+        EXPECT_FALSE(h.controller.rows()[0].enabled);
+        EXPECT_TRUE(h.controller.rows()[0].infoBackground);
+        EXPECT_EQ(h.controller.rows()[1].symbol, "S1");
+        EXPECT_EQ(h.controller.rows()[1].description, "Speed on surface #1 (equation - Speed From Skidmarks)");
+        EXPECT_EQ(h.controller.rows()[surfaces].unit, "KPH");
+        EXPECT_TRUE(h.ui.messages.empty());
+    }
+}
+
+TEST(SurfacesPrompt, BadAnswersAskAgainAndCancelLeavesAnEmptyPanel) {
+    Harness h;
+    h.setUp("sp6", Units::English, 16, {"11", "0", "-2", "abc"});
+    EXPECT_EQ(h.messageTexts(), (std::vector<std::string>{
+                                    "This will only handle up to 10 surfaces",
+                                    "You must have 1 or more surfaces to perform this calculation",
+                                    "You must have 1 or more surfaces to perform this calculation",
+                                    "You must enter in a number between 1 and 10"}));
+    EXPECT_EQ(h.ui.prompts.size(), 5u); // the fifth prompt was cancelled
+    EXPECT_FALSE(h.controller.rows()[0].visible);
+}
+
+TEST(SurfacesPrompt, ChoosingItAgainBeforeACalculationKeepsTheRows) {
+    Harness h;
+    h.setUp("sp6", Units::Metric, 16, {"2"});
+    h.type({{1, "3"}});
+    h.controller.chooseFormula("sp6");
+    EXPECT_EQ(h.ui.prompts.size(), 1u);
+    EXPECT_EQ(h.box(1), "3");
+    EXPECT_EQ(h.controller.rows()[1].unit, "m/s");
+}
+
+TEST(MeasurementSystem, SwitchingEmptiesThePanel) {
+    Harness h;
+    h.setUp("ac2").type({{1, "5"}});
+    h.controller.selectMeasurement(0);
+    EXPECT_FALSE(h.controller.rows()[0].visible);
+    EXPECT_EQ(h.controller.rows().size(), 1u);
+    EXPECT_TRUE(h.controller.selectedKey().empty());
+    EXPECT_EQ(h.controller.units(), Units::English);
+}
+
+TEST(FileState, AddToFileFollowsCalculationsWhileAFileIsOpen) {
+    Harness h;
+    h.setUp("ac1");
+    h.controller.fileOpened("/tmp/case.vqx", "case.vqx", false);
+    EXPECT_EQ(h.controller.title(), "Velquor - case.vqx");
+    h.type({{1, "0.7"}}).calculate();
+    EXPECT_TRUE(h.controller.addToFileEnabled());
+    h.controller.calculationAdded();
+    EXPECT_FALSE(h.controller.addToFileEnabled());
+    EXPECT_TRUE(h.controller.viewFileEnabled());
+    h.controller.fileClosed();
+    EXPECT_EQ(h.controller.title(), "Velquor");
+    EXPECT_FALSE(h.controller.viewFileEnabled());
+}
+
+} // namespace
+} // namespace velquor::testing
