@@ -2,6 +2,7 @@
 
 #include "common/WindowHelpers.h"
 #include "solver/AppError.h"
+#include "viewer/FileDrawing.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/render/DrawingImage.h"
 #include "viewer/render/ReportPrinter.h"
@@ -93,10 +94,10 @@ void frmViewer::renderFile() {
     WaitCursor wait;
     metrics_ = std::make_unique<QtTextMetrics>(ViewerFont(), *picParent_->viewport());
     FileDrawingResult result = DrawCalcFile(calcFilePath_, *metrics_);
-    drawing_ = std::move(result.drawing);
+    drawing_ = std::make_unique<FileDrawing>(std::move(result.drawing));
     // Reported once the window is on screen, over what was drawn before it.
     loadFailure_ = result.failure;
-    picParent_->setDrawing(drawing_, *metrics_);
+    picParent_->setDrawing(*drawing_, *metrics_);
 }
 
 void frmViewer::showEvent(QShowEvent* event) {
@@ -132,7 +133,7 @@ void frmViewer::saveImage() {
         return;
     try {
         WaitCursor wait;
-        const DrawingPixelSource source(drawing_, ViewerFont(), metrics_->dpi(),
+        const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
                                         picParent_->surfaceWidth());
         SaveBitmap(source, *path);
     } catch (const AppError& e) {

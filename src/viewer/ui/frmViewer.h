@@ -1,7 +1,5 @@
 #pragma once
 
-#include "viewer/FileDrawing.h"
-#include "viewer/render/QtTextMetrics.h"
 #include "viewer/ui/ViewerPort.h"
 
 #include <QWidget>
@@ -15,12 +13,15 @@ class QPushButton;
 namespace velquor {
 
 class DrawingPanel;
+class FileDrawing;
+class QtTextMetrics;
 
 // The calculation file viewer: every record of the file drawn one below the
 // other in a scrollable panel, with "Print" (Enter), "Save Image" (Esc) and
 // "Close". The drawing is made once, when the window is created; records
 // added later appear when the viewer is opened again. The window deletes
-// itself when closed: hold it in a QPointer.
+// itself when closed: hold it in a QPointer. (The header keeps the record
+// types out of sight: their member "slots" clashes with Qt's keyword macro.)
 class frmViewer : public QWidget {
 public:
     frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
@@ -30,7 +31,7 @@ public:
               QWidget* parent = nullptr);
     ~frmViewer() override;
 
-    const FileDrawing& drawing() const { return drawing_; }
+    const FileDrawing& drawing() const { return *drawing_; }
 
     // "Print": the report of the file through the print dialog.
     void printReport();
@@ -54,7 +55,7 @@ private:
     std::unique_ptr<ViewerPort> ownPort_;
     ViewerPort* port_ = nullptr;
     std::unique_ptr<QtTextMetrics> metrics_;
-    FileDrawing drawing_;
+    std::unique_ptr<FileDrawing> drawing_;
     std::optional<std::string> loadFailure_;
 
     DrawingPanel* picParent_ = nullptr;
