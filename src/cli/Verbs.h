@@ -21,6 +21,8 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int PicturesVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

@@ -19,6 +19,8 @@ const std::vector<Verb>& AllVerbs() {
         {"pictures", "pictures OUTDIR", PicturesVerb},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
+        {"report", "report FILE --pdf OUT", ReportVerb},
+        {"image", "image FILE --bmp OUT", ImageVerb},
     };
     return verbs;
 }

@@ -1,0 +1,87 @@
+#include "viewer/FileDrawing.h"
+
+#include "calcfile/CalcFileReader.h"
+#include "calcfile/EngineErrors.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+namespace velquor {
+
+std::pair<std::size_t, std::size_t> FileDrawing::recordsBetween(int top, int bottom) const {
+    // Records are stacked without gaps, so the first record that ends below
+    // `top` starts the range.
+    auto first =
+        std::upper_bound(records_.begin(), records_.end(), top,
+                         [](int y, const PlacedRecord& r) { return y < r.top + r.drawing.height; });
+    auto last = std::lower_bound(first, records_.end(), bottom,
+                                 [](const PlacedRecord& r, int y) { return r.top < y; });
+    return {static_cast<std::size_t>(first - records_.begin()),
+            static_cast<std::size_t>(last - records_.begin())};
+}
+
+void FileDrawing::append(RecordDrawing drawing, const std::string& pictureBytes) {
+    PlacedRecord placed;
+    placed.top = bottom_;
+    placed.pictureId = internPicture(pictureBytes);
+    bottom_ += drawing.height;
+    width_ = std::max(width_, drawing.width);
+    placed.drawing = std::move(drawing);
+    records_.push_back(std::move(placed));
+}
+
+int FileDrawing::internPicture(const std::string& bytes) {
+    auto [it, inserted] = pictureIds_.emplace(bytes, static_cast<int>(pictures_.size()));
+    if (inserted)
+        pictures_.push_back(&it->first);
+    return it->second;
+}
+
+FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(metrics) {
+    // The first record starts one line down.
+    drawing_.setFirstTop(metrics.lineHeight());
+}
+
+void FileDrawingBuilder::add(const CalcRecord& record) {
+    drawing_.append(LayoutRecord(record, metrics_, kViewerColumns), record.equation);
+}
+
+namespace {
+
+FileDrawingResult drawWith(const TextMetrics& metrics,
+                           const std::function<void(FileDrawingBuilder&)>& feed) {
+    FileDrawingBuilder builder(metrics);
+    FileDrawingResult result;
+    try {
+        feed(builder);
+    } catch (const AppError& e) {
+        // An empty table simply ends the drawing.
+        if (e.number() != engine::NoCurrentRecord)
+            result.failure = e.report();
+    } catch (const std::exception& e) {
+        result.failure = e.what();
+    }
+    result.drawing = builder.take();
+    return result;
+}
+
+} // namespace
+
+FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const TextMetrics& metrics) {
+    return drawWith(metrics, [&](FileDrawingBuilder& builder) {
+        for (const CalcRecord& record : records)
+            builder.add(record);
+    });
+}
+
+FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics) {
+    return drawWith(metrics, [&](FileDrawingBuilder& builder) {
+        ForEachCalcRecord(path, [&](const CalcRecord& record) {
+            builder.add(record);
+            return true;
+        });
+    });
+}
+
+} // namespace velquor

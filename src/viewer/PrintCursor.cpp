@@ -1,0 +1,55 @@
+#include "viewer/PrintCursor.h"
+
+#include <algorithm>
+
+namespace velquor {
+
+PrintCursor::PrintCursor(const TextMetrics& metrics, int y) : metrics_(metrics), y_(y) {}
+
+void PrintCursor::newLine() {
+    x_ = 0;
+    y_ += metrics_.lineHeight();
+}
+
+void PrintCursor::column(int n) {
+    const int target = (n - 1) * metrics_.averageCharWidth();
+    if (x_ > target)
+        newLine();
+    x_ = target;
+}
+
+void PrintCursor::text(const std::string& text) {
+    if (text.empty())
+        return;
+    DrawStep step;
+    step.kind = StepKind::Text;
+    step.x = x_;
+    step.y = y_;
+    step.width = metrics_.textWidth(text, bold_);
+    step.height = metrics_.lineHeight();
+    step.text = text;
+    step.bold = bold_;
+    step.underline = underline_;
+    x_ += step.width;
+    right_ = std::max(right_, x_);
+    steps_.push_back(std::move(step));
+}
+
+void PrintCursor::picture(int x, int width, int height) {
+    DrawStep step;
+    step.kind = StepKind::Picture;
+    step.x = x;
+    step.y = y_;
+    step.width = width;
+    step.height = height;
+    right_ = std::max(right_, x + width);
+    steps_.push_back(std::move(step));
+}
+
+std::vector<DrawStep> PrintCursor::takeSteps() {
+    std::vector<DrawStep> taken;
+    taken.swap(steps_);
+    return taken;
+}
+
+} // namespace velquor

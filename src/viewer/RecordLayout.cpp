@@ -1,0 +1,89 @@
+#include "viewer/RecordLayout.h"
+
+#include "calcfile/ReadingRules.h"
+#include "viewer/PrintCursor.h"
+
+namespace velquor {
+
+namespace {
+
+void printCaption(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns) {
+    cursor.setBold(true);
+    cursor.setUnderline(true);
+    cursor.column(columns.caption);
+    cursor.text(record.equationDescription.value_or(""));
+    cursor.newLine();
+    cursor.newLine();
+    cursor.setUnderline(false);
+    cursor.setBold(false);
+}
+
+// A unit label written empty is stored as one blank: the description then
+// starts one blank further right than after a real unit.
+bool isBlankUnit(const std::string& meas) {
+    return meas == " " || meas.empty();
+}
+
+void printSlot(PrintCursor& cursor, const ShownSlot& slot, const LayoutColumns& columns) {
+    cursor.column(columns.symbol);
+    cursor.text(slot.variable);
+    cursor.column(columns.value);
+    cursor.text(slot.value ? *slot.value : kNullValue);
+    cursor.column(columns.unit);
+    if (isBlankUnit(slot.meas)) {
+        cursor.column(columns.description);
+        cursor.text(" ");
+    } else {
+        cursor.text(slot.meas);
+        cursor.column(columns.description);
+    }
+    // Without a description the line stays open; the next slot's first
+    // column starts a new line by itself.
+    if (slot.description && *slot.description != " ") {
+        cursor.text(*slot.description);
+        cursor.newLine();
+    }
+}
+
+void printComment(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns) {
+    const auto comment = ShownComment(record);
+    if (!comment)
+        return;
+    cursor.newLine();
+    cursor.newLine();
+    cursor.column(columns.comment);
+    cursor.text(*comment);
+    cursor.newLine();
+}
+
+void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
+    cursor.newLine();
+    if (columns.dashedColumn > 0)
+        cursor.column(columns.dashedColumn);
+    else
+        cursor.setX(columns.dashedX);
+    cursor.text(kRecordRule);
+    cursor.newLine();
+}
+
+} // namespace
+
+RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
+                           const LayoutColumns& columns) {
+    const PictureSize picture = PictureTwips(record.equation);
+    PrintCursor cursor(metrics);
+    cursor.picture(columns.pictureX, picture.width, picture.height);
+    cursor.moveDown(picture.height);
+    printCaption(cursor, record, columns);
+    for (const ShownSlot& slot : ShownSlots(record))
+        printSlot(cursor, slot, columns);
+    printComment(cursor, record, columns);
+    printRule(cursor, columns);
+    RecordDrawing drawing;
+    drawing.height = cursor.y();
+    drawing.width = cursor.rightEdge();
+    drawing.steps = cursor.takeSteps();
+    return drawing;
+}
+
+} // namespace velquor

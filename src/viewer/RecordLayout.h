@@ -1,0 +1,47 @@
+#pragma once
+
+#include "calcfile/CalcRecord.h"
+#include "viewer/DrawStep.h"
+#include "viewer/PictureSize.h"
+
+#include <vector>
+
+namespace velquor {
+
+// Where the parts of a record go: the picture's x in twips, the rest in
+// print-cursor columns. The viewer and the report differ only here.
+struct LayoutColumns {
+    int pictureX;
+    int caption;
+    int symbol;
+    int value;
+    int unit;
+    int description;
+    int comment;
+    int dashedColumn; // 0: the dashed line starts at dashedX twips instead
+    int dashedX;
+};
+
+inline constexpr LayoutColumns kViewerColumns{200, 5, 10, 20, 33, 43, 10, 0, 10};
+inline constexpr LayoutColumns kReportColumns{1800, 30, 30, 40, 53, 63, 30, 30, 0};
+
+// The line that closes every record.
+inline constexpr const char* kRecordRule = "--------------------------------";
+// What a shown slot prints when its value was never written.
+inline constexpr const char* kNullValue = "Null";
+
+// One record laid out from its top (y = 0, the cursor at the left): its steps,
+// the height by which it moves the print position, and its right edge.
+struct RecordDrawing {
+    std::vector<DrawStep> steps;
+    int height = 0;
+    int width = 0;
+};
+
+// Lays out one record: the picture, the caption bold and underlined, a row
+// per shown slot, the comment and the dashed line. The picture's size comes
+// from its bitmap headers (AppError 481 when the picture cannot be read).
+RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
+                           const LayoutColumns& columns);
+
+} // namespace velquor

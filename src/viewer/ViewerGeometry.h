@@ -1,0 +1,36 @@
+#pragma once
+
+namespace velquor {
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The viewer window in twips: its design size, the panel and the three
+// buttons below it, laid out for a given inner size of the window.
+inline constexpr int kViewerDesignWidth = 9075;
+inline constexpr int kViewerDesignHeight = 5250;
+// The drawing surface's width at the design size (the panel less its scroll
+// bar); the command line's image uses it as the window would.
+inline constexpr int kDesignSurfaceWidth = 8775 - 210;
+// Scrolling by an arrow moves the drawing this far.
+inline constexpr int kScrollSmallChange = 200;
+
+struct ViewerGeometry {
+    TwipsRect panel;
+    TwipsRect print;
+    TwipsRect save;
+    TwipsRect close;
+};
+
+ViewerGeometry LayoutViewerWindow(int innerWidth, int innerHeight);
+
+// The smallest inner size at which the buttons still fit beside each other
+// below a usable panel.
+int ViewerMinimumWidth();
+int ViewerMinimumHeight();
+
+} // namespace velquor

@@ -1,0 +1,74 @@
+#include "viewer/render/StepPainter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace velquor {
+
+QImage DecodePicture(const std::string& bytes) {
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                            static_cast<int>(bytes.size()), "BMP");
+}
+
+PictureCache::PictureCache(const FileDrawing& drawing, std::size_t capacity)
+    : drawing_(drawing), capacity_(capacity) {}
+
+const QImage& PictureCache::picture(int id) {
+    auto found = images_.find(id);
+    if (found != images_.end()) {
+        recent_.splice(recent_.begin(), recent_, found->second.second);
+        return found->second.first;
+    }
+    if (images_.size() >= capacity_) {
+        images_.erase(recent_.back());
+        recent_.pop_back();
+    }
+    recent_.push_front(id);
+    auto& entry = images_[id];
+    entry = {DecodePicture(drawing_.picture(id)), recent_.begin()};
+    return entry.first;
+}
+
+StepPainter::StepPainter(const QtTextMetrics& metrics, QColor ink) : metrics_(metrics), ink_(ink) {}
+
+long long StepPainter::pixelRow(long long twips) const {
+    return std::llround(metrics_.toPixels(static_cast<double>(twips)));
+}
+
+void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, long long top,
+                        long long originY, const QImage& picture) const {
+    painter.setPen(ink_);
+    for (const DrawStep& step : steps) {
+        const double x = metrics_.toPixels(step.x);
+        const double y = static_cast<double>(pixelRow(top + step.y) + originY);
+        if (step.kind == StepKind::Picture) {
+            if (!picture.isNull())
+                painter.drawImage(QRectF(std::round(x), y,
+                                         std::round(metrics_.toPixels(step.width)),
+                                         std::round(metrics_.toPixels(step.height))),
+                                  picture);
+            continue;
+        }
+        painter.setFont(metrics_.font(step.bold, step.underline));
+        painter.drawText(QPointF(x, y + metrics_.ascentPixels()),
+                         QString::fromStdString(step.text));
+    }
+}
+
+void StepPainter::paintDrawing(QPainter& painter, const FileDrawing& drawing,
+                               PictureCache& pictures, long long originY, int rows) const {
+    // Rows of the device back to twips, with a line to spare for rounding.
+    const double twipsPerPixel = 1440.0 / metrics_.dpi();
+    const int slack = metrics_.lineHeight();
+    const auto top = static_cast<int>(std::floor(-originY * twipsPerPixel)) - slack;
+    const auto bottom = static_cast<int>(std::ceil((rows - originY) * twipsPerPixel)) + slack;
+    const auto [first, last] = drawing.recordsBetween(top, bottom);
+    for (std::size_t i = first; i < last; ++i) {
+        const PlacedRecord& record = drawing.records()[i];
+        paint(painter, record.drawing.steps, record.top, originY,
+              pictures.picture(record.pictureId));
+    }
+}
+
+} // namespace velquor

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "viewer/ui/ViewerPort.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class QPushButton;
+
+namespace velquor {
+
+class DrawingPanel;
+class FileDrawing;
+class QtTextMetrics;
+
+// The calculation file viewer: every record of the file drawn one below the
+// other in a scrollable panel, with "Print" (Enter), "Save Image" (Esc) and
+// "Close". The drawing is made once, when the window is created; records
+// added later appear when the viewer is opened again. The window deletes
+// itself when closed: hold it in a QPointer. (The header keeps the record
+// types out of sight: their member "slots" clashes with Qt's keyword macro.)
+class frmViewer : public QWidget {
+public:
+    frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
+              QWidget* parent = nullptr);
+    // With the dialogs and messages answered by `port` (tests).
+    frmViewer(const std::string& calcFilePath, const std::string& calcFileName, ViewerPort& port,
+              QWidget* parent = nullptr);
+    ~frmViewer() override;
+
+    const FileDrawing& drawing() const { return *drawing_; }
+
+    // "Print": the report of the file through the print dialog.
+    void printReport();
+    // "Save Image": the whole drawing to a bitmap file the user names.
+    void saveImage();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    frmViewer(const std::string& calcFilePath, const std::string& calcFileName, ViewerPort* port,
+              QWidget* parent);
+    void createControls();
+    void renderFile();
+    void report(const std::string& failure);
+
+    std::string calcFilePath_;
+    std::string calcFileName_;
+    std::unique_ptr<ViewerPort> ownPort_;
+    ViewerPort* port_ = nullptr;
+    std::unique_ptr<QtTextMetrics> metrics_;
+    std::unique_ptr<FileDrawing> drawing_;
+    std::optional<std::string> loadFailure_;
+
+    DrawingPanel* picParent_ = nullptr;
+    QPushButton* cmdPrint_ = nullptr;
+    QPushButton* cmdSave_ = nullptr;
+    QPushButton* cmdClose_ = nullptr;
+};
+
+} // namespace velquor

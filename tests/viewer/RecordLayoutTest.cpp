@@ -1,0 +1,252 @@
+// Where each part of a record lands on the viewer's surface and in the report,
+// with 100-twip characters, 200-twip lines and a 40 x 20 pixel picture
+// (600 x 300 twips).
+#include "viewer/RecordLayout.h"
+#include "solver/AppError.h"
+#include "viewer/FileDrawing.h"
+#include "viewer/ViewerFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace velquor::testing {
+namespace {
+
+struct Placed {
+    std::string text;
+    int x;
+    int y;
+    bool operator==(const Placed& o) const { return text == o.text && x == o.x && y == o.y; }
+};
+
+void PrintTo(const Placed& p, std::ostream* os) {
+    *os << "\"" << p.text << "\"@(" << p.x << "," << p.y << ")";
+}
+
+std::vector<Placed> texts(const RecordDrawing& drawing) {
+    std::vector<Placed> placed;
+    for (const DrawStep& step : drawing.steps)
+        if (step.kind == StepKind::Text)
+            placed.push_back({step.text, step.x, step.y});
+    return placed;
+}
+
+const SlotText kSpeed{"S", "59.6", "KPH", "Speed"};
+const SlotText kDrag{"f", "0.7", " ", "Drag factor"};
+const std::string kRule = "--------------------------------";
+
+struct LayoutCase {
+    const char* name;
+    CalcRecord record;
+    std::vector<Placed> expected;
+    int height;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Picture at y 0..300; caption at column 5 (x 400) on y 300; a blank line;
+// slot rows from y 700 at columns 10/20/33/43 (x 900/1900/3200/4200).
+const LayoutCase kViewerCases[] = {
+    {"NoComment_OneBlankLineThenTheRule",
+     MakeRecord("Speed", {kSpeed}),
+     {{"Speed", 400, 300},
+      {"S", 900, 700},
+      {"59.6", 1900, 700},
+      {"KPH", 3200, 700},
+      {"Speed", 4200, 700},
+      {kRule, 10, 1100}},
+     1300},
+    {"Comment_TwoBlankLinesCommentBlankLineRule",
+     MakeRecord("Speed", {kSpeed}, "Skid on wet asphalt"),
+     {{"Speed", 400, 300},
+      {"S", 900, 700},
+      {"59.6", 1900, 700},
+      {"KPH", 3200, 700},
+      {"Speed", 4200, 700},
+      {"Skid on wet asphalt", 900, 1300},
+      {kRule, 10, 1700}},
+     1900},
+    {"EmptyUnit_BlankAtColumn43_DescriptionOneBlankRight",
+     MakeRecord("Drag", {kDrag}),
+     {{"Drag", 400, 300},
+      {"f", 900, 700},
+      {"0.7", 1900, 700},
+      {" ", 4200, 700},
+      {"Drag factor", 4300, 700},
+      {kRule, 10, 1100}},
+     1300},
+    {"NullValueOfAConsideredSlot_PrintsNull",
+     MakeRecord("Time", {kSpeed, {"t", std::nullopt, "s", "Time"}}),
+     {{"Time", 400, 300},
+      {"S", 900, 700},
+      {"59.6", 1900, 700},
+      {"KPH", 3200, 700},
+      {"Speed", 4200, 700},
+      {"t", 900, 900},
+      {"Null", 1900, 900},
+      {"s", 3200, 900},
+      {"Time", 4200, 900},
+      {kRule, 10, 1300}},
+     1500},
+    {"NoDescription_LineStaysOpenNextSlotBreaksIt",
+     MakeRecord("Open", {{"a", "1", "m", " "}, {"b", "2", "s", std::nullopt}, kSpeed}),
+     {{"Open", 400, 300},
+      {"a", 900, 700},
+      {"1", 1900, 700},
+      {"m", 3200, 700},
+      {"b", 900, 900},
+      {"2", 1900, 900},
+      {"s", 3200, 900},
+      {"S", 900, 1100},
+      {"59.6", 1900, 1100},
+      {"KPH", 3200, 1100},
+      {"Speed", 4200, 1100},
+      {kRule, 10, 1500}},
+     1700},
+    {"SlotsPastTheFormula_NullSymbolSkipped",
+     MakeRecord("Two", {kSpeed, kSpeed, {std::nullopt, std::nullopt, std::nullopt, std::nullopt}}),
+     {{"Two", 400, 300},
+      {"S", 900, 700},
+      {"59.6", 1900, 700},
+      {"KPH", 3200, 700},
+      {"Speed", 4200, 700},
+      {"S", 900, 900},
+      {"59.6", 1900, 900},
+      {"KPH", 3200, 900},
+      {"Speed", 4200, 900},
+      {kRule, 10, 1300}},
+     1500},
+    {"WideValue_PastTheUnitColumn_UnitOnTheNextLine",
+     MakeRecord("Wide", {{"W", "123456789012345", "m", "Width"}}),
+     {{"Wide", 400, 300},
+      {"W", 900, 700},
+      {"123456789012345", 1900, 700},
+      {"m", 3200, 900},
+      {"Width", 4200, 900},
+      {kRule, 10, 1300}},
+     1500},
+};
+
+class ViewerLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ViewerLayout, PlacesEveryText) {
+    const LayoutCase& c = GetParam();
+    const RecordDrawing drawing = LayoutRecord(c.record, FixedMetrics(), kViewerColumns);
+    EXPECT_EQ(texts(drawing), c.expected);
+    EXPECT_EQ(drawing.height, c.height);
+    ASSERT_FALSE(drawing.steps.empty());
+    const DrawStep& picture = drawing.steps.front();
+    EXPECT_EQ(picture.kind, StepKind::Picture);
+    EXPECT_EQ(picture.x, 200);
+    EXPECT_EQ(picture.y, 0);
+    EXPECT_EQ(picture.width, 600);
+    EXPECT_EQ(picture.height, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ViewerLayout, ::testing::ValuesIn(kViewerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ViewerLayoutCaption, IsBoldAndUnderlinedAndNothingElseIs) {
+    const RecordDrawing drawing =
+        LayoutRecord(MakeRecord("Speed", {kSpeed}, "note"), FixedMetrics(), kViewerColumns);
+    for (const DrawStep& step : drawing.steps) {
+        if (step.kind != StepKind::Text)
+            continue;
+        const bool caption = step.y == 300;
+        EXPECT_EQ(step.bold, caption) << step.text;
+        EXPECT_EQ(step.underline, caption) << step.text;
+    }
+}
+
+TEST(ViewerLayoutSlots, TwelveValuesShowAllTwelveSlots) {
+    std::vector<SlotText> slots;
+    for (int i = 0; i < kStoredSlots; ++i)
+        slots.push_back(
+            {"v" + std::to_string(i), std::to_string(i), "m", "slot " + std::to_string(i)});
+    const RecordDrawing drawing =
+        LayoutRecord(MakeRecord("Twelve", slots), FixedMetrics(), kViewerColumns);
+    std::vector<Placed> symbols;
+    for (const Placed& p : texts(drawing))
+        if (p.x == 900)
+            symbols.push_back(p);
+    ASSERT_EQ(symbols.size(), 12u);
+    for (int i = 0; i < kStoredSlots; ++i)
+        EXPECT_EQ(symbols[i], (Placed{"v" + std::to_string(i), 900, 700 + 200 * i}));
+    EXPECT_EQ(drawing.height, 700 + 12 * 200 + 400);
+}
+
+TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
+    const RecordDrawing drawing =
+        LayoutRecord(MakeRecord("Drag", {kDrag}, "dry"), FixedMetrics(), kReportColumns);
+    EXPECT_EQ(drawing.steps.front().x, 1800);
+    const std::vector<Placed> expected{
+        {"Drag", 2900, 300},        {"f", 2900, 700},    {"0.7", 3900, 700}, {" ", 6200, 700},
+        {"Drag factor", 6300, 700}, {"dry", 2900, 1300}, {kRule, 2900, 1700}};
+    EXPECT_EQ(texts(drawing), expected);
+}
+
+TEST(RecordPicture, SetsTheRecordsHeightAndAnUnreadablePictureIsError481) {
+    const RecordDrawing tall =
+        LayoutRecord(MakeRecord("Tall", {kSpeed}, "", 200), FixedMetrics(), kViewerColumns);
+    EXPECT_EQ(tall.steps.front().height, 3000);
+    EXPECT_EQ(tall.height, 3000 + 1000);
+
+    CalcRecord broken = MakeRecord("Broken", {kSpeed});
+    broken.equation = "not a picture";
+    try {
+        LayoutRecord(broken, FixedMetrics(), kViewerColumns);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.report(), "481 Invalid picture");
+    }
+}
+
+TEST(FileDrawingOfRecords, StartsOneLineDownAndEndsRightAfterTheLastRule) {
+    const auto result = DrawRecords(
+        {MakeRecord("A", {kSpeed}), MakeRecord("B", {kSpeed}, "c"), MakeRecord("C", {kDrag})},
+        FixedMetrics());
+    EXPECT_FALSE(result.failure);
+    const auto& records = result.drawing.records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].top, 200);
+    EXPECT_EQ(records[1].top, 200 + 1300);
+    EXPECT_EQ(records[2].top, 200 + 1300 + 1900);
+    EXPECT_EQ(result.drawing.height(), 200 + 1300 + 1900 + 1300);
+    // Records of the same formula picture share one copy of it.
+    EXPECT_EQ(result.drawing.pictureCount(), 1u);
+}
+
+TEST(FileDrawingOfRecords, AnEmptyFileIsAnEmptySurface) {
+    const auto result = DrawRecords({}, FixedMetrics());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.drawing.height(), 0);
+    EXPECT_TRUE(result.drawing.records().empty());
+}
+
+TEST(FileDrawingOfRecords, AFailureKeepsWhatWasDrawnAndReportsIt) {
+    CalcRecord broken = MakeRecord("Broken", {kSpeed});
+    broken.equation.clear();
+    const auto result =
+        DrawRecords({MakeRecord("A", {kSpeed}), broken, MakeRecord("C", {kSpeed})}, FixedMetrics());
+    EXPECT_EQ(result.failure, std::optional<std::string>("481 Invalid picture"));
+    EXPECT_EQ(result.drawing.records().size(), 1u);
+    EXPECT_EQ(result.drawing.height(), 200 + 1300);
+}
+
+TEST(FileDrawingOfRecords, FindsTheRecordsInABand) {
+    std::vector<CalcRecord> records(10, MakeRecord("A", {kSpeed}));
+    const auto result = DrawRecords(records, FixedMetrics());
+    const FileDrawing& d = result.drawing;
+    // Record i covers [200 + 1300 i, 200 + 1300 (i + 1)).
+    EXPECT_EQ(d.recordsBetween(0, 200), std::make_pair(std::size_t{0}, std::size_t{0}));
+    EXPECT_EQ(d.recordsBetween(0, 201), std::make_pair(std::size_t{0}, std::size_t{1}));
+    EXPECT_EQ(d.recordsBetween(1499, 1501), std::make_pair(std::size_t{0}, std::size_t{2}));
+    EXPECT_EQ(d.recordsBetween(1500, 2800), std::make_pair(std::size_t{1}, std::size_t{2}));
+    EXPECT_EQ(d.recordsBetween(13000, 99999), std::make_pair(std::size_t{9}, std::size_t{10}));
+}
+
+} // namespace
+} // namespace velquor::testing

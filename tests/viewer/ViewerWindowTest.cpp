@@ -1,0 +1,200 @@
+// The viewer window offscreen: it opens on a file, its panel scrolls over
+// exactly the drawing, Enter prints and Esc saves the image, through the port.
+#include "viewer/ViewerFixtures.h"
+#include "viewer/ui/DrawingPanel.h"
+#include "viewer/ui/frmViewer.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velquor;
+using namespace velquor::testing;
+
+namespace {
+
+class RecordingPort : public ViewerPort {
+public:
+    void showMessage(const std::string& text, const std::string& title) override {
+        messages.push_back(title + ": " + text);
+    }
+    std::optional<std::string> askSaveFileName(const std::string& title,
+                                               const std::string& filter) override {
+        saveRequests.push_back(title + " | " + filter);
+        return saveAnswer;
+    }
+    std::unique_ptr<QPrinter> askPrinter() override {
+        ++printRequests;
+        if (pdfAnswer.isEmpty())
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfAnswer);
+        return printer;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<std::string> saveRequests;
+    int printRequests = 0;
+    std::optional<std::string> saveAnswer;
+    QString pdfAnswer;
+};
+
+std::vector<CalcRecord> records(int count) {
+    std::vector<CalcRecord> list;
+    for (int i = 1; i <= count; ++i)
+        list.push_back(
+            MakeRecord("Record " + std::to_string(i),
+                       {{"S", std::to_string(i), "KPH", "Speed"}, {"f", "0.7", " ", "Drag"}},
+                       i % 2 ? "comment " + std::to_string(i) : ""));
+    return list;
+}
+
+} // namespace
+
+class ViewerWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(dir.isValid());
+        port = RecordingPort();
+    }
+
+    void opensCentredWithTheRecordsAndButtons() {
+        auto window = open("three.vqx", records(3));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Velquor"));
+        QCOMPARE(window->drawing().records().size(), std::size_t{3});
+        QCOMPARE(button(*window, "cmdPrint")->text(), QStringLiteral("Print"));
+        QCOMPARE(button(*window, "cmdSave")->text(), QStringLiteral("Save Image"));
+        QCOMPARE(button(*window, "cmdClose")->text(), QStringLiteral("Close"));
+        QVERIFY(button(*window, "cmdPrint")->isDefault());
+        const QPoint centre = window->screen()->geometry().center();
+        // Centred before the window manager adds its frame, so a few pixels off.
+        QVERIFY((window->frameGeometry().center() - centre).manhattanLength() <= 8);
+        QVERIFY(port.messages.empty());
+        // Something was painted on the panel: the first picture's frame.
+        const QImage shown = panel(*window)->viewport()->grab().toImage();
+        bool ink = false;
+        for (int x = 0; x < shown.width() && !ink; ++x)
+            for (int y = 0; y < shown.height() && !ink; ++y)
+                ink = qGray(shown.pixel(x, y)) < 64;
+        QVERIFY(ink);
+    }
+
+    void scrollBarCoversExactlyTheDrawing() {
+        auto window = open("ten.vqx", records(10));
+        DrawingPanel* p = panel(*window);
+        QScrollBar* bar = window->findChild<QScrollBar*>(QStringLiteral("vscFormulas"));
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QVERIFY(p->surfaceHeight() > p->viewport()->height());
+        QCOMPARE(bar->maximum(), p->surfaceHeight() - p->viewport()->height());
+        QCOMPARE(bar->pageStep(), p->viewport()->height());
+        // A taller window needs less scrolling; the range follows it.
+        window->resize(window->width(), window->height() + 100);
+        QCOMPARE(bar->maximum(), p->surfaceHeight() - p->viewport()->height());
+    }
+
+    void anEmptyFileShowsAnEmptySurfaceWithoutScrollBarOrMessage() {
+        auto window = open("empty.vqx", {});
+        QCOMPARE(window->drawing().height(), 0);
+        QVERIFY(!window->findChild<QScrollBar*>(QStringLiteral("vscFormulas"))->isVisible());
+        QVERIFY(port.messages.empty());
+    }
+
+    void aFileThatIsNotACalculationFileIsReportedOnce() {
+        const QString path = dir.filePath(QStringLiteral("text.vqx"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a database at all");
+        file.close();
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), "text.vqx", port);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(port.messages.size(), std::size_t{1});
+        QVERIFY(
+            QString::fromStdString(port.messages[0]).startsWith(QStringLiteral("Velquor: 3343 ")));
+        delete window;
+    }
+
+    void enterPrintsThroughThePrintDialog() {
+        auto window = open("three.vqx", records(3));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(port.printRequests, 1);
+
+        port.pdfAnswer = dir.filePath(QStringLiteral("printed.pdf"));
+        QTest::keyClick(window, Qt::Key_Enter);
+        QCOMPARE(port.printRequests, 2);
+        QFile pdf(port.pdfAnswer);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5).startsWith("%PDF"));
+        QVERIFY(port.messages.empty());
+    }
+
+    void escapeSavesTheWholeDrawingAsABitmap() {
+        auto window = open("ten.vqx", records(10));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QCOMPARE(port.saveRequests,
+                 std::vector<std::string>{"New/Open | Bitmap (*.bmp);;All Files(*.*)"});
+        // Cancelled: nothing written, the window goes on as before.
+        QVERIFY(window->isVisible());
+
+        const QString bmp = dir.filePath(QStringLiteral("whole.bmp"));
+        port.saveAnswer = bmp.toStdString();
+        QTest::keyClick(window, Qt::Key_Escape);
+        const QImage image(bmp);
+        QVERIFY(!image.isNull());
+        DrawingPanel* p = panel(*window);
+        QCOMPARE(image.width(), p->surfaceWidth());
+        QCOMPARE(image.height(), p->surfaceHeight());
+        QVERIFY(image.height() > p->viewport()->height());
+        QVERIFY(port.messages.empty());
+    }
+
+    void closeRemovesTheWindow() {
+        auto window = open("three.vqx", records(3));
+        button(*window, "cmdClose")->click();
+        QTRY_VERIFY(window.isNull());
+    }
+
+private:
+    QPointer<frmViewer> open(const char* name, const std::vector<CalcRecord>& list) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        WriteCalcFile(path.toStdString(), list);
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), name, port);
+        window->show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+        opened.push_back(window);
+        return window;
+    }
+
+    static QPushButton* button(frmViewer& window, const char* name) {
+        return window.findChild<QPushButton*>(QString::fromUtf8(name));
+    }
+    static DrawingPanel* panel(frmViewer& window) {
+        return window.findChild<DrawingPanel*>(QStringLiteral("picParent"));
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        for (auto& window : opened)
+            delete window.data();
+        opened.clear();
+    }
+
+private:
+    QTemporaryDir dir;
+    RecordingPort port;
+    std::vector<QPointer<frmViewer>> opened;
+};
+
+QTEST_MAIN(ViewerWindowTest)
+#include "ViewerWindowTest.moc"
