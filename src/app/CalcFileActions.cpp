@@ -127,9 +127,9 @@ CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow
     record.equationSize = std::to_string(pictureBytes.size());
     record.equationDescription = caption;
     record.comments = comments; // an empty box stores a zero-length text
-    const std::size_t used = std::min(rows.size(), record.slots.size());
+    const std::size_t used = std::min(rows.size(), record.storedSlots.size());
     for (std::size_t i = 0; i < used; ++i) {
-        StoredSlot& slot = record.slots[i];
+        StoredSlot& slot = record.storedSlots[i];
         slot.variable = labelOrBlank(rows[i].symbol);
         if (!rows[i].text.empty())
             slot.value = rows[i].text; // an empty box stays null

@@ -87,7 +87,7 @@ void bindRecord(sqlite::Statement& insert, const CalcRecord& record) {
     insert.bindBlob(index++, record.equation);
     insert.bindOptionalText(index++, record.equationDescription);
     insert.bindOptionalText(index++, record.equationSize);
-    for (const StoredSlot& slot : record.slots) {
+    for (const StoredSlot& slot : record.storedSlots) {
         insert.bindOptionalText(index++, slot.variable);
         insert.bindOptionalText(index++, slot.value);
         insert.bindOptionalText(index++, slot.meas);

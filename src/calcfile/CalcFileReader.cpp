@@ -13,7 +13,7 @@ CalcRecord readRecord(const sqlite::Statement& row) {
     record.equation = row.blob(column++);
     record.equationDescription = row.text(column++);
     record.equationSize = row.text(column++);
-    for (StoredSlot& slot : record.slots) {
+    for (StoredSlot& slot : record.storedSlots) {
         slot.variable = row.text(column++);
         slot.value = row.text(column++);
         slot.meas = row.text(column++);

@@ -23,7 +23,7 @@ struct CalcRecord {
     std::string equation;                           // bitmap file bytes + one filler byte
     std::optional<std::string> equationDescription; // the formula's caption
     std::optional<std::string> equationSize;        // decimal digits, written, never read back
-    std::array<StoredSlot, kStoredSlots> slots;
+    std::array<StoredSlot, kStoredSlots> storedSlots;
     std::optional<std::string> comments;
 };
 

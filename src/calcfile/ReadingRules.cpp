@@ -19,7 +19,7 @@ std::string label(const std::optional<std::string>& text) {
 } // namespace
 
 std::vector<ShownSlot> ShownSlots(const CalcRecord& record) {
-    const auto present = std::count_if(record.slots.begin(), record.slots.end(),
+    const auto present = std::count_if(record.storedSlots.begin(), record.storedSlots.end(),
                                        [](const StoredSlot& s) { return valuePresent(s.value); });
     // Slots 0 to v are considered, v being the number of present values (one
     // past them; a slot past the formula's last has a null symbol and is
@@ -27,7 +27,7 @@ std::vector<ShownSlot> ShownSlots(const CalcRecord& record) {
     const int last = std::min(static_cast<int>(present), kStoredSlots - 1);
     std::vector<ShownSlot> shown;
     for (int i = 0; i <= last; ++i) {
-        const StoredSlot& slot = record.slots[static_cast<std::size_t>(i)];
+        const StoredSlot& slot = record.storedSlots[static_cast<std::size_t>(i)];
         if (!slot.variable || *slot.variable == " ")
             continue;
         std::optional<std::string> description;

@@ -128,13 +128,13 @@ TEST_F(FileActions, AddingStoresThePanelAndThePicture) {
     EXPECT_EQ(r.equationSize, std::to_string(frameBitmap().size() + 1));
     EXPECT_EQ(r.equationDescription, h.controller.selectedItem()->caption);
     EXPECT_EQ(r.comments, std::optional<std::string>("skid at the junction"));
-    EXPECT_EQ(r.slots[0].variable, std::optional<std::string>("a"));
-    EXPECT_EQ(r.slots[0].value, std::optional<std::string>(h.box(0)));
-    EXPECT_EQ(r.slots[1].value, std::optional<std::string>("0.5"));
-    EXPECT_EQ(r.slots[1].meas, std::optional<std::string>(" ")) << "f has no unit";
-    for (std::size_t i = 2; i < r.slots.size(); ++i)
-        EXPECT_FALSE(r.slots[i].variable || r.slots[i].value || r.slots[i].meas ||
-                     r.slots[i].description)
+    EXPECT_EQ(r.storedSlots[0].variable, std::optional<std::string>("a"));
+    EXPECT_EQ(r.storedSlots[0].value, std::optional<std::string>(h.box(0)));
+    EXPECT_EQ(r.storedSlots[1].value, std::optional<std::string>("0.5"));
+    EXPECT_EQ(r.storedSlots[1].meas, std::optional<std::string>(" ")) << "f has no unit";
+    for (std::size_t i = 2; i < r.storedSlots.size(); ++i)
+        EXPECT_FALSE(r.storedSlots[i].variable || r.storedSlots[i].value || r.storedSlots[i].meas ||
+                     r.storedSlots[i].description)
             << "slot " << i;
     EXPECT_EQ(h.controller.comments(), "");
     EXPECT_TRUE(h.controller.viewFileEnabled());
@@ -148,8 +148,8 @@ TEST_F(FileActions, AnEmptiedBoxAndAnEmptyCommentAreStoredApart) {
     h.controller.changeBoxText(0, ""); // the user clears the result after seeing it
     ASSERT_TRUE(add());
     const CalcRecord r = ReadCalcRecords(dir.file("case.vqx")).at(0);
-    EXPECT_EQ(r.slots[0].value, std::nullopt);
-    EXPECT_EQ(r.slots[0].variable, std::optional<std::string>("a"));
+    EXPECT_EQ(r.storedSlots[0].value, std::nullopt);
+    EXPECT_EQ(r.storedSlots[0].variable, std::optional<std::string>("a"));
     EXPECT_EQ(r.comments, std::optional<std::string>(""));
 }
 

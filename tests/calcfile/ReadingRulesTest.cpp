@@ -48,7 +48,7 @@ class ReadingRules : public ::testing::TestWithParam<RulesCase> {};
 TEST_P(ReadingRules, ShowTheConsideredSlotsWithASymbol) {
     CalcRecord record;
     for (std::size_t i = 0; i < GetParam().slots.size(); ++i)
-        record.slots[i] = GetParam().slots[i];
+        record.storedSlots[i] = GetParam().slots[i];
     std::vector<int> shown;
     for (const ShownSlot& slot : ShownSlots(record))
         shown.push_back(slot.index);
@@ -60,8 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Records, ReadingRules, ::testing::ValuesIn(kCases),
 
 TEST(ReadingRules, BlankLabelsShowEmptyAndValuesOnlyWhenPresent) {
     CalcRecord record;
-    record.slots[0] = {"v", "12", " ", " "};
-    record.slots[1] = {"s", " ", "m", std::nullopt};
+    record.storedSlots[0] = {"v", "12", " ", " "};
+    record.storedSlots[1] = {"s", " ", "m", std::nullopt};
     const auto shown = ShownSlots(record);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].meas, "");

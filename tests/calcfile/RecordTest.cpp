@@ -28,8 +28,8 @@ CalcRecord sampleRecord(const std::string& comment) {
     record.equation = std::string("BM\0\x01", 4) + ' ';
     record.equationDescription = "Speed from skidmarks";
     record.equationSize = "5";
-    record.slots[0] = {"s", "59.6794", "KPH", "Speed"};
-    record.slots[1] = {"f", std::nullopt, " ", "Drag factor"};
+    record.storedSlots[0] = {"s", "59.6794", "KPH", "Speed"};
+    record.storedSlots[1] = {"f", std::nullopt, " ", "Drag factor"};
     record.comments = comment;
     return record;
 }
@@ -50,13 +50,13 @@ TEST_F(CalcFileRecords, NullsAndZeroLengthTextsStayApart) {
     AppendCalcRecord(path, sampleRecord(""));
     const CalcRecord back = ReadCalcRecords(path).at(0);
     EXPECT_EQ(back.comments, std::optional<std::string>(""));
-    EXPECT_EQ(back.slots[1].value, std::nullopt);
-    EXPECT_EQ(back.slots[1].meas, std::optional<std::string>(" "));
+    EXPECT_EQ(back.storedSlots[1].value, std::nullopt);
+    EXPECT_EQ(back.storedSlots[1].meas, std::optional<std::string>(" "));
     for (int i = 2; i < kStoredSlots; ++i) {
-        const StoredSlot& slot = back.slots[static_cast<std::size_t>(i)];
+        const StoredSlot& slot = back.storedSlots[static_cast<std::size_t>(i)];
         EXPECT_FALSE(slot.variable || slot.value || slot.meas || slot.description) << "slot " << i;
     }
-    EXPECT_EQ(back.slots[0].value, std::optional<std::string>("59.6794"));
+    EXPECT_EQ(back.storedSlots[0].value, std::optional<std::string>("59.6794"));
     EXPECT_EQ(back.equationDescription, std::optional<std::string>("Speed from skidmarks"));
 }
 
@@ -89,7 +89,7 @@ TEST_F(CalcFileRecords, TextFieldsHoldAtMostTheirSizes) {
                 return r.comments;
             const std::size_t slot =
                 std::stoul(field.name.substr(field.name.find_first_of("0123456789")));
-            StoredSlot& s = r.slots[slot];
+            StoredSlot& s = r.storedSlots[slot];
             if (field.name.rfind("Variable", 0) == 0)
                 return s.variable;
             if (field.name.rfind("Value", 0) == 0)

@@ -37,7 +37,7 @@ CalcRecord numbered(const std::string& writer, int n) {
     record.equation = payload(static_cast<char>(n));
     record.equationDescription = "Speed from skidmarks";
     record.equationSize = std::to_string(record.equation.size());
-    record.slots[0] = {"s", std::to_string(n), "KPH", "Speed"};
+    record.storedSlots[0] = {"s", std::to_string(n), "KPH", "Speed"};
     record.comments = writer;
     return record;
 }
@@ -88,10 +88,10 @@ TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
     const auto records = ReadCalcRecords(path);
     ASSERT_GE(records.size(), 2u) << "the child never managed an append";
     for (const CalcRecord& r : records) {
-        const int n = std::stoi(*r.slots[0].value);
+        const int n = std::stoi(*r.storedSlots[0].value);
         EXPECT_EQ(r.equation, payload(static_cast<char>(n)));
         EXPECT_EQ(r.equationSize, std::to_string(r.equation.size()));
-        EXPECT_EQ(r.slots[0].description, std::optional<std::string>("Speed"));
+        EXPECT_EQ(r.storedSlots[0].description, std::optional<std::string>("Speed"));
     }
     sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
     sqlite::Statement check(db, "PRAGMA integrity_check");

@@ -56,7 +56,7 @@ inline CalcRecord MakeRecord(const std::string& caption, const std::vector<SlotT
     record.equationDescription = caption;
     record.equationSize = std::to_string(record.equation.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        record.slots[i] = {rows[i].variable, rows[i].value, rows[i].meas, rows[i].description};
+        record.storedSlots[i] = {rows[i].variable, rows[i].value, rows[i].meas, rows[i].description};
     record.comments = comment;
     return record;
 }
