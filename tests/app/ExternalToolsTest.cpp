@@ -34,7 +34,9 @@ struct LookupCase {
     const char* expected; // "a/x" or "" for none
 };
 
-void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LookupCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindFirstOnPathTest : public ::testing::TestWithParam<LookupCase> {
 protected:
@@ -89,16 +91,30 @@ TEST_P(FindFirstOnPathTest, FindsTheFirstCandidateInPathOrder) {
 const LookupCase kCases[] = {
     {"OnlyInSecondDirectory", {{"b", "kcalc", Kind::Executable}}, {"kcalc"}, "a:b", "b/kcalc"},
     {"FirstDirectoryWins",
-     {{"a", "kcalc", Kind::Executable}, {"b", "kcalc", Kind::Executable}}, {"kcalc"}, "a:b", "a/kcalc"},
+     {{"a", "kcalc", Kind::Executable}, {"b", "kcalc", Kind::Executable}},
+     {"kcalc"},
+     "a:b",
+     "a/kcalc"},
     {"PathOrderNotNameOrder",
-     {{"a", "kcalc", Kind::Executable}, {"b", "kcalc", Kind::Executable}}, {"kcalc"}, "b:a", "b/kcalc"},
+     {{"a", "kcalc", Kind::Executable}, {"b", "kcalc", Kind::Executable}},
+     {"kcalc"},
+     "b:a",
+     "b/kcalc"},
     {"EarlierCandidateWinsOverEarlierDirectory",
      {{"a", "xcalc", Kind::Executable}, {"b", "gnome-calculator", Kind::Executable}},
-     {"gnome-calculator", "xcalc"}, "a:b", "b/gnome-calculator"},
+     {"gnome-calculator", "xcalc"},
+     "a:b",
+     "b/gnome-calculator"},
     {"NonExecutableFileSkipped",
-     {{"a", "kcalc", Kind::NotExecutable}, {"b", "kcalc", Kind::Executable}}, {"kcalc"}, "a:b", "b/kcalc"},
+     {{"a", "kcalc", Kind::NotExecutable}, {"b", "kcalc", Kind::Executable}},
+     {"kcalc"},
+     "a:b",
+     "b/kcalc"},
     {"DirectoryWithTheNameSkipped",
-     {{"a", "kcalc", Kind::Directory}, {"b", "kcalc", Kind::Executable}}, {"kcalc"}, "a:b", "b/kcalc"},
+     {{"a", "kcalc", Kind::Directory}, {"b", "kcalc", Kind::Executable}},
+     {"kcalc"},
+     "a:b",
+     "b/kcalc"},
     {"EmptyEntriesIgnored", {{"b", "kcalc", Kind::Executable}}, {"kcalc"}, "::b:", "b/kcalc"},
     {"OnlyNonExecutableGivesNone", {{"a", "kcalc", Kind::NotExecutable}}, {"kcalc"}, "a:b", ""},
     {"NoneFound", {{"a", "other", Kind::Executable}}, {"kcalc", "xcalc"}, "a:b", ""},
@@ -106,7 +122,9 @@ const LookupCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Lookups, FindFirstOnPathTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LookupCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FindFirstOnPath, EmptyEntryNeverMeansTheCurrentDirectory) {
     std::string pattern = (fs::temp_directory_path() / "velquor-cwd-XXXXXX").string();

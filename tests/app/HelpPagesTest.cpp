@@ -42,7 +42,8 @@ std::string readFile(const fs::path& path) {
 std::string visibleText(const std::string& html) {
     std::string text = std::regex_replace(html, std::regex("<[^>]*>"), " ");
     static const std::vector<std::pair<std::string, std::string>> entities = {
-        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"},
+        {"&lt;", "<"},  {"&gt;", ">"},   {"&quot;", "\""},
+        {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"},
     };
     for (const auto& [entity, character] : entities)
         for (size_t at; (at = text.find(entity)) != std::string::npos;)
@@ -71,8 +72,10 @@ TEST(HelpTopics, ContextNumbersOpenTheirPages) {
     };
     const Row rows[] = {
         {kHelpContents, "index.html", "<h1>Velquor Help</h1>"},
-        {kHelpCrushSixMeasurements, "crush-six-measurements.html", "<h1>Crush energy with 6 crush measurements</h1>"},
-        {kHelpCrushTwoMeasurements, "crush-two-measurements.html", "<h1>Crush energy with 2 crush measurements</h1>"},
+        {kHelpCrushSixMeasurements, "crush-six-measurements.html",
+         "<h1>Crush energy with 6 crush measurements</h1>"},
+        {kHelpCrushTwoMeasurements, "crush-two-measurements.html",
+         "<h1>Crush energy with 2 crush measurements</h1>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.context);
@@ -90,17 +93,20 @@ TEST(HelpPages, EveryInternalLinkResolves) {
     int links = 0;
     for (const fs::path& page : helpPages()) {
         const std::string html = readFile(page);
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), href); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), href);
+             it != std::sregex_iterator(); ++it) {
             const std::string target = (*it)[1];
             SCOPED_TRACE(page.filename().string() + " -> " + target);
-            if (target.rfind("http:", 0) == 0 || target.rfind("https:", 0) == 0 || target.rfind("mailto:", 0) == 0)
+            if (target.rfind("http:", 0) == 0 || target.rfind("https:", 0) == 0 ||
+                target.rfind("mailto:", 0) == 0)
                 continue;
             ++links;
             const size_t hash = target.find('#');
             const std::string file = target.substr(0, hash);
             const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
             const fs::path targetPage = file.empty() ? page : helpDirectory() / file;
-            EXPECT_EQ(file.find('/'), std::string::npos) << "help links stay inside the help folder";
+            EXPECT_EQ(file.find('/'), std::string::npos)
+                << "help links stay inside the help folder";
             if (!fs::is_regular_file(targetPage) && kPagesFromElsewhere.count(file)) {
                 notYetThere.push_back(file);
                 continue;
@@ -133,7 +139,9 @@ struct CategoryPage {
     const char* file;
 };
 
-void PrintTo(const CategoryPage& row, std::ostream* os) { *os << row.file; }
+void PrintTo(const CategoryPage& row, std::ostream* os) {
+    *os << row.file;
+}
 
 class CategoryPageTest : public ::testing::TestWithParam<CategoryPage> {};
 
@@ -158,12 +166,12 @@ TEST_P(CategoryPageTest, NamesEveryFormulaOfTheCategoryInBothSystems) {
 }
 
 const CategoryPage kCategoryPages[] = {
-    {1, "acceleration.html"},    {2, "bicycle.html"},        {3, "center-of-mass.html"},
-    {4, "damage-crush.html"},    {5, "distance.html"},       {6, "drag-factor.html"},
-    {7, "fall.html"},            {8, "kinetic-energy.html"}, {9, "momentum.html"},
-    {10, "motorcycle.html"},     {11, "pedestrian.html"},    {12, "photogrammetry.html"},
-    {13, "radius.html"},         {14, "rollover.html"},      {15, "speed-mph-kph.html"},
-    {16, "speed-fts-ms.html"},   {17, "time.html"},
+    {1, "acceleration.html"},  {2, "bicycle.html"},        {3, "center-of-mass.html"},
+    {4, "damage-crush.html"},  {5, "distance.html"},       {6, "drag-factor.html"},
+    {7, "fall.html"},          {8, "kinetic-energy.html"}, {9, "momentum.html"},
+    {10, "motorcycle.html"},   {11, "pedestrian.html"},    {12, "photogrammetry.html"},
+    {13, "radius.html"},       {14, "rollover.html"},      {15, "speed-mph-kph.html"},
+    {16, "speed-fts-ms.html"}, {17, "time.html"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllCategories, CategoryPageTest, ::testing::ValuesIn(kCategoryPages),
