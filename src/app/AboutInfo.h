@@ -6,8 +6,8 @@ namespace velquor::about {
 
 inline constexpr const char* kTitle = "Velquor";
 inline constexpr const char* kMaker = "BL Brisquel Labs";
-inline constexpr const char* kWebAddress = "https://www.brisquel-labs.example/velquor";
-inline constexpr const char* kMailAddress = "velquor@brisquel-labs.example";
+inline constexpr const char* kWebAddress = "https://brisquel.example/velquor";
+inline constexpr const char* kMailAddress = "velquor@brisquel.example";
 inline constexpr const char* kDescription =
     "Velquor is a program designed to speed up and to assist with the user with obtaining a "
     "value of a variable given that the values of the other variables have been filled.";

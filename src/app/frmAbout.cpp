@@ -43,6 +43,8 @@ QLabel* label(QWidget* parent, const QString& text, int left, int top, int width
 
 QLabel* link(QWidget* parent, const QString& text, int top) {
     QLabel* l = label(parent, text, 1980, top, 2175, 255);
+    l->setWordWrap(false);
+    l->adjustSize();
     QFont f = l->font();
     f.setUnderline(true);
     l->setFont(f);
@@ -73,6 +75,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     setWindowTitle(QString("About ") + about::kTitle);
     setModal(true);
     setFixedSize(TwipsToPixels(5730, this), TwipsToPixels(3555, this));
+    QFont small = font();
+    small.setPointSizeF(8.25);
+    setFont(small);
     openLink = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
     startProgram = [](const std::string& program) { return QProcess::startDetached(QString::fromStdString(program), {}); };
     searchPath = [] { return qEnvironmentVariable("PATH").toStdString(); };

@@ -42,13 +42,15 @@ frmSplash::frmSplash(QWidget* parent)
     logo->setPixmap(QApplication::windowIcon().pixmap(128));
     logo->setScaledContents(true);
     PlaceTwips(logo, 240, 360, 1095, 1065);
-    label(frame_, about::kMaker, 18, true, Qt::AlignHCenter, 1800, 600, 4245, 435)->setObjectName("lblCompanyProduct");
+    QLabel* maker = label(frame_, about::kMaker, 18, true, Qt::AlignHCenter, 1800, 600, 4245, 435);
+    maker->setObjectName("lblCompanyProduct");
     auto* picture = new QLabel(frame_);
     picture->setObjectName("Image1");
     picture->setPixmap(QApplication::windowIcon().pixmap(64));
     picture->setScaledContents(true);
     PlaceTwips(picture, 6000, 600, 795, 495);
-    label(frame_, about::kTitle, 32.25, true, Qt::AlignLeft, 2280, 1440, 2940, 765)->setObjectName("lblProductName");
+    QLabel* product = label(frame_, about::kTitle, 32.25, true, Qt::AlignLeft, 2280, 1440, 2940, 765);
+    product->setObjectName("lblProductName");
 
     // The worked example: with Y = 8 and Z = .2, X = 8² / .2 = 320.
     const char* names[3] = {"X=", "Y=", "Z="};
@@ -67,10 +69,20 @@ frmSplash::frmSplash(QWidget* parent)
     QFont italic = formula->font();
     italic.setItalic(true);
     formula->setFont(italic);
-    label(frame_, QString::fromStdString(PlatformName()), 15.75, true, Qt::AlignRight, 4530, 2940, 2325, 360)
-        ->setObjectName("lblPlatform");
-    label(frame_, QString::fromStdString(VersionText()), 12, true, Qt::AlignLeft, 4560, 3300, 2295, 285)
-        ->setObjectName("lblVersion");
+    QLabel* platform =
+        label(frame_, QString::fromStdString(PlatformName()), 15.75, true, Qt::AlignRight, 4530, 2940, 2325, 360);
+    platform->setObjectName("lblPlatform");
+    QLabel* version = label(frame_, QString::fromStdString(VersionText()), 12, true, Qt::AlignLeft, 4560, 3300, 2295, 285);
+    version->setObjectName("lblVersion");
+
+    // These labels size themselves to their text (the desktop's faces are wider
+    // than the designed ones): the left edge stays, the right-aligned platform
+    // keeps its right edge.
+    for (QLabel* autoSized : {maker, product, formula, version})
+        autoSized->adjustSize();
+    const int platformRight = platform->geometry().right();
+    platform->adjustSize();
+    platform->move(platformRight - platform->width() + 1, platform->y());
 }
 
 void frmSplash::showAndPaint() {

@@ -17,6 +17,7 @@ struct Verb {
 
 int ListVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

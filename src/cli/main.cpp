@@ -15,6 +15,7 @@ const std::vector<Verb>& AllVerbs() {
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
          "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb},
+        {"dump", "dump FILE [--json|--csv]", DumpVerb},
     };
     return verbs;
 }

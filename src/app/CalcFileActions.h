@@ -1,0 +1,60 @@
+#pragma once
+
+#include "calcfile/CalcRecord.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velquor {
+
+class FormulasController;
+class PixelSource;
+class UserInterface;
+struct FormulaListItem;
+struct PanelRow;
+
+// The open-file dialog of "&New/Open File": its title, and its filter in the
+// program's own form and in the form Qt's file dialog takes.
+inline constexpr char kFileDialogTitle[] = "New/Open";
+inline constexpr char kFileDialogFilter[] = "Velquor File (*.vqx)|*.vqx|All Files(*.*)|*.*";
+std::string QtFileDialogFilter(); // "Velquor File (*.vqx);;All Files(*.*)"
+
+// Where the template lives: hidden in the per-user data directory.
+std::string TemplatePath();
+
+// "&New/Open File" once the dialog has returned `chosen` (nullopt when the
+// user cancelled): opens the file when it is a calculation file, creates it
+// from the template when it does not exist. Any failure is reported in one
+// message and leaves no file open. Returns whether a file is open now.
+bool NewOpenFile(FormulasController& controller, UserInterface& ui,
+                 const std::optional<std::string>& chosen,
+                 const std::string& templatePath = TemplatePath());
+
+// "&Close File".
+void CloseFile(FormulasController& controller);
+
+// The name of the picture that stores the formula of `item`: the crush-energy
+// formulas "da5".."da8" store their large "DA5P".."DA8P" pictures, every
+// other formula the picture of its list icon.
+std::string StoredPictureName(const FormulaListItem& item);
+
+// The temporary picture of the n-th addition: "~tmppic<n>.bmp" in `directory`.
+std::string TempPicturePath(const std::string& directory, int n);
+
+// The record "Add to File" appends for the panel `rows` (slots 0 to NumVars).
+CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow>& rows,
+                          const std::string& comments, const std::string& pictureBytes);
+
+// "Add to File" (the Click of cmdFile): writes `picture` as the temporary
+// bitmap in `tempDirectory`, and appends the current calculation to the open
+// file. On success the comment is cleared, "View File" enabled and "Add to
+// File" disabled. On failure one message names the file and the reason;
+// nothing is written, the comment is kept and "Add to File" stays enabled
+// so the user can try again. Returns whether the record was added.
+bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
+               const std::string& tempDirectory);
+// The same with the run's private temporary directory.
+bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture);
+
+} // namespace velquor

@@ -1,0 +1,167 @@
+#include "calcfile/CalcFile.h"
+
+#include "calcfile/EngineErrors.h"
+#include "calcfile/FormulasTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace velquor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+AppError fileError(const std::string& path, const std::string& reason) {
+    return AppError(engine::CannotOpen, "Cannot create the file '" + path + "': " + reason + ".");
+}
+
+// A fresh, uniquely named file beside `path`, for building in private.
+std::string reserveTemporaryName(const std::string& path) {
+    const fs::path dir = fs::path(path).parent_path();
+    std::string name = (dir / ".~TemDB.XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw fileError(name, std::strerror(errno));
+    ::close(fd);
+    return name;
+}
+
+void buildTemplate(const std::string& path) {
+    sqlite::Connection db(path, sqlite::OpenMode::Create);
+    {
+        sqlite::Transaction transaction(db);
+        db.execute("PRAGMA application_id = " + std::to_string(kCalcFileApplicationId));
+        db.execute("PRAGMA user_version = " + std::to_string(kCalcFileFormatVersion));
+        TableDefinition table{kFormulasTable, {}};
+        for (const FieldDefinition& field : FormulasFields())
+            AddField(table, field.name, field.type == FieldType::Memo ? "12" : "10",
+                     static_cast<short>(field.size));
+        db.execute(CreateTableSql(table));
+        transaction.commit();
+    }
+    db.execute("VACUUM");
+    db.close();
+    // mkstemp made the file private; calculation files copied from the
+    // template should get the user's usual permissions instead.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    fs::permissions(path, static_cast<fs::perms>(0666 & ~mask));
+}
+
+bool isEmptyFile(const std::string& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return !error && size == 0;
+}
+
+bool writeForbidden(const std::string& path) {
+    std::error_code error;
+    const fs::perms perms = fs::status(path, error).permissions();
+    const fs::perms anyWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    return !error && (perms & anyWrite) == fs::perms::none;
+}
+
+long long pragmaValue(sqlite::Connection& db, const char* pragma) {
+    sqlite::Statement statement(db, std::string("PRAGMA ") + pragma);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+void requireFormulasTable(sqlite::Connection& db) {
+    sqlite::Statement statement(db,
+                                "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    statement.bindText(1, kFormulasTable);
+    if (!statement.step())
+        throw engine::tableMissing(kFormulasTable);
+}
+
+void bindRecord(sqlite::Statement& insert, const CalcRecord& record) {
+    int index = 1;
+    insert.bindBlob(index++, record.equation);
+    insert.bindOptionalText(index++, record.equationDescription);
+    insert.bindOptionalText(index++, record.equationSize);
+    for (const StoredSlot& slot : record.slots) {
+        insert.bindOptionalText(index++, slot.variable);
+        insert.bindOptionalText(index++, slot.value);
+        insert.bindOptionalText(index++, slot.meas);
+        insert.bindOptionalText(index++, slot.description);
+    }
+    insert.bindOptionalText(index++, record.comments);
+}
+
+std::string insertSql() {
+    std::string sql = std::string("INSERT INTO \"") + kFormulasTable + "\" (" +
+                      FormulasColumnList() + ") VALUES (";
+    for (std::size_t i = 1; i <= FormulasFields().size(); ++i)
+        sql += (i > 1 ? ", ?" : "?") + std::to_string(i);
+    return sql + ")";
+}
+
+} // namespace
+
+void CreateTemplate(const std::string& templatePath) {
+    const std::string building = reserveTemporaryName(templatePath);
+    try {
+        buildTemplate(building);
+        fs::rename(building, templatePath);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(building, ignored);
+        fs::remove(building + "-journal", ignored);
+        throw;
+    }
+}
+
+void EnsureTemplate(const std::string& templatePath) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(templatePath, error)))
+        CreateTemplate(templatePath);
+}
+
+void CreateCalcFile(const std::string& path, const std::string& templatePath) {
+    std::error_code error;
+    // copy_file without overwrite refuses an existing target, so whatever is
+    // at `path` after a failure is our own partial copy and may be removed.
+    if (fs::copy_file(templatePath, path, fs::copy_options::none, error))
+        return;
+    if (error != std::errc::file_exists) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    throw fileError(path, error.message());
+}
+
+std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
+                                                 std::chrono::milliseconds busyTimeout) {
+    // SQLite takes an empty file for an empty database; for us it is not one.
+    if (isEmptyFile(path))
+        throw engine::notADatabase(path);
+    auto db = std::make_unique<sqlite::Connection>(path, mode);
+    // Even reading the header waits while another program commits.
+    db->setBusyTimeout(busyTimeout);
+    if (pragmaValue(*db, "application_id") != kCalcFileApplicationId)
+        throw engine::notADatabase(path);
+    requireFormulasTable(*db);
+    return db;
+}
+
+void AppendCalcRecord(const std::string& path, const CalcRecord& record,
+                      std::chrono::milliseconds busyTimeout) {
+    const auto mode =
+        writeForbidden(path) ? sqlite::OpenMode::ReadOnly : sqlite::OpenMode::ReadWrite;
+    auto db = OpenCalcFile(path, mode, busyTimeout);
+    sqlite::Transaction transaction(*db);
+    sqlite::Statement insert(*db, insertSql());
+    bindRecord(insert, record);
+    insert.step();
+    transaction.commit();
+}
+
+} // namespace velquor

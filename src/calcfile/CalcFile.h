@@ -1,0 +1,46 @@
+#pragma once
+
+#include "calcfile/CalcRecord.h"
+#include "calcfile/Sqlite.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace velquor {
+
+// The template's file name: hidden (dot-prefixed) in the per-user data directory.
+inline constexpr char kTemplateFileName[] = ".FormulaTemplate.MDB";
+
+// How long an append waits for another program that is writing the same file.
+inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+// Builds the template at `templatePath`: the table "Formulas" in one
+// transaction, compacted. It is built under a temporary name in the same
+// directory and renamed into place, so the path never holds half a template
+// and no temporary file stays behind, even when building fails.
+void CreateTemplate(const std::string& templatePath);
+
+// Creates the template when no file (hidden ones included) is at the path.
+void EnsureTemplate(const std::string& templatePath);
+
+// Makes a new calculation file at `path` as a byte copy of the template.
+// Fails (and leaves nothing at `path`) when a file is already there or the
+// copy cannot be completed.
+void CreateCalcFile(const std::string& path, const std::string& templatePath);
+
+// Opens an existing calculation file after checking it is one: error 3343
+// for an empty file, a file that is not an SQLite database or another
+// program's database, 3078 when the table "Formulas" is missing.
+std::unique_ptr<sqlite::Connection>
+OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
+             std::chrono::milliseconds busyTimeout = kBusyTimeout);
+
+// Appends `record` to the file in one transaction: a crash or a full disk
+// part-way leaves the file as it was. Waits up to `busyTimeout` for another
+// writer, then fails with 3218. A file whose permissions forbid writing is
+// not written even by a user who could (error 3027).
+void AppendCalcRecord(const std::string& path, const CalcRecord& record,
+                      std::chrono::milliseconds busyTimeout = kBusyTimeout);
+
+} // namespace velquor

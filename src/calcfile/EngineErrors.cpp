@@ -1,0 +1,77 @@
+#include "calcfile/EngineErrors.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace velquor::engine {
+
+AppError noCurrentRecord() {
+    return {NoCurrentRecord, "No current record."};
+}
+
+AppError tableMissing(const std::string& table) {
+    return {TableMissing, "Cannot find the input table or query '" + table + "'."};
+}
+
+AppError invalidOperation() {
+    return {InvalidOperation, "Invalid operation."};
+}
+
+AppError noSuchField(const std::string& field) {
+    return {NoSuchField, "Item not found in this collection: '" + field + "'."};
+}
+
+AppError notADatabase(const std::string& path) {
+    return {NotADatabase, "Unrecognized database format '" + path + "'."};
+}
+
+namespace {
+
+bool startsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+// What prepare says when the SQL names something the file lacks.
+std::optional<AppError> missingName(const std::string& message) {
+    if (startsWith(message, "no such table: "))
+        return tableMissing(message.substr(15));
+    if (startsWith(message, "no such column: "))
+        return noSuchField(message.substr(16));
+    return std::nullopt;
+}
+
+} // namespace
+
+AppError fromSqlite(int code, const std::string& message, const std::string& path) {
+    switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return notADatabase(path);
+    case SQLITE_FULL:
+        return {DiskFull, "Not enough space on disk."};
+    case SQLITE_READONLY:
+        return {ReadOnly, "Cannot update. Database or object is read-only."};
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return {Locked, "Could not update; currently locked by another program."};
+    case SQLITE_CONSTRAINT:
+    case SQLITE_TOOBIG:
+        return {FieldTooSmall,
+                "The field is too small to accept the amount of data you attempted to add."};
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return {CannotOpen, "Cannot open the file '" + path + "'."};
+    case SQLITE_IOERR:
+        return {DiskError, "Disk or network error."};
+    case SQLITE_MISUSE:
+        return invalidOperation();
+    default:
+        if (auto named = missingName(message))
+            return *named;
+        return {Other, message};
+    }
+}
+
+} // namespace velquor::engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "solver/AppError.h"
+
+#include <string>
+
+namespace velquor::engine {
+
+// The database conditions the program reacts to, under the numbers its
+// handlers test; the rest carry the numbers users of the old engine know,
+// so a report reads the same whichever condition it is.
+inline constexpr int NoCurrentRecord = 3021;
+inline constexpr int DiskFull = 3026;
+inline constexpr int ReadOnly = 3027;
+inline constexpr int DiskError = 3043;
+inline constexpr int CannotOpen = 3051;
+inline constexpr int TableMissing = 3078;
+inline constexpr int FieldTooSmall = 3163;
+inline constexpr int Locked = 3218;
+inline constexpr int InvalidOperation = 3219;
+inline constexpr int NoSuchField = 3265;
+inline constexpr int NotADatabase = 3343;
+inline constexpr int Other = 3000;
+
+AppError noCurrentRecord();
+AppError tableMissing(const std::string& table);
+AppError invalidOperation();
+AppError noSuchField(const std::string& field);
+AppError notADatabase(const std::string& path);
+
+// An error code of SQLite (with its message) in the program's terms.
+AppError fromSqlite(int code, const std::string& message, const std::string& path);
+
+} // namespace velquor::engine

@@ -1,0 +1,178 @@
+// A calculation file must survive whatever happens while it is written: a
+// killed program, a full disk, a second writer, a read-only mark.
+#include "calcfile/CalcFile.h"
+#include "calcfile/CalcFileReader.h"
+#include "calcfile/EngineErrors.h"
+#include "calcfile/Sqlite.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velquor {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ReadBytes;
+
+// A picture big enough that writing it takes many pages.
+std::string payload(char seed) {
+    std::string bytes(96 * 1024, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(seed + i * 7);
+    return bytes;
+}
+
+CalcRecord numbered(const std::string& writer, int n) {
+    CalcRecord record;
+    record.equation = payload(static_cast<char>(n));
+    record.equationDescription = "Speed from skidmarks";
+    record.equationSize = std::to_string(record.equation.size());
+    record.slots[0] = {"s", std::to_string(n), "KPH", "Speed"};
+    record.comments = writer;
+    return record;
+}
+
+// Runs `work` in a child process; returns its exit status.
+template <typename Work> pid_t spawn(Work work) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int status = 0;
+        try {
+            status = work();
+        } catch (...) {
+            status = 99;
+        }
+        _exit(status);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class Robustness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateTemplate(dir.file(kTemplateFileName));
+        CreateCalcFile(path, dir.file(kTemplateFileName));
+        AppendCalcRecord(path, numbered("before", 0));
+    }
+    testing::TempDir dir;
+    std::string path = dir.file("case.vqx");
+};
+
+TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
+    for (int round = 0; round < 4; ++round) {
+        const pid_t child = spawn([&] {
+            for (int n = 1;; ++n)
+                AppendCalcRecord(path, numbered("loop", n));
+            return 0;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(60 + 37 * round));
+        kill(child, SIGKILL);
+        EXPECT_EQ(waitFor(child), -SIGKILL);
+    }
+    const auto records = ReadCalcRecords(path);
+    ASSERT_GE(records.size(), 2u) << "the child never managed an append";
+    for (const CalcRecord& r : records) {
+        const int n = std::stoi(*r.slots[0].value);
+        EXPECT_EQ(r.equation, payload(static_cast<char>(n)));
+        EXPECT_EQ(r.equationSize, std::to_string(r.equation.size()));
+        EXPECT_EQ(r.slots[0].description, std::optional<std::string>("Speed"));
+    }
+    sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement check(db, "PRAGMA integrity_check");
+    check.step();
+    EXPECT_EQ(check.text(0), std::optional<std::string>("ok"));
+}
+
+TEST_F(Robustness, TwoWritersAtOnceLoseNoRecord) {
+    constexpr int kEach = 30;
+    auto writer = [&](const std::string& name) {
+        return spawn([&, name] {
+            for (int n = 0; n < kEach; ++n)
+                AppendCalcRecord(path, numbered(name, n));
+            return 0;
+        });
+    };
+    const pid_t a = writer("a");
+    const pid_t b = writer("b");
+    EXPECT_EQ(waitFor(a), 0);
+    EXPECT_EQ(waitFor(b), 0);
+    std::multiset<std::string> writers;
+    ForEachCalcRecord(path, [&](const CalcRecord& r) {
+        writers.insert(*r.comments);
+        return true;
+    });
+    EXPECT_EQ(writers.count("a"), static_cast<std::size_t>(kEach));
+    EXPECT_EQ(writers.count("b"), static_cast<std::size_t>(kEach));
+}
+
+TEST_F(Robustness, ALockedFileIsReportedAfterTheWaitAndLosesNothing) {
+    const std::string before = ReadBytes(path);
+    {
+        sqlite::Connection other(path, sqlite::OpenMode::ReadWrite);
+        other.execute("BEGIN EXCLUSIVE");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            AppendCalcRecord(path, numbered("late", 1), 300ms);
+            ADD_FAILURE() << "appended to a locked file";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), engine::Locked) << e.report();
+        }
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+        other.execute("ROLLBACK");
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    AppendCalcRecord(path, numbered("late", 1));
+    EXPECT_EQ(CountCalcRecords(path), 2);
+}
+
+TEST_F(Robustness, AFullDiskLeavesTheFileAsItWas) {
+    const std::string before = ReadBytes(path);
+    const pid_t child = spawn([&] {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing
+        const rlim_t limit = before.size();
+        const rlimit fileSize{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        try {
+            AppendCalcRecord(path, numbered("too big", 1));
+        } catch (const AppError& e) {
+            return e.number() == engine::DiskFull || e.number() == engine::DiskError ? 0 : 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(waitFor(child), 0) << "1: the append succeeded, 2: wrong error";
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(CountCalcRecords(path), 1);
+}
+
+TEST_F(Robustness, AReadOnlyFileIsNotWritten) {
+    namespace fs = std::filesystem;
+    const std::string before = ReadBytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+        AppendCalcRecord(path, numbered("refused", 1));
+        ADD_FAILURE() << "wrote to a read-only file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), engine::ReadOnly) << e.report();
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(CountCalcRecords(path), 1);
+}
+
+} // namespace
+} // namespace velquor

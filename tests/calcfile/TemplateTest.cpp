@@ -1,0 +1,126 @@
+#include "calcfile/CalcFile.h"
+#include "calcfile/CalcFileReader.h"
+#include "calcfile/FormulasTable.h"
+#include "calcfile/Sqlite.h"
+#include "solver/AppError.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace velquor {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+
+struct Column {
+    std::string name;
+    std::string type;
+};
+
+std::vector<Column> columnsOf(const std::string& path) {
+    sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement info(db, "SELECT name, type FROM pragma_table_info('Formulas') ORDER BY cid");
+    std::vector<Column> columns;
+    while (info.step())
+        columns.push_back({*info.text(0), *info.text(1)});
+    return columns;
+}
+
+std::vector<std::string> expectedNames() {
+    std::vector<std::string> names = {"Equation", "EquationDescription", "EquationSize"};
+    for (int i = 0; i <= 11; ++i)
+        for (const char* field : {"Variable", "Value", "Meas", "Description"})
+            names.push_back(field + std::to_string(i));
+    names.push_back("Comments");
+    return names;
+}
+
+std::vector<std::string> entriesOf(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+class Template : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.file(kTemplateFileName);
+};
+
+TEST_F(Template, HoldsTheFiftyTwoFieldsInOrderAndNoRecords) {
+    CreateTemplate(path);
+    const auto columns = columnsOf(path);
+    const auto names = expectedNames();
+    ASSERT_EQ(columns.size(), 52u);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        EXPECT_EQ(columns[i].name, names[i]) << "column " << i;
+        EXPECT_EQ(columns[i].type, i == 0 ? "BLOB" : "TEXT") << names[i];
+    }
+    EXPECT_EQ(CountCalcRecords(path), 0);
+    sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement tables(db, "SELECT count(*) FROM sqlite_schema");
+    tables.step();
+    EXPECT_EQ(tables.integer(0), 1) << "one table, no index";
+}
+
+TEST_F(Template, IsHiddenMarkedAsOursAndLeavesNothingElse) {
+    CreateTemplate(path);
+    EXPECT_EQ(entriesOf(dir), std::vector<std::string>{kTemplateFileName});
+    EXPECT_EQ(std::string(kTemplateFileName).front(), '.');
+    sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement id(db, "PRAGMA application_id");
+    id.step();
+    EXPECT_EQ(id.integer(0), kCalcFileApplicationId);
+}
+
+TEST_F(Template, APresentTemplateIsNotRebuilt) {
+    CreateTemplate(path);
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    EnsureTemplate(path);
+    struct stat after {};
+    ::stat(path.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(Template, AMissingTemplateIsCreated) {
+    EnsureTemplate(path);
+    EXPECT_EQ(columnsOf(path).size(), 52u);
+}
+
+TEST_F(Template, AFailedBuildLeavesNoFileBehind) {
+    const std::string inMissingDir = dir.file("missing/") + kTemplateFileName;
+    EXPECT_THROW(CreateTemplate(inMissingDir), AppError);
+    EXPECT_TRUE(entriesOf(dir).empty());
+}
+
+TEST_F(Template, NewFilesAreByteCopies) {
+    CreateTemplate(path);
+    CreateCalcFile(dir.file("case.vqx"), path);
+    EXPECT_EQ(ReadBytes(dir.file("case.vqx")), ReadBytes(path));
+}
+
+TEST_F(Template, ANewFileNeverReplacesAnExistingOne) {
+    CreateTemplate(path);
+    testing::WriteBytes(dir.file("case.vqx"), "evidence");
+    EXPECT_THROW(CreateCalcFile(dir.file("case.vqx"), path), AppError);
+    EXPECT_EQ(ReadBytes(dir.file("case.vqx")), "evidence");
+}
+
+TEST(AddField, LeavesOutWhatCannotBeDefined) {
+    TableDefinition table{"T", {}};
+    AddField(table, "A", "10", 5);
+    AddField(table, "A", "10", 5); // twice
+    AddField(table, "B", "99", 5); // unknown type code
+    AddField(table, "C", "12", 0);
+    ASSERT_EQ(table.fields.size(), 2u);
+    EXPECT_EQ(table.fields[1].name, "C");
+    EXPECT_EQ(table.fields[1].type, FieldType::Memo);
+}
+
+} // namespace
+} // namespace velquor

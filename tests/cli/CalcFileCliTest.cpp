@@ -1,0 +1,125 @@
+// velquor-cli end to end on calculation files: the program is run as a user
+// would run it (no shell), in a private data directory.
+#include "calcfile/CalcFileReader.h"
+#include "calcfile/Sqlite.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velquor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    CliRun run(std::vector<std::string> args) {
+        args.insert(args.begin(), VELQUOR_CLI);
+        const std::string outPath = dir.file("stdout"), errPath = dir.file("stderr");
+        const std::string home = dir.file("data");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", home.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            std::vector<char*> argv;
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outPath),
+                ReadBytes(errPath)};
+    }
+    CliRun addAc1(const std::string& drag, const std::string& comment) {
+        return run({"solve", "ac1", "--set", "1=" + drag, "--add-to", file, "--comment", comment});
+    }
+    testing::TempDir dir;
+    std::string file = dir.file("case.vqx");
+};
+
+TEST_F(Cli, ThreeAdditionsDumpInOrder) {
+    for (const char* drag : {"0.1", "0.2", "0.3"}) {
+        const CliRun r = addAc1(drag, std::string("drag ") + drag);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const CliRun dump = run({"dump", file, "--json"});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::size_t first = dump.out.find("\"comments\":\"drag 0.1\"");
+    const std::size_t second = dump.out.find("\"comments\":\"drag 0.2\"");
+    const std::size_t third = dump.out.find("\"comments\":\"drag 0.3\"");
+    ASSERT_NE(third, std::string::npos) << dump.out;
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_EQ(dump.out.rfind("{\"file\":", 0), 0u);
+    EXPECT_NE(dump.out.find("{\"index\":1,\"symbol\":\"f\",\"value\":\"0.3\",\"unit\":\"\""),
+              std::string::npos)
+        << dump.out;
+    const CliRun csv = run({"dump", file, "--csv"});
+    EXPECT_EQ(csv.out.rfind("record,caption,comments,index,symbol,value,unit,description\r\n", 0),
+              0u);
+    EXPECT_NE(csv.out.find("\r\n3,"), std::string::npos) << csv.out;
+    // the template went to the private data directory, hidden
+    bool hiddenTemplate = false;
+    for (const auto& e : fs::recursive_directory_iterator(dir.file("data")))
+        hiddenTemplate |= e.path().filename() == ".FormulaTemplate.MDB";
+    EXPECT_TRUE(hiddenTemplate);
+}
+
+TEST_F(Cli, DumpRefusesAFileThatIsNotOurs) {
+    testing::WriteBytes(file, "plain text\n");
+    const CliRun r = run({"dump", file, "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(file + " is not a valid Velquor database"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, AReadOnlyFileGivesAClearErrorAndLosesNothing) {
+    ASSERT_EQ(addAc1("0.1", "kept").status, 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    const std::string before = ReadBytes(file);
+    const CliRun r = addAc1("0.2", "refused");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(CountCalcRecords(file), 1);
+}
+
+TEST_F(Cli, AFileLockedByAnotherWriterGivesAClearErrorAndLosesNothing) {
+    ASSERT_EQ(addAc1("0.1", "kept").status, 0);
+    const std::string before = ReadBytes(file);
+    {
+        sqlite::Connection other(file, sqlite::OpenMode::ReadWrite);
+        other.execute("BEGIN EXCLUSIVE");
+        const CliRun r = addAc1("0.2", "waited");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+        other.execute("ROLLBACK");
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    ASSERT_EQ(addAc1("0.2", "retried").status, 0);
+    const auto records = ReadCalcRecords(file);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1].comments, std::optional<std::string>("retried"));
+}
+
+} // namespace
+} // namespace velquor
