@@ -18,6 +18,9 @@ struct Verb {
 int ListVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int PicturesVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

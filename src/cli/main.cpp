@@ -16,6 +16,9 @@ const std::vector<Verb>& AllVerbs() {
          "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
+        {"pictures", "pictures OUTDIR", PicturesVerb},
+        {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
+        {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
     };
     return verbs;
 }
@@ -37,8 +40,15 @@ int main(int argc, char** argv) {
     // object but never a display: unless told otherwise, draw offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Qt would take its own options out of argv ("-reverse", "--reverse",
+    // "-style"...), so the verbs' arguments are copied first and Qt sees only
+    // the program name.
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    // The same names as the desktop program: both share the user's template.
+    QGuiApplication::setApplicationName("Velquor");
+    QGuiApplication::setOrganizationName("Brisquel Labs");
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         printUsage(arguments.empty() ? std::cerr : std::cout);
         return arguments.empty() ? 2 : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 #include <string_view>
 
@@ -8,6 +9,12 @@ namespace velquor {
 
 // The picture of a formula ("ac1", "DA5P"; case does not matter), drawn on
 // first use and cached. A null image for a name the program does not carry.
+// Not thread-safe: pictures are drawn on the user-interface thread only.
 QImage FormulaPicture(std::string_view name);
+
+// The icon size for the formula list in large-icon mode. Pictures are wider
+// than tall; at this size the longest one-line equations stay legible once
+// scaled down (keep the aspect ratio, scale smoothly).
+constexpr QSize kFormulaIconSize(240, 96);
 
 } // namespace velquor

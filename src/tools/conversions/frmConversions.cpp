@@ -1,0 +1,198 @@
+#include "tools/conversions/frmConversions.h"
+
+#include "common/WindowHelpers.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace velquor {
+
+namespace {
+
+// Design geometry in twips: the client area and each control's rectangle.
+struct TwipRect {
+    int left, top, width, height;
+};
+constexpr int kDesignWidth = 4680;
+constexpr int kDesignHeight = 2565;
+constexpr TwipRect kListRect{120, 240, 4335, 315};
+constexpr std::array<TwipRect, 2> kLabelRects{{{120, 720, 390, 195}, {120, 1080, 390, 195}}};
+constexpr std::array<TwipRect, 2> kBoxRects{{{3240, 720, 1215, 285}, {3240, 1080, 1215, 285}}};
+constexpr TwipRect kCalculateRect{1320, 1560, 1815, 375};
+constexpr TwipRect kCloseRect{1320, 2040, 1815, 375};
+
+void place(QWidget* widget, const TwipRect& r, const QWidget* reference) {
+    widget->setGeometry(TwipsToPixels(r.left, reference), TwipsToPixels(r.top, reference),
+                        TwipsToPixels(r.width, reference), TwipsToPixels(r.height, reference));
+}
+
+// The keys the old text box reported as typed characters: printable text,
+// Backspace and the editing shortcuts. Enter belongs to the default button,
+// Tab and Escape to the window, and copying leaves both boxes alone.
+bool typesIntoBox(const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))
+        return true;
+    if (key->key() == Qt::Key_Backspace)
+        return true;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// LostFocus belongs to moving within the window, not to switching windows
+// or opening a message box.
+bool leavesWithinWindow(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+           reason == Qt::OtherFocusReason;
+}
+
+} // namespace
+
+frmConversions::frmConversions(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle("Velquor - Conversions");
+    setModal(false);
+    createControls();
+    setFixedSize(TwipsToPixels(kDesignWidth, this), TwipsToPixels(kDesignHeight, this));
+    load();
+}
+
+void frmConversions::createControls() {
+    cboConversions = new QComboBox(this);
+    cboConversions->setEditable(false);
+    place(cboConversions, kListRect, this);
+    for (const ConversionPair& p : ConversionPairs())
+        cboConversions->addItem(QString::fromUtf8(p.entry));
+    for (int i = 0; i < 2; ++i) {
+        Label[i] = new QLabel(this);
+        place(Label[i], kLabelRects[i], this);
+        txtVariable[i] = new QLineEdit(this);
+        txtVariable[i]->setMaxLength(9);
+        place(txtVariable[i], kBoxRects[i], this);
+        txtVariable[i]->installEventFilter(this);
+        connect(txtVariable[i], &QLineEdit::textChanged, this,
+                [this, i] { txtVariable_Change(i); });
+    }
+    cmdCalculate = new QPushButton("Calculate", this);
+    place(cmdCalculate, kCalculateRect, this);
+    cmdCalculate->setDefault(true);
+    cmdClose = new QPushButton("Close", this);
+    place(cmdClose, kCloseRect, this);
+    cmdClose->setAutoDefault(false);
+
+    connect(cboConversions, &QComboBox::activated, this, &frmConversions::cboConversions_Click);
+    connect(cmdCalculate, &QPushButton::clicked, this, &frmConversions::cmdCalculate_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    setTabOrder(cboConversions, txtVariable[0]);
+    setTabOrder(txtVariable[0], txtVariable[1]);
+    setTabOrder(txtVariable[1], cmdCalculate);
+    setTabOrder(cmdCalculate, cmdClose);
+}
+
+// What loading the window does; a closed window shown again starts afresh.
+void frmConversions::load() {
+    model_ = ConversionsModel();
+    cboConversions->setCurrentIndex(0);
+    cboConversions_Click(0);
+}
+
+void frmConversions::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        load();
+        CenterForm(*this);
+        cboConversions->setFocus(Qt::OtherFocusReason);
+    }
+    QDialog::showEvent(event);
+}
+
+int frmConversions::boxIndex(QObject* object) const {
+    for (int i = 0; i < 2; ++i)
+        if (object == txtVariable[i])
+            return i;
+    return -1;
+}
+
+bool frmConversions::eventFilter(QObject* watched, QEvent* event) {
+    const int box = boxIndex(watched);
+    if (box < 0)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (typesIntoBox(static_cast<QKeyEvent*>(event))) {
+            model_.keyPress(box);
+            showBoxes();
+        }
+        break;
+    case QEvent::FocusIn:
+        // Queued so that the click which gave the focus does not undo it.
+        QTimer::singleShot(0, txtVariable[box], &QLineEdit::selectAll);
+        break;
+    case QEvent::FocusOut:
+        if (leavesWithinWindow(static_cast<QFocusEvent*>(event)->reason()))
+            txtVariable_LostFocus(box);
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConversions::cboConversions_Click(int index) {
+    model_.select(static_cast<std::size_t>(index));
+    for (int i = 0; i < 2; ++i) {
+        const ConversionPair& p = model_.pair();
+        Label[i]->setText(QString::fromUtf8(i == 0 ? p.firstUnit : p.secondUnit));
+        Label[i]->adjustSize(); // the labels size themselves to their text
+    }
+    showBoxes();
+}
+
+void frmConversions::txtVariable_Change(int box) {
+    model_.change(box, txtVariable[box]->text().toStdString());
+}
+
+void frmConversions::txtVariable_LostFocus(int box) {
+    // The message box is shown once the focus change is over, so that the
+    // widget losing the focus is not re-entered from its own event.
+    QPointer<frmConversions> self(this);
+    QTimer::singleShot(0, this, [self, box] {
+        if (!self || !self->isVisible())
+            return;
+        if (auto message = self->model_.lostFocus(box)) {
+            QMessageBox::warning(self, "Velquor", QString::fromStdString(*message),
+                                 QMessageBox::Ok);
+            if (self)
+                self->txtVariable[box]->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+void frmConversions::cmdCalculate_Click() {
+    if (auto failure = model_.calculate())
+        QMessageBox::warning(this, "Velquor", QString::fromStdString(*failure), QMessageBox::Ok);
+    showBoxes();
+}
+
+// The model holds the texts; the boxes only show them.
+void frmConversions::showBoxes() {
+    for (int i = 0; i < 2; ++i) {
+        const QString text = QString::fromStdString(model_.text(i));
+        if (txtVariable[i]->text() != text) {
+            QSignalBlocker block(txtVariable[i]);
+            txtVariable[i]->setText(text);
+        }
+    }
+}
+
+} // namespace velquor

@@ -1,0 +1,100 @@
+#include "tools/formulacreator/FormulaListFile.h"
+
+#include "solver/AppError.h"
+#include "tools/formulacreator/CodePage1252.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace velquor::formulacreator {
+
+namespace {
+
+constexpr int kFileNotFound = 53;
+constexpr int kPathFileAccessError = 75;
+
+AppError fileNotFound() {
+    return {kFileNotFound, "File not found"};
+}
+AppError accessError() {
+    return {kPathFileAccessError, "Path/File access error"};
+}
+
+FormulaListEntry splitAtFirstComma(const std::string& line) {
+    std::size_t comma = line.find(',');
+    if (comma == std::string::npos)
+        return {line, ""};
+    return {line.substr(0, comma), line.substr(comma + 1)};
+}
+
+} // namespace
+
+const std::vector<FileFilter>& FormulaListFilters() {
+    // "All Files" matches every name: on this system many files carry no dot,
+    // so its pattern is "*" rather than "*.*".
+    static const std::vector<FileFilter> filters = {
+        {"Formula Creator File", "*.fc"},
+        {"All Files", "*"},
+    };
+    return filters;
+}
+
+std::string FileNameOf(const std::string& path) {
+    std::size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FormulaCreatorCaption(const std::string& listPath) {
+    return listPath.empty() ? "Formula Creator" : "Formula Creator - " + FileNameOf(listPath);
+}
+
+std::vector<FormulaListEntry> ParseFormulaList(std::string_view bytes) {
+    std::vector<FormulaListEntry> entries;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        std::string_view line =
+            bytes.substr(start, (end == std::string_view::npos ? bytes.size() : end) - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            entries.push_back(splitAtFirstComma(Cp1252ToUtf8(line)));
+        start = next;
+    }
+    return entries;
+}
+
+std::string FormulaListLine(const FormulaListEntry& entry) {
+    return Utf8ToCp1252(entry.formula) + "," + Utf8ToCp1252(entry.description) + "\r\n";
+}
+
+std::vector<FormulaListEntry> ReadFormulaList(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        throw fileNotFound();
+    if (std::filesystem::is_directory(path, error))
+        throw accessError();
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw accessError();
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw accessError();
+    return ParseFormulaList(bytes.str());
+}
+
+void AppendFormula(const std::string& path, const FormulaListEntry& entry) {
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out)
+        throw accessError();
+    out << FormulaListLine(entry);
+    out.close();
+    if (!out)
+        throw accessError();
+}
+
+} // namespace velquor::formulacreator
