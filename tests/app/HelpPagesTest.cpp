@@ -1,0 +1,188 @@
+// The shipped help pages against the program: the context numbers open
+// existing pages, every internal link lands, and each category page names
+// every formula its list offers, so help and catalogue cannot drift apart.
+#include "app/HelpTopics.h"
+#include "catalogue/Categories.h"
+#include "catalogue/FormulaLists.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velquor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages written by other parts of the program; links to them are checked
+// once they are in the tree.
+const std::set<std::string> kPagesFromElsewhere = {"formula-creator.html"};
+
+fs::path helpDirectory() {
+    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "help";
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The page's text as a reader sees it: tags removed, the entities the pages
+// use decoded, runs of white space made one blank.
+std::string visibleText(const std::string& html) {
+    std::string text = std::regex_replace(html, std::regex("<[^>]*>"), " ");
+    static const std::vector<std::pair<std::string, std::string>> entities = {
+        {"&lt;", "<"},  {"&gt;", ">"},   {"&quot;", "\""},
+        {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"},
+    };
+    for (const auto& [entity, character] : entities)
+        for (size_t at; (at = text.find(entity)) != std::string::npos;)
+            text.replace(at, entity.size(), character);
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+std::vector<fs::path> helpPages() {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::directory_iterator(helpDirectory()))
+        if (entry.path().extension() == ".html")
+            pages.push_back(entry.path());
+    return pages;
+}
+
+bool hasAnchor(const std::string& html, const std::string& anchor) {
+    return html.find("name=\"" + anchor + "\"") != std::string::npos ||
+           html.find("id=\"" + anchor + "\"") != std::string::npos;
+}
+
+TEST(HelpTopics, ContextNumbersOpenTheirPages) {
+    struct Row {
+        int context;
+        const char* page;
+        const char* heading;
+    };
+    const Row rows[] = {
+        {kHelpContents, "index.html", "<h1>Velquor Help</h1>"},
+        {kHelpCrushSixMeasurements, "crush-six-measurements.html",
+         "<h1>Crush energy with 6 crush measurements</h1>"},
+        {kHelpCrushTwoMeasurements, "crush-two-measurements.html",
+         "<h1>Crush energy with 2 crush measurements</h1>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.context);
+        EXPECT_EQ(HelpPageForContext(row.context), row.page);
+        const fs::path page = helpDirectory() / HelpPageForContext(row.context);
+        ASSERT_TRUE(fs::is_regular_file(page)) << page;
+        EXPECT_NE(readFile(page).find(row.heading), std::string::npos);
+    }
+    EXPECT_EQ(HelpPageForContext(4711), "index.html");
+}
+
+TEST(HelpPages, EveryInternalLinkResolves) {
+    const std::regex href("href=\"([^\"]*)\"");
+    std::vector<std::string> notYetThere;
+    int links = 0;
+    for (const fs::path& page : helpPages()) {
+        const std::string html = readFile(page);
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), href);
+             it != std::sregex_iterator(); ++it) {
+            const std::string target = (*it)[1];
+            SCOPED_TRACE(page.filename().string() + " -> " + target);
+            if (target.rfind("http:", 0) == 0 || target.rfind("https:", 0) == 0 ||
+                target.rfind("mailto:", 0) == 0)
+                continue;
+            ++links;
+            const size_t hash = target.find('#');
+            const std::string file = target.substr(0, hash);
+            const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+            const fs::path targetPage = file.empty() ? page : helpDirectory() / file;
+            EXPECT_EQ(file.find('/'), std::string::npos)
+                << "help links stay inside the help folder";
+            if (!fs::is_regular_file(targetPage) && kPagesFromElsewhere.count(file)) {
+                notYetThere.push_back(file);
+                continue;
+            }
+            ASSERT_TRUE(fs::is_regular_file(targetPage));
+            if (!anchor.empty()) {
+                EXPECT_TRUE(hasAnchor(readFile(targetPage), anchor)) << "no anchor " << anchor;
+            }
+        }
+    }
+    EXPECT_GT(links, 100);
+    if (!notYetThere.empty() && !HasFailure())
+        GTEST_SKIP() << "links resolve; not yet in this tree: " << notYetThere.front();
+}
+
+TEST(HelpPages, ContentsLinksEveryPage) {
+    const std::string contents = readFile(helpDirectory() / "index.html");
+    for (const fs::path& page : helpPages()) {
+        const std::string name = page.filename().string();
+        if (name != "index.html") {
+            EXPECT_NE(contents.find("href=\"" + name + "\""), std::string::npos) << name;
+        }
+    }
+    for (const std::string& name : kPagesFromElsewhere)
+        EXPECT_NE(contents.find("href=\"" + name + "\""), std::string::npos) << name;
+}
+
+struct CategoryPage {
+    int category;
+    const char* file;
+};
+
+void PrintTo(const CategoryPage& row, std::ostream* os) {
+    *os << row.file;
+}
+
+class CategoryPageTest : public ::testing::TestWithParam<CategoryPage> {};
+
+TEST_P(CategoryPageTest, NamesEveryFormulaOfTheCategoryInBothSystems) {
+    const CategoryPage& row = GetParam();
+    const Category* category = FindCategory(row.category);
+    ASSERT_NE(category, nullptr);
+    const fs::path page = helpDirectory() / row.file;
+    ASSERT_TRUE(fs::is_regular_file(page)) << page;
+    const std::string html = readFile(page);
+    const std::string text = visibleText(html);
+    EXPECT_NE(html.find(std::string("<h1>") + category->caption + "</h1>"), std::string::npos);
+    for (Units units : {Units::Metric, Units::English}) {
+        const auto items = BuildFormulaList(row.category, units, SpeedMode::MphKph);
+        ASSERT_FALSE(items.empty());
+        for (const FormulaListItem& item : items) {
+            SCOPED_TRACE(std::string(unitsName(units)) + " " + item.key);
+            EXPECT_NE(text.find(item.caption), std::string::npos) << item.caption;
+        }
+    }
+    EXPECT_EQ(text.find("@@"), std::string::npos) << "unfinished placeholder";
+}
+
+const CategoryPage kCategoryPages[] = {
+    {1, "acceleration.html"},  {2, "bicycle.html"},        {3, "center-of-mass.html"},
+    {4, "damage-crush.html"},  {5, "distance.html"},       {6, "drag-factor.html"},
+    {7, "fall.html"},          {8, "kinetic-energy.html"}, {9, "momentum.html"},
+    {10, "motorcycle.html"},   {11, "pedestrian.html"},    {12, "photogrammetry.html"},
+    {13, "radius.html"},       {14, "rollover.html"},      {15, "speed-mph-kph.html"},
+    {16, "speed-fts-ms.html"}, {17, "time.html"},
+};
+
+INSTANTIATE_TEST_SUITE_P(AllCategories, CategoryPageTest, ::testing::ValuesIn(kCategoryPages),
+                         [](const ::testing::TestParamInfo<CategoryPage>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace velquor

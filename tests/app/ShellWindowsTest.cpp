@@ -1,0 +1,177 @@
+// The small windows around the main window, offscreen: the splash shows and
+// goes, the about box carries its texts, the help opens at its contents.
+#include "app/ApplicationShell.h"
+#include "app/HelpWindow.h"
+#include "app/Version.h"
+#include "app/frmAbout.h"
+#include "app/frmFormulas.h"
+#include "app/frmSplash.h"
+#include "settings/SettingsStore.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace velquor;
+
+namespace {
+
+QString helpDirectory() {
+    return QFileInfo(QString(__FILE__)).dir().absoluteFilePath("../../resources/help/");
+}
+
+// Runs `action`, which opens a modal message box, and returns the box's text
+// after closing it; the empty text when no box appeared.
+QString messageShownBy(const std::function<void()>& action) {
+    QString text;
+    QTimer::singleShot(0, [&text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->accept();
+        }
+    });
+    action();
+    return text;
+}
+
+QString labelText(const QWidget& window, const char* name) {
+    auto* label = window.findChild<QLabel*>(name);
+    return label ? label->text() : QString("<no label %1>").arg(name);
+}
+
+} // namespace
+
+class ShellWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void splashShowsItsLabelsAndAKeyClosesIt() {
+        frmSplash splash;
+        splash.showAndPaint();
+        QVERIFY(splash.isVisible());
+        QCOMPARE(labelText(splash, "lblProductName"), QString("Velquor"));
+        QCOMPARE(labelText(splash, "lblCompanyProduct"), QString("BL Brisquel Labs"));
+        QCOMPARE(labelText(splash, "lblVersion"), QString("Version 1.2.0"));
+        QCOMPARE(labelText(splash, "lblPlatform"), QString::fromStdString(PlatformName()));
+        QCOMPARE(labelText(splash, "lblPlatform"), QString("Linux"));
+        QTest::keyClick(&splash, Qt::Key_Space);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void splashClosesOnAClickOnItsFrame() {
+        frmSplash splash;
+        splash.showAndPaint();
+        auto* frame = splash.findChild<QFrame*>("Frame1");
+        QVERIFY(frame);
+        QTest::mouseClick(frame, Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void aboutBoxCarriesItsTexts() {
+        frmAbout about;
+        about.show();
+        QCOMPARE(about.windowTitle(), QString("About Velquor"));
+        QCOMPARE(labelText(about, "lblTitle"), QString("Velquor"));
+        QCOMPARE(labelText(about, "lblVersion"), QString("Version 1.2.0"));
+        QCOMPARE(labelText(about, "lblDescription"),
+                 QString("Velquor is a program designed to speed up and to assist with the user "
+                         "with obtaining a "
+                         "value of a variable given that the values of the other variables have "
+                         "been filled."));
+        QCOMPARE(
+            labelText(about, "lblDisclaimer"),
+            QString("Warning: We are not responsible for any damage or loss of data caused by the "
+                    "installation or operation of this program."));
+        QStringList buttons;
+        for (auto* button : about.findChildren<QPushButton*>())
+            buttons << button->text();
+        buttons.sort();
+        QCOMPARE(buttons, QStringList({"&System Info...", "OK"}));
+    }
+
+    void systemInfoWithoutAToolSaysSo() {
+        frmAbout about;
+        about.searchPath = [] { return std::string(); };
+        bool started = false;
+        about.startProgram = [&started](const std::string&) { return started = true; };
+        QPushButton* sysInfo = nullptr;
+        for (auto* button : about.findChildren<QPushButton*>())
+            if (button->text() == "&System Info...")
+                sysInfo = button;
+        QVERIFY(sysInfo);
+        QCOMPARE(messageShownBy([sysInfo] { sysInfo->click(); }),
+                 QString("System Information Is Unavailable At This Time"));
+        QVERIFY(!started);
+    }
+
+    void systemInfoStartsTheToolFoundOnThePath() {
+        QTemporaryDir dir;
+        QFile tool(dir.filePath("kinfocenter"));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        frmAbout about;
+        about.searchPath = [&dir] { return dir.path().toStdString(); };
+        std::string started;
+        about.startProgram = [&started](const std::string& program) {
+            started = program;
+            return true;
+        };
+        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }), QString());
+        QCOMPARE(QString::fromStdString(started), dir.filePath("kinfocenter"));
+        // A tool that is found but will not start gets the same message.
+        about.startProgram = [](const std::string&) { return false; };
+        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }),
+                 QString("System Information Is Unavailable At This Time"));
+    }
+
+    void helpWindowOpensAtTheContentsAndTheCrushTopics() {
+        HelpWindow help(helpDirectory().toStdString());
+        QVERIFY(help.showTopic(0));
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.browser()->source().fileName(), QString("index.html"));
+        QCOMPARE(help.browser()->documentTitle(), QString("Velquor Help"));
+        QVERIFY(help.browser()->toPlainText().contains("Solving a formula"));
+        QVERIFY(help.showTopic(1001));
+        QCOMPARE(help.browser()->source().fileName(), QString("crush-six-measurements.html"));
+        QVERIFY(help.showTopic(1002));
+        QCOMPARE(help.browser()->source().fileName(), QString("crush-two-measurements.html"));
+        help.browser()->backward();
+        QCOMPARE(help.browser()->source().fileName(), QString("crush-six-measurements.html"));
+    }
+
+    void missingHelpIsReportedNotFatal() {
+        QTemporaryDir empty;
+        HelpWindow help((empty.path() + "/").toStdString());
+        bool shown = true;
+        const QString text = messageShownBy([&] { shown = help.showTopic(0); });
+        QVERIFY(!shown);
+        QVERIFY2(text.contains("could not be found"), qPrintable(text));
+    }
+
+    void f1OpensTheHelpAtTheContents() {
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(!window.findChild<HelpWindow*>());
+        QTest::keyClick(&window, Qt::Key_F1);
+        auto* help = window.findChild<HelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->browser()->source().fileName(), QString("index.html"));
+    }
+};
+
+QTEST_MAIN(ShellWindowsTest)
+#include "ShellWindowsTest.moc"
