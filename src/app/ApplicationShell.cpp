@@ -1,12 +1,22 @@
 #include "app/ApplicationShell.h"
 
+#include "app/CalcFileActions.h"
 #include "app/ExternalTools.h"
 #include "app/HelpWindow.h"
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
+#include "calcfile/CalcFile.h"
+#include "catalogue/pictures/FormulaPictures.h"
 #include "common/Paths.h"
+#include "solver/AppError.h"
+#include "tools/conversions/frmConversions.h"
+#include "tools/formulacreator/frmFormulaCreator.h"
+#include "tools/friction/frmFriction.h"
+#include "viewer/render/ImagePixelSource.h"
+#include "viewer/ui/frmViewer.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -27,9 +37,81 @@ void ApplicationShell::connectTools() {
         about.exec();
     };
     w.tools.runCalculator = [this] { runCalculator(); };
+    w.tools.showFormulaCreator = [this] {
+        frmFormulaCreator creator(window_.get());
+        creator.exec();
+    };
+    w.tools.showConversions = [this] {
+        if (!conversions_)
+            conversions_ = new frmConversions(window_.get());
+        conversions_->show();
+        conversions_->raise();
+        conversions_->activateWindow();
+    };
+    w.tools.showFriction = [this] {
+        if (!friction_)
+            friction_ = new frmFriction(window_.get());
+        friction_->show();
+        friction_->raise();
+        friction_->activateWindow();
+    };
+    w.tools.newOpenFile = [this] { newOpenFile(); };
+    w.tools.closeFile = [this] { closeFile(); };
+    w.tools.addToFile = [this] { addToFile(); };
+    w.tools.viewFile = [this] { viewFile(); };
+}
+
+void ApplicationShell::newOpenFile() {
+    // The dialog accepts the name of a file that does not exist yet: that is
+    // how a new calculation file is made. Opening never overwrites anything.
+    QFileDialog dialog(window_.get(), kFileDialogTitle);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QString::fromStdString(QtFileDialogFilter()));
+    if (!lastChosenFile_.isEmpty())
+        dialog.selectFile(lastChosenFile_);
+    std::optional<std::string> chosen;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        lastChosenFile_ = dialog.selectedFiles().first();
+        chosen = lastChosenFile_.toStdString();
+    }
+    NewOpenFile(window_->controller(), *window_, chosen);
+    window_->refresh();
+}
+
+void ApplicationShell::closeFile() {
+    CloseFile(window_->controller());
+    window_->refresh();
+}
+
+void ApplicationShell::addToFile() {
+    FormulasController& controller = window_->controller();
+    const FormulaListItem* item = controller.selectedItem();
+    if (!item)
+        return;
+    AddToFile(controller, *window_, ImagePixelSource(FormulaPicture(StoredPictureName(*item))));
+    window_->refresh();
+}
+
+void ApplicationShell::viewFile() {
+    const FormulasController& controller = window_->controller();
+    // Each press draws the file as it is now, with the calculations added since.
+    if (viewer_)
+        viewer_->close();
+    viewer_ = new frmViewer(controller.calcFilePath(), controller.calcFileName(), window_.get());
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
 }
 
 void ApplicationShell::startUp() {
+    // The template every new calculation file is copied from is made when it
+    // is missing; a failure here is reported, and tried again on "New/Open".
+    try {
+        EnsureTemplate(TemplatePath());
+    } catch (const AppError& error) {
+        window_->showMessage(error.report(), "Velquor");
+    }
     window_->startUp();
     calculatorCommand_ = FindFirstOnPath(KnownCalculators(), qEnvironmentVariable("PATH").toStdString());
     window_->addInAction(3)->setVisible(!calculatorCommand_.empty());

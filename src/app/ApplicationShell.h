@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <string>
 
 namespace velquor {
 
+class frmConversions;
 class frmFormulas;
+class frmFriction;
+class frmViewer;
 class HelpWindow;
 class SettingsStore;
 
@@ -30,9 +34,19 @@ private:
     void connectTools();
     void showHelp(int contextNumber);
     void runCalculator();
+    void newOpenFile();
+    void closeFile();
+    void addToFile();
+    void viewFile();
 
     std::unique_ptr<frmFormulas> window_;
     HelpWindow* help_ = nullptr;
+    // Tool windows are created on first use and shown without blocking the
+    // main window; the viewer deletes itself when closed.
+    frmConversions* conversions_ = nullptr;
+    frmFriction* friction_ = nullptr;
+    QPointer<frmViewer> viewer_;
+    QString lastChosenFile_;
     std::string calculatorCommand_;
 };
 

@@ -60,8 +60,9 @@ protected:
     }
 };
 
-// The formula pictures are drawn on white; in the list they show as icons.
-constexpr int kListIconSize = 64;
+// The formula pictures show as large icons, scaled down to fit (never up),
+// two columns across the list with the caption below each.
+const QSize kListIconSize(168, 64);
 
 } // namespace
 
@@ -147,11 +148,12 @@ void frmFormulas::buildControls() {
 
     lvFormulas_ = new QListWidget(surface_);
     lvFormulas_->setViewMode(QListView::IconMode);
-    lvFormulas_->setIconSize(QSize(kListIconSize, kListIconSize));
+    lvFormulas_->setIconSize(kListIconSize);
     lvFormulas_->setResizeMode(QListView::Adjust);
     lvFormulas_->setMovement(QListView::Static);
     lvFormulas_->setWordWrap(true);
-    lvFormulas_->setGridSize(QSize(kListIconSize + 64, kListIconSize + 52));
+    lvFormulas_->setGridSize(QSize(kListIconSize.width() + 8, kListIconSize.height() + 58));
+    lvFormulas_->setSpacing(2);
     lvFormulas_->setTextElideMode(Qt::ElideNone);
     PlaceTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width, kFormulaList.height);
     auto choose = [this](QListWidgetItem* item) {

@@ -5,7 +5,7 @@
 #include "app/ScriptedUserInterface.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "cli/Args.h"
-#include "cli/ImagePixelSource.h"
+#include "viewer/render/ImagePixelSource.h"
 
 namespace velquor::cli {
 

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-namespace velquor::cli {
+namespace velquor {
 
 // A QImage as the bitmap writer's pixel source (a formula picture).
 class ImagePixelSource : public PixelSource {
@@ -18,4 +18,4 @@ private:
     QImage image_;
 };
 
-} // namespace velquor::cli
+} // namespace velquor

@@ -1,6 +1,6 @@
-#include "cli/ImagePixelSource.h"
+#include "viewer/render/ImagePixelSource.h"
 
-namespace velquor::cli {
+namespace velquor {
 
 // Transparent parts of a picture stand on the white of the picture box.
 ImagePixelSource::ImagePixelSource(const QImage& image)
@@ -27,4 +27,4 @@ void ImagePixelSource::readRow(int y, std::vector<std::uint32_t>& rgb) const {
         rgb[static_cast<std::size_t>(x)] = line[x] & 0xffffff;
 }
 
-} // namespace velquor::cli
+} // namespace velquor
