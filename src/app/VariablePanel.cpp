@@ -90,6 +90,9 @@ void VariablePanel::showRows(const std::vector<PanelRow>& rows, int numVars) {
         palette.setColor(QPalette::Base, model.infoBackground ? palette.color(QPalette::ToolTipBase)
                                                               : QWidget::palette().color(QPalette::Base));
         palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+        // A result box only takes no input: its result must read as clearly as
+        // any typed value.
+        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
         w.box->setPalette(palette);
         for (QWidget* widget : {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
                                 static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
