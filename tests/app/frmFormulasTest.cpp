@@ -74,6 +74,19 @@ private slots:
         QCOMPARE(window.controller().units(), Units::Metric);
     }
 
+    void shiftF1OpensTheHiddenFormulaCreator() {
+        QSettingsStore settings(iniPath());
+        frmFormulas window(settings);
+        int opened = 0;
+        window.tools.showFormulaCreator = [&opened] { ++opened; };
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.addInAction(0)->isVisible());
+        QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(opened, 1);
+    }
+
     void centerFormCentresAndNeverGoesNegative() {
         QWidget small;
         small.resize(200, 100);
