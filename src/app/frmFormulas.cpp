@@ -275,6 +275,7 @@ void frmFormulas::layOut() {
     if (controller_.fileOpen()) {
         PlaceTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width, kCommentsBox.height);
         PlaceTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width, kCommentsLabel.height);
+        lblComments_->adjustSize(); // the desktop's face may be wider than the designed one
     }
     if (!layout.complete)
         return; // a negative panel height: keep the panel and do not store the height
