@@ -15,11 +15,10 @@ namespace velquor {
 
 namespace {
 
-const char* const kUsage =
-    "Usage: velquor [--help] [--version]\n"
-    "Velquor, a calculator for traffic-accident reconstruction.\n"
-    "Pick a formula, type every value but one, press Calculate.\n"
-    "velquor-cli runs the same calculations from the command line.\n";
+const char* const kUsage = "Usage: velquor [--help] [--version]\n"
+                           "Velquor, a calculator for traffic-accident reconstruction.\n"
+                           "Pick a formula, type every value but one, press Calculate.\n"
+                           "velquor-cli runs the same calculations from the command line.\n";
 
 // --help and --version answer on the terminal, also where no display is.
 bool answeredOnTerminal(int argc, char** argv, int& status) {

@@ -113,7 +113,8 @@ void ApplicationShell::startUp() {
         window_->showMessage(error.report(), "Velquor");
     }
     window_->startUp();
-    calculatorCommand_ = FindFirstOnPath(KnownCalculators(), qEnvironmentVariable("PATH").toStdString());
+    calculatorCommand_ =
+        FindFirstOnPath(KnownCalculators(), qEnvironmentVariable("PATH").toStdString());
     window_->addInAction(3)->setVisible(!calculatorCommand_.empty());
     window_->show();
 }
@@ -128,7 +129,8 @@ void ApplicationShell::showHelp(int contextNumber) {
 
 void ApplicationShell::runCalculator() {
     // Started directly, without a shell, and not waited for.
-    if (calculatorCommand_.empty() || !QProcess::startDetached(QString::fromStdString(calculatorCommand_), {}))
+    if (calculatorCommand_.empty() ||
+        !QProcess::startDetached(QString::fromStdString(calculatorCommand_), {}))
         QMessageBox::warning(window_.get(), "Velquor",
                              QString("The calculator %1 could not be started.")
                                  .arg(QString::fromStdString(calculatorCommand_)));

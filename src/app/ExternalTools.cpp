@@ -9,14 +9,16 @@ namespace velquor {
 
 const std::vector<std::string>& KnownCalculators() {
     static const std::vector<std::string> calculators = {
-        "gnome-calculator", "kcalc", "galculator", "mate-calc", "qalculate-qt", "qalculate-gtk", "xcalc",
+        "gnome-calculator", "kcalc",         "galculator", "mate-calc",
+        "qalculate-qt",     "qalculate-gtk", "xcalc",
     };
     return calculators;
 }
 
 const std::vector<std::string>& KnownSystemInfoTools() {
     static const std::vector<std::string> tools = {
-        "kinfocenter", "hardinfo2", "hardinfo", "gnome-system-monitor", "mate-system-monitor", "lxtask",
+        "kinfocenter",          "hardinfo2",           "hardinfo",
+        "gnome-system-monitor", "mate-system-monitor", "lxtask",
     };
     return tools;
 }
@@ -25,12 +27,14 @@ namespace {
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
 
-std::string FindFirstOnPath(const std::vector<std::string>& candidates, const std::string& searchPath) {
+std::string FindFirstOnPath(const std::vector<std::string>& candidates,
+                            const std::string& searchPath) {
     std::vector<std::string> directories;
     std::stringstream list(searchPath);
     for (std::string dir; std::getline(list, dir, ':');)

@@ -12,6 +12,7 @@ const std::vector<std::string>& KnownSystemInfoTools();
 
 // The full path of the first program of `candidates` found in the directories
 // of `searchPath` (a PATH-style list), or the empty text when none is there.
-std::string FindFirstOnPath(const std::vector<std::string>& candidates, const std::string& searchPath);
+std::string FindFirstOnPath(const std::vector<std::string>& candidates,
+                            const std::string& searchPath);
 
 } // namespace velquor

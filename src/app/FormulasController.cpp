@@ -235,11 +235,14 @@ namespace {
 // The panel as the solver sees it, writing back through the entry check.
 class PanelHost : public CalculationHost {
 public:
-    PanelHost(FormulasController& controller, UserInterface& ui) : controller_(controller), ui_(ui) {}
+    PanelHost(FormulasController& controller, UserInterface& ui)
+        : controller_(controller), ui_(ui) {}
     std::string boxText(int slot) const override { return controller_.rows().at(slot).text; }
     bool boxEnabled(int slot) const override { return controller_.rows().at(slot).enabled; }
     std::string symbol(int slot) const override { return controller_.rows().at(slot).symbol; }
-    void writeBox(int slot, const std::string& text) override { controller_.changeBoxText(slot, text); }
+    void writeBox(int slot, const std::string& text) override {
+        controller_.changeBoxText(slot, text);
+    }
     void showMessage(const std::string& text, const std::string& title) override {
         ui_.showMessage(text, title);
     }

@@ -40,7 +40,8 @@ bool HelpWindow::showTopic(int contextNumber) {
     const QString page = QString::fromStdString(helpDirectory_ + HelpPageForContext(contextNumber));
     if (!QFileInfo(page).isReadable()) {
         QMessageBox::warning(parentWidget(), "Velquor",
-                             "The help page " + page + " could not be found. The help may not be installed.");
+                             "The help page " + page +
+                                 " could not be found. The help may not be installed.");
         return false;
     }
     browser_->setSource(QUrl::fromLocalFile(page));

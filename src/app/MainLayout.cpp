@@ -36,8 +36,9 @@ PanelScroll ComputePanelScroll(int panelHeight, int frameHeight) {
 int ScrollValueForFocus(int scrollValue, int scrollMaximum, int boxTop, int boxHeight,
                         int frameHeight) {
     while (-scrollValue + boxTop + boxHeight >= frameHeight && scrollValue < scrollMaximum)
-        scrollValue = scrollValue + kFocusScrollStep > scrollMaximum ? scrollMaximum
-                                                                     : scrollValue + kFocusScrollStep;
+        scrollValue = scrollValue + kFocusScrollStep > scrollMaximum
+                          ? scrollMaximum
+                          : scrollValue + kFocusScrollStep;
     return scrollValue;
 }
 

@@ -11,7 +11,7 @@ struct Rect {
 // Designed sizes and positions.
 inline constexpr int kWindowWidth = 8400;
 inline constexpr int kWindowDesignHeight = 4425;
-inline constexpr int kWindowTop = 100;        // start-up places the window 100 twips down
+inline constexpr int kWindowTop = 100;           // start-up places the window 100 twips down
 inline constexpr int kDefaultHeightMargin = 500; // default height: screen height - 500
 inline constexpr Rect kFormulaList{1433, 120, 5535, 1935};
 inline constexpr Rect kPanelFrame{120, 2160, 8175, 615}; // picParent
@@ -32,16 +32,20 @@ inline constexpr Rect kEntryBox{960, 120, 1215, 285};
 inline constexpr Rect kUnitCell{2280, 120, 735, 255};
 inline constexpr Rect kDescriptionCell{3120, 120, 4695, 255};
 
-constexpr int RowTop(int row) { return kFirstRowTop + kRowPitch * row; }
+constexpr int RowTop(int row) {
+    return kFirstRowTop + kRowPitch * row;
+}
 // The panel's height after CreateVariableRows(n): 75 twips below the last box.
-constexpr int PanelHeight(int numVars) { return 480 + kRowPitch * numVars; }
+constexpr int PanelHeight(int numVars) {
+    return 480 + kRowPitch * numVars;
+}
 
 // The result of laying out the window for its inner height H.
 struct MainLayout {
-    bool complete = false;    // false: the panel would get a negative height; the
-                              // panel keeps its height and the height is not stored
-    int lowerButtonsTop = 0;  // "Clear", "View File", "Conversions"
-    int upperButtonsTop = 0;  // "Calculate", "Add to File", "Friction Value Table"
+    bool complete = false;   // false: the panel would get a negative height; the
+                             // panel keeps its height and the height is not stored
+    int lowerButtonsTop = 0; // "Clear", "View File", "Conversions"
+    int upperButtonsTop = 0; // "Calculate", "Add to File", "Friction Value Table"
     int commentsTop = 0;
     bool commentsVisible = false;
     int panelFrameHeight = 0;

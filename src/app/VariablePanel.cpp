@@ -22,7 +22,8 @@ namespace {
 // Leaving a box is the user moving on (tab, click, shortcut); a message box or
 // another window taking the focus for a moment is not.
 bool leavesBox(const QFocusEvent* event) {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -33,7 +34,8 @@ VariablePanel::VariablePanel(QWidget* parent) : QWidget(parent) {
     scrollBar_->hide();
     scrollBar_->setSingleStep(TwipsToPixels(kScrollSmallChange, this));
     // The panel follows the thumb while it is dragged, and every change alike.
-    connect(scrollBar_, &QScrollBar::valueChanged, this, [this](int value) { panel_->move(0, -value); });
+    connect(scrollBar_, &QScrollBar::valueChanged, this,
+            [this](int value) { panel_->move(0, -value); });
     addRow(); // row 0 exists from the start and is never removed
 }
 
@@ -47,7 +49,8 @@ void VariablePanel::addRow() {
     row.description = new QLabel(panel_);
     row.box->installEventFilter(this);
     const int slot = static_cast<int>(rows_.size());
-    connect(row.box, &QLineEdit::textEdited, this, [this, slot](const QString& text) { emit boxEdited(slot, text); });
+    connect(row.box, &QLineEdit::textEdited, this,
+            [this, slot](const QString& text) { emit boxEdited(slot, text); });
     connect(row.box, &QLineEdit::returnPressed, this, &VariablePanel::enterPressed);
     rows_.push_back(row);
     placeRow(slot);
@@ -87,21 +90,27 @@ void VariablePanel::showRows(const std::vector<PanelRow>& rows, int numVars) {
             w.box->setText(text);
         w.box->setEnabled(model.enabled);
         QPalette palette = w.box->palette();
-        palette.setColor(QPalette::Base, model.infoBackground ? palette.color(QPalette::ToolTipBase)
-                                                              : QWidget::palette().color(QPalette::Base));
-        palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+        palette.setColor(QPalette::Base, model.infoBackground
+                                             ? palette.color(QPalette::ToolTipBase)
+                                             : QWidget::palette().color(QPalette::Base));
+        palette.setColor(QPalette::Disabled, QPalette::Base,
+                         palette.color(QPalette::Active, QPalette::Base));
         // A result box only takes no input: its result must read as clearly as
         // any typed value.
-        palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+        palette.setColor(QPalette::Disabled, QPalette::Text,
+                         palette.color(QPalette::Active, QPalette::Text));
         w.box->setPalette(palette);
-        for (QWidget* widget : {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
-                                static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
+        for (QWidget* widget :
+             {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
+              static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
             widget->setVisible(model.visible);
     }
     // The tab order runs 0, 1, ..., numVars.
     for (std::size_t i = 1; i < rows_.size(); ++i)
         QWidget::setTabOrder(rows_[i - 1].box, rows_[i].box);
-    const int panelRows = rows.size() > 1 || (rows.size() == 1 && rows[0].visible) ? static_cast<int>(rows.size()) - 1 : 0;
+    const int panelRows = rows.size() > 1 || (rows.size() == 1 && rows[0].visible)
+                              ? static_cast<int>(rows.size()) - 1
+                              : 0;
     panel_->resize(TwipsToPixels(kPanelWidth, this), TwipsToPixels(PanelHeight(panelRows), this));
     updateScrollBar();
 }
@@ -124,13 +133,21 @@ void VariablePanel::updateScrollBar() {
     scrollBar_->raise();
 }
 
-void VariablePanel::resizeEvent(QResizeEvent*) { updateScrollBar(); }
+void VariablePanel::resizeEvent(QResizeEvent*) {
+    updateScrollBar();
+}
 
-void VariablePanel::scrollToTop() { scrollBar_->setValue(0); }
+void VariablePanel::scrollToTop() {
+    scrollBar_->setValue(0);
+}
 
-int VariablePanel::scrollValue() const { return scrollBar_->value(); }
+int VariablePanel::scrollValue() const {
+    return scrollBar_->value();
+}
 
-bool VariablePanel::scrollBarVisible() const { return scrollBar_->isVisible(); }
+bool VariablePanel::scrollBarVisible() const {
+    return scrollBar_->isVisible();
+}
 
 QLineEdit* VariablePanel::entryBox(int slot) const {
     return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].box : nullptr;
@@ -162,7 +179,8 @@ bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
     const int slot = slotOf(watched);
     if (slot >= 0 && event->type() == QEvent::FocusIn)
         boxGotFocus(slot);
-    else if (slot >= 0 && event->type() == QEvent::FocusOut && leavesBox(static_cast<QFocusEvent*>(event)))
+    else if (slot >= 0 && event->type() == QEvent::FocusOut &&
+             leavesBox(static_cast<QFocusEvent*>(event)))
         emit boxLeft(slot);
     return QWidget::eventFilter(watched, event);
 }

@@ -51,7 +51,7 @@ private:
     void boxGotFocus(int slot);
     int slotOf(QObject* box) const;
 
-    QWidget* panel_;       // picVariables
+    QWidget* panel_;        // picVariables
     QScrollBar* scrollBar_; // vscVariables
     std::vector<RowWidgets> rows_;
     int numVars_ = 0;

@@ -8,9 +8,13 @@
 
 namespace velquor {
 
-std::string VersionNumber() { return VELQUOR_VERSION; }
+std::string VersionNumber() {
+    return VELQUOR_VERSION;
+}
 
-std::string VersionText() { return "Version " + VersionNumber(); }
+std::string VersionText() {
+    return "Version " + VersionNumber();
+}
 
 std::string PlatformName() {
     struct utsname system {};

@@ -57,7 +57,8 @@ QLabel* link(QWidget* parent, const QString& text, int top) {
 
 class ClickableFilter : public QObject {
 public:
-    ClickableFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
+    ClickableFilter(QObject* parent, std::function<void()> onClick)
+        : QObject(parent), onClick_(std::move(onClick)) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonRelease)
             onClick_();
@@ -70,7 +71,8 @@ private:
 
 } // namespace
 
-frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+frmAbout::frmAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName("frmAbout");
     setWindowTitle(QString("About ") + about::kTitle);
     setModal(true);
@@ -78,8 +80,12 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     QFont small = font();
     small.setPointSizeF(8.25);
     setFont(small);
-    openLink = [](const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); };
-    startProgram = [](const std::string& program) { return QProcess::startDetached(QString::fromStdString(program), {}); };
+    openLink = [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    };
+    startProgram = [](const std::string& program) {
+        return QProcess::startDetached(QString::fromStdString(program), {});
+    };
     searchPath = [] { return qEnvironmentVariable("PATH").toStdString(); };
 
     auto* icon = new QLabel(this);
@@ -92,7 +98,8 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     title->setFont(bold);
-    label(this, QString::fromStdString(VersionText()), 1050, 600, 3885, 225)->setObjectName("lblVersion");
+    label(this, QString::fromStdString(VersionText()), 1050, 600, 3885, 225)
+        ->setObjectName("lblVersion");
     label(this, about::kDescription, 1080, 900, 4245, 690)->setObjectName("lblDescription");
     QLabel* maker = label(this, about::kMaker, 1980, 1680, 2175, 195);
     QFont makerFont = maker->font();
@@ -123,14 +130,17 @@ void frmAbout::StartSysInfo() {
 
 void frmAbout::openWebLink() {
     if (!openLink(about::kWebAddress))
-        QMessageBox::warning(this, about::kTitle,
-                             QString("The web page %1 could not be opened: no web browser is set up.").arg(about::kWebAddress));
+        QMessageBox::warning(
+            this, about::kTitle,
+            QString("The web page %1 could not be opened: no web browser is set up.")
+                .arg(about::kWebAddress));
 }
 
 void frmAbout::openMailLink() {
     if (!openLink(std::string("mailto:") + about::kMailAddress))
-        QMessageBox::warning(this, about::kTitle,
-                             QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress));
+        QMessageBox::warning(
+            this, about::kTitle,
+            QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress));
 }
 
 } // namespace velquor

@@ -78,8 +78,14 @@ frmFormulas::~frmFormulas() = default;
 
 void frmFormulas::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
-    mnuFileNew_ = file->addAction("&New/Open File", this, [this] { if (tools.newOpenFile) tools.newOpenFile(); });
-    mnuFileClose_ = file->addAction("&Close File", this, [this] { if (tools.closeFile) tools.closeFile(); });
+    mnuFileNew_ = file->addAction("&New/Open File", this, [this] {
+        if (tools.newOpenFile)
+            tools.newOpenFile();
+    });
+    mnuFileClose_ = file->addAction("&Close File", this, [this] {
+        if (tools.closeFile)
+            tools.closeFile();
+    });
     file->addSeparator();
     file->addAction("E&xit", this, [this] {
         if (controller_.fileOpen() && tools.closeFile)
@@ -93,7 +99,8 @@ void frmFormulas::buildMenus() {
         QAction* action = formulas->addAction(category->caption);
         action->setCheckable(true);
         action->setVisible(!category->hidden);
-        connect(action, &QAction::triggered, this, [this, index] { run([=] { controller_.selectCategory(index); }); });
+        connect(action, &QAction::triggered, this,
+                [this, index] { run([=] { controller_.selectCategory(index); }); });
         categoryActions_[index] = action;
     }
 
@@ -104,7 +111,8 @@ void frmFormulas::buildMenus() {
         QAction* action = system->addAction(systems[k]);
         action->setCheckable(true);
         action->setShortcut(keys[k]);
-        connect(action, &QAction::triggered, this, [this, k] { run([=] { controller_.selectMeasurement(k); }); });
+        connect(action, &QAction::triggered, this,
+                [this, k] { run([=] { controller_.selectMeasurement(k); }); });
         measurementActions_[k] = action;
     }
 
@@ -124,7 +132,10 @@ void frmFormulas::buildMenus() {
     for (int i = 0; i < 4; ++i) {
         const AddIn& entry = entries[i];
         auto hook = entry.hook;
-        QAction* action = addIns->addAction(entry.caption, this, [this, hook] { if (tools.*hook) (tools.*hook)(); });
+        QAction* action = addIns->addAction(entry.caption, this, [this, hook] {
+            if (tools.*hook)
+                (tools.*hook)();
+        });
         action->setShortcut(QKeySequence(entry.shortcut));
         action->setVisible(entry.visible);
         addInActions_[i] = action;
@@ -132,12 +143,21 @@ void frmFormulas::buildMenus() {
     // A hidden menu entry's shortcut does not fire in Qt: the Formula Creator's
     // Shift+F1 is attached to the window as well.
     auto* creatorKey = new QShortcut(QKeySequence("Shift+F1"), this);
-    connect(creatorKey, &QShortcut::activated, this, [this] { if (tools.showFormulaCreator) tools.showFormulaCreator(); });
+    connect(creatorKey, &QShortcut::activated, this, [this] {
+        if (tools.showFormulaCreator)
+            tools.showFormulaCreator();
+    });
 
     QMenu* help = menuBar()->addMenu("&Help");
-    help->addAction("&About", this, [this] { if (tools.showAbout) tools.showAbout(); });
+    help->addAction("&About", this, [this] {
+        if (tools.showAbout)
+            tools.showAbout();
+    });
     help->addSeparator();
-    QAction* contents = help->addAction("Contents", this, [this] { if (tools.showHelp) tools.showHelp(0); });
+    QAction* contents = help->addAction("Contents", this, [this] {
+        if (tools.showHelp)
+            tools.showHelp(0);
+    });
     contents->setShortcut(QKeySequence::HelpContents);
 }
 
@@ -155,7 +175,8 @@ void frmFormulas::buildControls() {
     lvFormulas_->setGridSize(QSize(kListIconSize.width() + 8, kListIconSize.height() + 58));
     lvFormulas_->setSpacing(2);
     lvFormulas_->setTextElideMode(Qt::ElideNone);
-    PlaceTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width, kFormulaList.height);
+    PlaceTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width,
+               kFormulaList.height);
     auto choose = [this](QListWidgetItem* item) {
         const std::string key = item->data(Qt::UserRole).toString().toStdString();
         run([=] { controller_.chooseFormula(key); });
@@ -169,7 +190,8 @@ void frmFormulas::buildControls() {
     connect(panel_, &VariablePanel::boxEdited, this, [this](int slot, const QString& text) {
         run([=] { controller_.changeBoxText(slot, text.toStdString()); });
     });
-    connect(panel_, &VariablePanel::boxLeft, this, [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
+    connect(panel_, &VariablePanel::boxLeft, this,
+            [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
     connect(panel_, &VariablePanel::enterPressed, this, [this] {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });
@@ -178,8 +200,10 @@ void frmFormulas::buildControls() {
     lblComments_ = new QLabel("Comments:", surface_);
     txtComments_ = new QLineEdit(surface_);
     txtComments_->setMaxLength(75);
-    PlaceTwips(lblComments_, kCommentsLabel.left, kCommentsLabel.top, kCommentsLabel.width, kCommentsLabel.height);
-    PlaceTwips(txtComments_, kCommentsBox.left, kCommentsBox.top, kCommentsBox.width, kCommentsBox.height);
+    PlaceTwips(lblComments_, kCommentsLabel.left, kCommentsLabel.top, kCommentsLabel.width,
+               kCommentsLabel.height);
+    PlaceTwips(txtComments_, kCommentsBox.left, kCommentsBox.top, kCommentsBox.width,
+               kCommentsBox.height);
     connect(txtComments_, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_.setComments(text.toStdString()); });
 
@@ -190,19 +214,32 @@ void frmFormulas::buildControls() {
     };
     cmdCalculate_ = button("Calculate", [this] { run([this] { controller_.calculate(); }); });
     cmdCalculate_->setDefault(true);
-    cmdFile_ = button("Add to File", [this] { if (tools.addToFile) tools.addToFile(); });
-    cmdFriction_ = button("Friction Value Table", [this] { if (tools.showFriction) tools.showFriction(); });
+    cmdFile_ = button("Add to File", [this] {
+        if (tools.addToFile)
+            tools.addToFile();
+    });
+    cmdFriction_ = button("Friction Value Table", [this] {
+        if (tools.showFriction)
+            tools.showFriction();
+    });
     cmdClear_ = button("Clear", [this] { run([this] { controller_.clear(); }); });
-    cmdViewFile_ = button("View File", [this] { if (tools.viewFile) tools.viewFile(); });
-    cmdConversions_ = button("Conversions", [this] { if (tools.showConversions) tools.showConversions(); });
+    cmdViewFile_ = button("View File", [this] {
+        if (tools.viewFile)
+            tools.viewFile();
+    });
+    cmdConversions_ = button("Conversions", [this] {
+        if (tools.showConversions)
+            tools.showConversions();
+    });
 }
 
 void frmFormulas::startUp() {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen->geometry();
     const int screenHeightTwips = PixelsToTwips(available.height(), this);
-    const std::string stored = settings_.ReadSetting(settings::kWindowSection, settings::kHeight,
-                                                     std::to_string(screenHeightTwips - kDefaultHeightMargin));
+    const std::string stored =
+        settings_.ReadSetting(settings::kWindowSection, settings::kHeight,
+                              std::to_string(screenHeightTwips - kDefaultHeightMargin));
     std::optional<double> heightTwips = WholeNumber(stored);
     if (!heightTwips || *heightTwips <= 0)
         heightTwips = screenHeightTwips - kDefaultHeightMargin;
@@ -265,23 +302,29 @@ void frmFormulas::refreshFormulaList() {
 void frmFormulas::layOut() {
     if (!surface_ || isMinimized())
         return;
-    const MainLayout layout = ComputeMainLayout(PixelsToTwips(surface_->height(), this), controller_.fileOpen());
+    const MainLayout layout =
+        ComputeMainLayout(PixelsToTwips(surface_->height(), this), controller_.fileOpen());
     for (int column = 0; column < 3; ++column) {
         QPushButton* upper[3] = {cmdCalculate_, cmdFile_, cmdFriction_};
         QPushButton* lower[3] = {cmdClear_, cmdViewFile_, cmdConversions_};
-        PlaceTwips(upper[column], kButtonColumns[column], layout.upperButtonsTop, kButtonWidth, kButtonHeight);
-        PlaceTwips(lower[column], kButtonColumns[column], layout.lowerButtonsTop, kButtonWidth, kButtonHeight);
+        PlaceTwips(upper[column], kButtonColumns[column], layout.upperButtonsTop, kButtonWidth,
+                   kButtonHeight);
+        PlaceTwips(lower[column], kButtonColumns[column], layout.lowerButtonsTop, kButtonWidth,
+                   kButtonHeight);
     }
     if (controller_.fileOpen()) {
-        PlaceTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width, kCommentsBox.height);
-        PlaceTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width, kCommentsLabel.height);
+        PlaceTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width,
+                   kCommentsBox.height);
+        PlaceTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width,
+                   kCommentsLabel.height);
         lblComments_->adjustSize(); // the desktop's face may be wider than the designed one
     }
     if (!layout.complete)
         return; // a negative panel height: keep the panel and do not store the height
     txtComments_->setVisible(layout.commentsVisible);
     lblComments_->setVisible(layout.commentsVisible);
-    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, layout.panelFrameHeight);
+    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width,
+               layout.panelFrameHeight);
     surface_->update();
     if (isVisible())
         settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
@@ -306,16 +349,18 @@ bool frmFormulas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmFormulas::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
+                    QString::fromStdString(text), QMessageBox::Ok, this);
     box.exec();
 }
 
-std::optional<std::string> frmFormulas::inputBox(const std::string& prompt, const std::string& title,
+std::optional<std::string> frmFormulas::inputBox(const std::string& prompt,
+                                                 const std::string& title,
                                                  const std::string& defaultAnswer) {
     bool ok = false;
-    QString answer = QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(prompt),
-                                           QLineEdit::Normal, QString::fromStdString(defaultAnswer), &ok);
+    QString answer =
+        QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(prompt),
+                              QLineEdit::Normal, QString::fromStdString(defaultAnswer), &ok);
     if (!ok)
         return std::nullopt;
     return answer.toStdString();

@@ -49,7 +49,8 @@ frmSplash::frmSplash(QWidget* parent)
     picture->setPixmap(QApplication::windowIcon().pixmap(64));
     picture->setScaledContents(true);
     PlaceTwips(picture, 6000, 600, 795, 495);
-    QLabel* product = label(frame_, about::kTitle, 32.25, true, Qt::AlignLeft, 2280, 1440, 2940, 765);
+    QLabel* product =
+        label(frame_, about::kTitle, 32.25, true, Qt::AlignLeft, 2280, 1440, 2940, 765);
     product->setObjectName("lblProductName");
 
     // The worked example: with Y = 8 and Z = .2, X = 8² / .2 = 320.
@@ -57,7 +58,8 @@ frmSplash::frmSplash(QWidget* parent)
     const char* values[3] = {"320", "8", ".2"};
     for (int i = 0; i < 3; ++i) {
         label(frame_, names[i], 13.5, true, Qt::AlignLeft, 720, 2400 + 480 * i, 495, 375);
-        QLabel* value = label(frame_, values[i], 13.5, true, Qt::AlignHCenter, 1200, 2400 + 480 * i, 615, 375);
+        QLabel* value =
+            label(frame_, values[i], 13.5, true, Qt::AlignHCenter, 1200, 2400 + 480 * i, 615, 375);
         value->setObjectName(QString("lblVar%1").arg(i));
         value->setFrameShape(QFrame::Box);
         value->setAutoFillBackground(true);
@@ -65,14 +67,16 @@ frmSplash::frmSplash(QWidget* parent)
         p.setColor(QPalette::Window, p.color(QPalette::HighlightedText));
         value->setPalette(p);
     }
-    QLabel* formula = label(frame_, "x = (y^2) / z", 18, true, Qt::AlignLeft, 2040, 2760, 2295, 495);
+    QLabel* formula =
+        label(frame_, "x = (y^2) / z", 18, true, Qt::AlignLeft, 2040, 2760, 2295, 495);
     QFont italic = formula->font();
     italic.setItalic(true);
     formula->setFont(italic);
-    QLabel* platform =
-        label(frame_, QString::fromStdString(PlatformName()), 15.75, true, Qt::AlignRight, 4530, 2940, 2325, 360);
+    QLabel* platform = label(frame_, QString::fromStdString(PlatformName()), 15.75, true,
+                             Qt::AlignRight, 4530, 2940, 2325, 360);
     platform->setObjectName("lblPlatform");
-    QLabel* version = label(frame_, QString::fromStdString(VersionText()), 12, true, Qt::AlignLeft, 4560, 3300, 2295, 285);
+    QLabel* version = label(frame_, QString::fromStdString(VersionText()), 12, true, Qt::AlignLeft,
+                            4560, 3300, 2295, 285);
     version->setObjectName("lblVersion");
 
     // These labels size themselves to their text (the desktop's faces are wider
@@ -91,7 +95,9 @@ void frmSplash::showAndPaint() {
     QApplication::processEvents();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent*) { close(); }
+void frmSplash::keyPressEvent(QKeyEvent*) {
+    close();
+}
 
 bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frame_ && event->type() == QEvent::MouseButtonPress)

@@ -38,7 +38,8 @@ int HomeCategoryOfKey(const std::string& key) {
     std::string prefix = key.substr(0, 2);
     if (prefix == "sp") {
         for (Units units : {Units::Metric, Units::English})
-            for (const FormulaListItem& item : BuildFormulaList(kSpeedMphKphCategory, units, SpeedMode::MphKph))
+            for (const FormulaListItem& item :
+                 BuildFormulaList(kSpeedMphKphCategory, units, SpeedMode::MphKph))
                 if (item.key == key)
                     return kSpeedMphKphCategory;
         return kSpeedFtsMsCategory;

@@ -9,11 +9,11 @@ namespace velquor {
 
 // One item of the formula list, as AddFormulas adds it.
 struct FormulaListItem {
-    std::string key;      // "sp1"
-    std::string caption;  // the string-table text of its caption id
+    std::string key;     // "sp1"
+    std::string caption; // the string-table text of its caption id
     int captionId = 0;
-    std::string iconKey;  // whose picture is the icon: the key itself, or e.g. "da5"
-    int icon = 0;         // index of that picture in the category's image list (1-based)
+    std::string iconKey; // whose picture is the icon: the key itself, or e.g. "da5"
+    int icon = 0;        // index of that picture in the category's image list (1-based)
 };
 
 // The category's image list: the keys prefix+1, prefix+2, ... up to the first

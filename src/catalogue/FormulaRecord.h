@@ -25,10 +25,14 @@ struct UnitLabel {
     bool speed = false;
 };
 
-inline constexpr UnitLabel kNoUnit{"", "", false};     // a dash in the tables
-inline constexpr UnitLabel kSpeedUnit{"", "", true};   // "speed unit" in the tables
-constexpr UnitLabel unit(const char* metric, const char* english) { return {metric, english, false}; }
-constexpr UnitLabel unit(const char* both) { return {both, both, false}; }
+inline constexpr UnitLabel kNoUnit{"", "", false};   // a dash in the tables
+inline constexpr UnitLabel kSpeedUnit{"", "", true}; // "speed unit" in the tables
+constexpr UnitLabel unit(const char* metric, const char* english) {
+    return {metric, english, false};
+}
+constexpr UnitLabel unit(const char* both) {
+    return {both, both, false};
+}
 
 struct SlotDefinition {
     SystemText symbol;

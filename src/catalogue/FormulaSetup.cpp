@@ -51,8 +51,9 @@ FormulaLayout ContinuousSkidLayout(int surfaces, Units units, bool ftsMsCategory
     layout.slots.push_back({"Sc", "Combined speed", speedUnit, true});
     for (int i = 1; i <= surfaces; ++i) {
         std::string n = std::to_string(i);
-        layout.slots.push_back(
-            {"S" + n, "Speed on surface #" + n + " (equation - Speed From Skidmarks)", speedUnit, false});
+        layout.slots.push_back({"S" + n,
+                                "Speed on surface #" + n + " (equation - Speed From Skidmarks)",
+                                speedUnit, false});
     }
     return layout;
 }

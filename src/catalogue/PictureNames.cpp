@@ -14,9 +14,8 @@ struct PictureRange {
 };
 
 const PictureRange kPictureRanges[] = {
-    {"AC", 4}, {"BI", 6},  {"CM", 3},  {"DA", 7}, {"DF", 17}, {"DI", 13},
-    {"FA", 7}, {"KE", 4},  {"MC", 6},  {"MO", 11}, {"PD", 6}, {"PH", 2},
-    {"RA", 4}, {"RO", 7},  {"SP", 42}, {"TI", 3},
+    {"AC", 4}, {"BI", 6},  {"CM", 3}, {"DA", 7}, {"DF", 17}, {"DI", 13}, {"FA", 7},  {"KE", 4},
+    {"MC", 6}, {"MO", 11}, {"PD", 6}, {"PH", 2}, {"RA", 4},  {"RO", 7},  {"SP", 42}, {"TI", 3},
 };
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "catalogue/FormulaLists.h"
 #include "cli/Args.h"
 #include "cli/Json.h"
-#include "cli/Verbs.h"
 #include "cli/Options.h"
+#include "cli/Verbs.h"
 
 #include <ostream>
 
@@ -18,11 +18,12 @@ void printCategories(std::ostream& out, bool json) {
         const Category* c = FindCategory(index);
         if (json) {
             out << (index > kFirstCategory ? "," : "") << "{\"index\":" << index
-                << ",\"caption\":" << JsonString(c->caption) << ",\"prefix\":" << JsonString(c->prefix)
+                << ",\"caption\":" << JsonString(c->caption)
+                << ",\"prefix\":" << JsonString(c->prefix)
                 << ",\"hidden\":" << (c->hidden ? "true" : "false") << "}";
         } else {
-            out << index << "\t" << c->prefix << "\t" << c->caption << (c->hidden ? " (hidden)" : "")
-                << "\n";
+            out << index << "\t" << c->prefix << "\t" << c->caption
+                << (c->hidden ? " (hidden)" : "") << "\n";
         }
     }
     if (json)

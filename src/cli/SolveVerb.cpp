@@ -27,19 +27,21 @@ BoxEntry parseSet(const std::string& assignment) {
     std::size_t eq = assignment.find('=');
     if (eq == std::string::npos)
         throw UsageError("--set takes I=TEXT, not \"" + assignment + "\"");
-    return {ParseInt(assignment.substr(0, eq), "the box index of --set"), assignment.substr(eq + 1)};
+    return {ParseInt(assignment.substr(0, eq), "the box index of --set"),
+            assignment.substr(eq + 1)};
 }
 
 void printHuman(std::ostream& out, const FormulasController& c,
                 const std::vector<ScriptedUserInterface::Message>& messages) {
     const FormulaListItem* item = c.selectedItem();
-    out << c.selectedKey() << "  " << (item ? item->caption : "") << "  ("
-        << unitsName(c.units()) << ", " << FindCategory(c.category())->caption << ")\n";
+    out << c.selectedKey() << "  " << (item ? item->caption : "") << "  (" << unitsName(c.units())
+        << ", " << FindCategory(c.category())->caption << ")\n";
     const auto& rows = c.rows();
     for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
         const PanelRow& r = rows[i];
         out << "  [" << i << "] " << r.symbol << " = " << (r.text.empty() ? "(empty)" : r.text)
-            << "  " << r.unit << "  " << r.description << (r.enabled ? "" : "  (result box)") << "\n";
+            << "  " << r.unit << "  " << r.description << (r.enabled ? "" : "  (result box)")
+            << "\n";
     }
     for (const auto& m : messages)
         out << "message (" << m.title << "): " << m.text << "\n";
@@ -94,8 +96,9 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
 
     const auto& list = controller.formulaList();
     if (std::none_of(list.begin(), list.end(), [&](const auto& item) { return item.key == key; }))
-        throw UsageError("\"" + key + "\" is not in the list of \"" + FindCategory(category)->caption +
-                         "\" with " + unitsName(units) + " units");
+        throw UsageError("\"" + key + "\" is not in the list of \"" +
+                         FindCategory(category)->caption + "\" with " + unitsName(units) +
+                         " units");
     if (auto file = args.option("--add-to"))
         OpenCalculationFileForCli(controller, *file);
     controller.chooseFormula(key);
@@ -103,7 +106,8 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     for (const std::string& assignment : args.all("--set")) {
         BoxEntry entry = parseSet(assignment);
         const auto& rows = controller.rows();
-        if (entry.slot < 0 || entry.slot >= static_cast<int>(rows.size()) || !rows[entry.slot].visible)
+        if (entry.slot < 0 || entry.slot >= static_cast<int>(rows.size()) ||
+            !rows[entry.slot].visible)
             throw UsageError("box " + std::to_string(entry.slot) + " does not exist for " + key);
         if (!rows[entry.slot].enabled)
             throw UsageError("box " + std::to_string(entry.slot) + " (" + rows[entry.slot].symbol +

@@ -26,8 +26,8 @@ std::string withSlash(const QString& path) {
 } // namespace
 
 std::string DataDirectory() {
-    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                        : QDir::currentPath();
+    const QString appDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QString installed = QDir(appDir).filePath("../share/velquor");
     if (QFileInfo(installed).isDir())
         return withSlash(installed);

@@ -25,7 +25,8 @@ QSettingsStore::QSettingsStore()
                                             "Brisquel Labs", "Velquor")) {}
 
 QSettingsStore::QSettingsStore(const std::string& iniFile)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(iniFile), QSettings::IniFormat)) {}
+    : settings_(
+          std::make_unique<QSettings>(QString::fromStdString(iniFile), QSettings::IniFormat)) {}
 
 QSettingsStore::~QSettingsStore() = default;
 

@@ -19,7 +19,8 @@ public:
     virtual ~SettingsStore() = default;
     std::string ReadSetting(const std::string& section, const std::string& name,
                             const std::string& defaultValue) const;
-    void WriteSetting(const std::string& section, const std::string& name, const std::string& value);
+    void WriteSetting(const std::string& section, const std::string& name,
+                      const std::string& value);
 
 protected:
     // The stored text, or nullopt-like "missing" signalled by returning false.
@@ -39,8 +40,10 @@ public:
     ~QSettingsStore() override;
 
 protected:
-    bool readText(const std::string& section, const std::string& name, std::string& text) const override;
-    void writeText(const std::string& section, const std::string& name, const std::string& text) override;
+    bool readText(const std::string& section, const std::string& name,
+                  std::string& text) const override;
+    void writeText(const std::string& section, const std::string& name,
+                   const std::string& text) override;
 
 private:
     std::unique_ptr<QSettings> settings_;
@@ -53,8 +56,10 @@ public:
     std::map<std::string, std::string> values; // "section/name" -> text
 
 protected:
-    bool readText(const std::string& section, const std::string& name, std::string& text) const override;
-    void writeText(const std::string& section, const std::string& name, const std::string& text) override;
+    bool readText(const std::string& section, const std::string& name,
+                  std::string& text) const override;
+    void writeText(const std::string& section, const std::string& name,
+                   const std::string& text) override;
 };
 
 namespace settings {

@@ -4,8 +4,12 @@
 
 namespace velquor {
 
-double DegToRad(double degrees) { return degrees * kPi / 180; }
-double RadToDeg(double radians) { return radians * 180 / kPi; }
+double DegToRad(double degrees) {
+    return degrees * kPi / 180;
+}
+double RadToDeg(double radians) {
+    return radians * 180 / kPi;
+}
 
 double ArcSinDeg(double x) {
     if (x > -1 && x < 1)

@@ -118,7 +118,9 @@ Rule tell(int slot, When when, std::string message) {
             message};
 }
 
-Rule tellAlways(std::string message) { return tell(-1, When::Always, std::move(message)); }
+Rule tellAlways(std::string message) {
+    return tell(-1, When::Always, std::move(message));
+}
 
 Rule stopWith(int slot, When when, std::string message) {
     return {slot, when,

@@ -20,8 +20,8 @@ enum class When {
 
 // What a rule's action tells the solver to do next.
 enum class RuleEnd {
-    EndBlock,         // the block is done; the finishing steps follow
-    StopCalculation,  // stop at once: no finishing steps, "Calculate" stays enabled
+    EndBlock,        // the block is done; the finishing steps follow
+    StopCalculation, // stop at once: no finishing steps, "Calculate" stays enabled
 };
 
 struct Rule {

@@ -1,7 +1,7 @@
 #include "solver/Expression.h"
 
-#include "solver/AppError.h"
 #include "solver/Angles.h"
+#include "solver/AppError.h"
 
 #include <cctype>
 #include <cmath>
@@ -11,7 +11,19 @@
 namespace velquor {
 
 struct Expression::Node {
-    enum class Kind { Number, Slot, Name, Negate, Add, Subtract, Multiply, Divide, Power, Square, Call };
+    enum class Kind {
+        Number,
+        Slot,
+        Name,
+        Negate,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Power,
+        Square,
+        Call
+    };
     Kind kind;
     double number = 0;
     int slot = 0;
@@ -148,8 +160,8 @@ private:
         }
         if (std::isalpha(static_cast<unsigned char>(c))) {
             std::string word;
-            while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) ||
-                                            text_[pos_] == '_'))
+            while (pos_ < text_.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_'))
                 word += text_[pos_++];
             if (accept({"("})) {
                 NodePtr argument = sum();
@@ -164,7 +176,8 @@ private:
     double number() {
         skipBlanks();
         std::size_t start = pos_;
-        while (pos_ < text_.size() && ((text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '.'))
+        while (pos_ < text_.size() &&
+               ((text_[pos_] >= '0' && text_[pos_] <= '9') || text_[pos_] == '.'))
             ++pos_;
         if (start == pos_)
             fail("expected a number");
@@ -265,8 +278,7 @@ double evaluateNode(const Node& n, const ExpressionScope& scope) {
 
 } // namespace
 
-Expression::Expression(std::string_view source)
-    : source_(source), root_(Parser(source).parse()) {}
+Expression::Expression(std::string_view source) : source_(source), root_(Parser(source).parse()) {}
 
 double Expression::evaluate(const ExpressionScope& scope) const {
     return evaluateNode(*root_, scope);

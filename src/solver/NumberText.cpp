@@ -10,8 +10,12 @@
 namespace velquor {
 namespace {
 
-bool isIgnoredBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIgnoredBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the longest leading decimal number of s (sign, digits with one
 // point, optional exponent with E or D); 0 when s does not start with one.
@@ -130,8 +134,8 @@ long long CurrencyUnits(double x) {
 }
 
 std::string CurrencyText(long long units) {
-    unsigned long long magnitude =
-        units < 0 ? 0ULL - static_cast<unsigned long long>(units) : static_cast<unsigned long long>(units);
+    unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                             : static_cast<unsigned long long>(units);
     std::string text = units < 0 ? "-" : "";
     text += std::to_string(magnitude / 10000);
     unsigned fraction = static_cast<unsigned>(magnitude % 10000);
@@ -175,6 +179,8 @@ std::string FullDoubleText(double x) {
     return text;
 }
 
-std::string DoubleText(double x) { return FitToBox(FullDoubleText(x), x); }
+std::string DoubleText(double x) {
+    return FitToBox(FullDoubleText(x), x);
+}
 
 } // namespace velquor

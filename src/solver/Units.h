@@ -10,6 +10,8 @@ enum class Units { Metric, English };
 // "Speed (ft/s - m/s)". Other categories leave it as it was.
 enum class SpeedMode { MphKph, FtsMs };
 
-inline const char* unitsName(Units u) { return u == Units::Metric ? "metric" : "english"; }
+inline const char* unitsName(Units u) {
+    return u == Units::Metric ? "metric" : "english";
+}
 
 } // namespace velquor

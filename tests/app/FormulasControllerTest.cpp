@@ -29,7 +29,8 @@ TEST(StartUp, FirstStartShowsTheMetricSpeedList) {
 }
 
 TEST(StartUp, StoredValuesOutOfRangeFallBackToTheDefaults) {
-    const std::pair<const char*, const char*> stored[] = {{"0", "7"}, {"18", "-1"}, {"abc", "x"}, {"2.5", "0.5"}};
+    const std::pair<const char*, const char*> stored[] = {
+        {"0", "7"}, {"18", "-1"}, {"abc", "x"}, {"2.5", "0.5"}};
     for (const auto& [category, system] : stored) {
         Harness h;
         h.settings.WriteSetting("Settings", "Formula List", category);
@@ -117,7 +118,8 @@ TEST(EntryCheckInThePanel, TypedAndPastedText) {
 TEST(EntryCheckInThePanel, LeavingABox) {
     auto h = std::make_unique<Harness>();
     h->setUp("ac2");
-    const std::pair<const char*, const char*> cases[] = {{"-", "-1"}, {".", "0"}, {"-.", "-."}, {"5", "5"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"-", "-1"}, {".", "0"}, {"-.", "-."}, {"5", "5"}};
     for (const auto& [typed, left] : cases) {
         h->controller.changeBoxText(1, "");
         h->controller.typeIntoBox(1, typed);
@@ -145,7 +147,8 @@ TEST(EntryCheckInThePanel, CalculateFollowsTheCountOfEmptyBoxes) {
 }
 
 TEST(SurfacesPrompt, AnswersDecideTheRows) {
-    const std::pair<const char*, int> accepted[] = {{"3", 3}, {"10", 10}, {"1", 1}, {"2.5", 2}, {"3.5", 4}, {"1.5", 2}};
+    const std::pair<const char*, int> accepted[] = {{"3", 3},   {"10", 10}, {"1", 1},
+                                                    {"2.5", 2}, {"3.5", 4}, {"1.5", 2}};
     for (const auto& [answer, surfaces] : accepted) {
         Harness h;
         h.setUp("sp6", Units::Metric, 15, {answer});
@@ -154,7 +157,8 @@ TEST(SurfacesPrompt, AnswersDecideTheRows) {
         EXPECT_FALSE(h.controller.rows()[0].enabled);
         EXPECT_TRUE(h.controller.rows()[0].infoBackground);
         EXPECT_EQ(h.controller.rows()[1].symbol, "S1");
-        EXPECT_EQ(h.controller.rows()[1].description, "Speed on surface #1 (equation - Speed From Skidmarks)");
+        EXPECT_EQ(h.controller.rows()[1].description,
+                  "Speed on surface #1 (equation - Speed From Skidmarks)");
         EXPECT_EQ(h.controller.rows()[surfaces].unit, "KPH");
         EXPECT_TRUE(h.ui.messages.empty());
     }

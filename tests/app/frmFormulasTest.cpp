@@ -1,6 +1,6 @@
 // The real main window, offscreen: that it wires the user's actions to the logic.
-#include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
+#include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
 

@@ -31,7 +31,8 @@ TEST(SettingsStore, TextsRoundTripAndEmptyTextReadsAsMissing) {
     EXPECT_EQ(store.ReadSetting("Settings", "Formula List", "15"), "15");
     QSettings raw(QString::fromStdString(path), QSettings::IniFormat);
     EXPECT_EQ(raw.value("Settings/Formula List").toString(), " "); // empty is stored as a blank
-    EXPECT_EQ(raw.value("Settings/Measurment System").toString(), "0"); // the name as always spelled
+    EXPECT_EQ(raw.value("Settings/Measurment System").toString(),
+              "0"); // the name as always spelled
 }
 
 TEST(SettingsStore, AValueThatIsNotTextReadsAsMissing) {

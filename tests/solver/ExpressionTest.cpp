@@ -1,5 +1,5 @@
-#include "solver/AppError.h"
 #include "solver/Expression.h"
+#include "solver/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@ namespace {
 
 struct Scope : ExpressionScope {
     std::array<double, 12> values{};
-    std::map<std::string, double, std::less<>> names{{"K", 2}, {"g", 9.81}, {"π", 3.14159265358979}};
+    std::map<std::string, double, std::less<>> names{
+        {"K", 2}, {"g", 9.81}, {"π", 3.14159265358979}};
     double slot(int i) const override { return values.at(i); }
     double named(std::string_view n) const override {
         auto f = names.find(n);

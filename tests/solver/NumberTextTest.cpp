@@ -1,5 +1,5 @@
-#include "solver/AppError.h"
 #include "solver/NumberText.h"
+#include "solver/AppError.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@ namespace {
 
 TEST(TextValue, ReadsTheLongestLeadingNumber) {
     const std::pair<const char*, double> cases[] = {
-        {"", 0},        {"12.5", 12.5}, {"3abc", 3},    {"-.5", -0.5},  {"1 000", 1000},
-        {"2,5", 2},     {"abc", 0},     {"7kg", 7},     {" \t4\n2", 42}, {"1E3", 1000},
-        {"1.5D2", 150}, {"2e", 2},      {"1E+", 1},     {"&H1F", 31},   {"&O17", 15},
-        {"-", 0},       {".", 0},       {"+3", 3},      {"1.2.3", 1.2}, {"1.2346E9", 1.2346e9},
+        {"", 0},        {"12.5", 12.5}, {"3abc", 3}, {"-.5", -0.5},   {"1 000", 1000},
+        {"2,5", 2},     {"abc", 0},     {"7kg", 7},  {" \t4\n2", 42}, {"1E3", 1000},
+        {"1.5D2", 150}, {"2e", 2},      {"1E+", 1},  {"&H1F", 31},    {"&O17", 15},
+        {"-", 0},       {".", 0},       {"+3", 3},   {"1.2.3", 1.2},  {"1.2346E9", 1.2346e9},
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(TextValue(text), value) << '"' << text << '"';
@@ -29,9 +29,18 @@ TEST(WholeNumber, AcceptsOnlyACompleteNumber) {
 
 TEST(ResultText, RoundsLikeCurrencyHalfToEven) {
     const std::pair<double, const char*> cases[] = {
-        {3, "3"},           {12.5, "12.5"},      {1.0 / 3, "0.3333"}, {2.0 / 3, "0.6667"},
-        {-0.00004, "0"},    {-2.5, "-2.5"},      {0.00025, "0.0002"}, {0.00035, "0.0004"},
-        {0.12345, "0.1234"}, {6.867, "6.867"},   {0, "0"},            {-30, "-30"},
+        {3, "3"},
+        {12.5, "12.5"},
+        {1.0 / 3, "0.3333"},
+        {2.0 / 3, "0.6667"},
+        {-0.00004, "0"},
+        {-2.5, "-2.5"},
+        {0.00025, "0.0002"},
+        {0.00035, "0.0004"},
+        {0.12345, "0.1234"},
+        {6.867, "6.867"},
+        {0, "0"},
+        {-30, "-30"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(ResultText(value), text) << value;
