@@ -344,10 +344,6 @@ void frmFormulas::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool frmFormulas::eventFilter(QObject* watched, QEvent* event) {
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void frmFormulas::showMessage(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
                     QString::fromStdString(text), QMessageBox::Ok, this);
