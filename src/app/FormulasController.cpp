@@ -46,6 +46,7 @@ void FormulasController::selectCategory(int index) {
     formulaList_.clear();
     selectedKey_.clear();
     imageList_.clear();
+    surfacesAsked_ = false;
     ClearScreen();
     category_ = index;
     categoryPrefix_ = category->prefix;
@@ -64,6 +65,7 @@ void FormulasController::selectMeasurement(int menuIndex) {
         units_ = Units::Metric;
     settings_.WriteSetting(settings::kSection, settings::kMeasurementSystem,
                            std::to_string(menuIndex));
+    surfacesAsked_ = false;
     ClearScreen();
     formulaList_.clear();
     selectedKey_.clear();
@@ -113,6 +115,12 @@ void FormulasController::CreateVariableRows(int n) {
 }
 
 void FormulasController::chooseFormula(const std::string& key) {
+    // Choosing sp6 again before a calculation keeps its rows and typed values.
+    // Once its panel is gone (another formula, a cancelled prompt, another
+    // category or system) the prompt is asked again: otherwise sp6 would show
+    // an empty panel that no calculation could ever clear.
+    if (key != kContinuousSkidKey)
+        surfacesAsked_ = false;
     selectedKey_ = key;
     const bool keepSurfacesPanel = surfacesAsked_ && key == kContinuousSkidKey;
     if (!keepSurfacesPanel)
@@ -122,8 +130,10 @@ void FormulasController::chooseFormula(const std::string& key) {
     if (key == kContinuousSkidKey) {
         int surfaces = 0;
         if (!keepSurfacesPanel) {
-            if (!askSurfaces(surfaces))
+            if (!askSurfaces(surfaces)) {
+                surfacesAsked_ = false;
                 return; // cancelled: no rows, and the boxes are not recoloured
+            }
             FormulaLayout layout = ContinuousSkidLayout(surfaces, units_, ftsMsChecked);
             numVars_ = layout.numVars();
             CreateVariableRows(numVars_);

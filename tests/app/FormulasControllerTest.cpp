@@ -186,6 +186,20 @@ TEST(SurfacesPrompt, ChoosingItAgainBeforeACalculationKeepsTheRows) {
     EXPECT_EQ(h.controller.rows()[1].unit, "m/s");
 }
 
+TEST(SurfacesPrompt, AskedAgainOnceItsPanelIsGone) {
+    Harness h;
+    h.setUp("sp6", Units::Metric, 15, {}); // cancelled
+    h.controller.chooseFormula("sp6");      // asked again, not left empty
+    EXPECT_EQ(h.ui.prompts.size(), 2u);
+
+    h.ui.answers = {"2", "3"};
+    h.controller.chooseFormula("sp6");
+    h.controller.chooseFormula("sp5"); // another formula replaces its rows
+    h.controller.chooseFormula("sp6");
+    EXPECT_EQ(h.ui.prompts.size(), 4u);
+    EXPECT_EQ(h.controller.numVars(), 3);
+}
+
 TEST(MeasurementSystem, SwitchingEmptiesThePanel) {
     Harness h;
     h.setUp("ac2").type({{1, "5"}});
