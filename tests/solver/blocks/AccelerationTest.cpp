@@ -1,45 +1,34 @@
 // The acceleration formulas and the keys that share their layouts and blocks.
-#include "support/SolveHarness.h"
+#include "support/BlockCases.h"
 
 #include <gtest/gtest.h>
 
 namespace velquor::testing {
 namespace {
 
-struct Case {
-    const char* name;
-    const char* key;
-    Units units;
-    std::vector<std::pair<int, std::string>> entries;
-    int slot;
-    const char* expected;
-    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class AccelerationBlocks : public ::testing::TestWithParam<Case> {};
+class AccelerationBlocks : public ::testing::TestWithParam<SolveCase> {};
 
 TEST_P(AccelerationBlocks, WriteTheExpectedText) {
-    const Case& c = GetParam();
-    auto h = Solve(c.key, c.units, c.entries);
-    EXPECT_EQ(h->box(c.slot), c.expected);
-    EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
+    ExpectSolved(GetParam());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, AccelerationBlocks,
     ::testing::Values(
-        Case{"ac1_metric", "ac1", Units::Metric, {{1, "0.7"}}, 0, "6.867"},
-        Case{"ac1_english", "ac1", Units::English, {{1, "0.7"}}, 0, "22.54"},
-        Case{"df5_shares_ac1", "df5", Units::Metric, {{0, "6.867"}}, 1, "0.7"},
-        Case{"ac2_a", "ac2", Units::Metric, {{1, "20"}, {2, "10"}, {3, "4"}}, 0, "2.5"},
-        Case{"ac2_Ve", "ac2", Units::Metric, {{0, "2.5"}, {2, "10"}, {3, "4"}}, 1, "20"},
-        Case{"ac2_Vi", "ac2", Units::English, {{0, "2.5"}, {1, "20"}, {3, "4"}}, 2, "10"},
-        Case{"ti1_t", "ti1", Units::Metric, {{0, "2.5"}, {1, "20"}, {2, "10"}}, 3, "4"},
-        Case{"ac3_a", "ac3", Units::Metric, {{1, "39"}, {2, "10"}, {3, "3"}}, 0, "2"},
-        Case{"ac3_Vi", "ac3", Units::Metric, {{0, "2"}, {1, "39"}, {3, "3"}}, 2, "10"},
-        Case{"ac4_Ve", "ac4", Units::Metric, {{0, "-30"}, {2, "20"}, {3, "5"}}, 1, "10"},
-        Case{"ac4_d", "ac4", Units::Metric, {{0, "-30"}, {1, "10"}, {2, "20"}}, 3, "5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SolveCase{"ac1_metric", "ac1", Units::Metric, {{1, "0.7"}}, {{0, "6.867"}}},
+        SolveCase{"ac1_english", "ac1", Units::English, {{1, "0.7"}}, {{0, "22.54"}}},
+        SolveCase{"df5_shares_ac1", "df5", Units::Metric, {{0, "6.867"}}, {{1, "0.7"}}},
+        SolveCase{"ac2_a", "ac2", Units::Metric, {{1, "20"}, {2, "10"}, {3, "4"}}, {{0, "2.5"}}},
+        SolveCase{"ac2_Ve", "ac2", Units::Metric, {{0, "2.5"}, {2, "10"}, {3, "4"}}, {{1, "20"}}},
+        SolveCase{"ac2_Vi", "ac2", Units::English, {{0, "2.5"}, {1, "20"}, {3, "4"}}, {{2, "10"}}},
+        SolveCase{"ti1_t", "ti1", Units::Metric, {{0, "2.5"}, {1, "20"}, {2, "10"}}, {{3, "4"}}},
+        SolveCase{"ac3_a", "ac3", Units::Metric, {{1, "39"}, {2, "10"}, {3, "3"}}, {{0, "2"}}},
+        SolveCase{"ac3_Vi", "ac3", Units::Metric, {{0, "2"}, {1, "39"}, {3, "3"}}, {{2, "10"}}},
+        SolveCase{"ac4_Ve", "ac4", Units::Metric, {{0, "-30"}, {2, "20"}, {3, "5"}}, {{1, "10"}}},
+        SolveCase{"ac4_d", "ac4", Units::Metric, {{0, "-30"}, {1, "10"}, {2, "20"}}, {{3, "5"}}}),
+    RowName{});
+// clang-format on
 
 TEST(AccelerationRecords, PanelsMatchTheirTables) {
     auto h = std::make_unique<Harness>();

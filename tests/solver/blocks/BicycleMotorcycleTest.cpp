@@ -1,37 +1,17 @@
 // The bicycle formulas and the motorcycle keys that share their panels and
 // blocks, driven through the main window's logic.
+#include "support/BlockCases.h"
 #include "support/FakePanel.h"
-#include "support/SolveHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace velquor::testing {
 namespace {
 
-struct Case {
-    const char* name;
-    const char* key;
-    Units units;
-    std::vector<std::pair<int, std::string>> entries;
-    int slot;
-    const char* expected;
-    const char* message = ""; // the one message shown, or none
-    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class BicycleMotorcycleBlocks : public ::testing::TestWithParam<Case> {};
+class BicycleMotorcycleBlocks : public ::testing::TestWithParam<SolveCase> {};
 
 TEST_P(BicycleMotorcycleBlocks, WriteTheExpectedText) {
-    const Case& c = GetParam();
-    auto h = Solve(c.key, c.units, c.entries);
-    EXPECT_EQ(h->box(c.slot), c.expected);
-    if (*c.message == '\0') {
-        EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
-    } else {
-        ASSERT_EQ(h->ui.messages.size(), 1u);
-        EXPECT_EQ(h->lastMessage(), c.message);
-        EXPECT_TRUE(h->controller.calculateEnabled());
-    }
+    ExpectSolved(GetParam());
 }
 
 // clang-format off
@@ -39,26 +19,26 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BicycleMotorcycleBlocks,
     ::testing::Values(
         // Speed based upon gear position
-        Case{"bi1_s", "bi1", Units::Metric, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "66"}}, 0, "29.8517"},
-        Case{"bi5_s_english", "bi5", Units::English, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "26"}}, 0, "18.564"},
-        Case{"bi1_cadence", "bi1", Units::Metric, {{0, "29.8517"}, {2, "44"}, {3, "11"}, {4, "66"}}, 1, "59.9999"},
-        Case{"bi1_chainring", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {3, "11"}, {4, "66"}}, 2, "44"},
-        Case{"bi1_freewheel", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {4, "66"}}, 3, "11"},
-        Case{"bi1_diameter", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {3, "11"}}, 4, "65.9999"},
-        Case{"bi1_freewheel_at_rest", "bi1", Units::Metric, {{0, "0"}, {1, "60"}, {2, "44"}, {4, "66"}}, 3, "", "Cannot divide a number by 0"},
+        SolveCase{"bi1_s", "bi1", Units::Metric, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{0, "29.8517"}}},
+        SolveCase{"bi5_s_english", "bi5", Units::English, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "26"}}, {{0, "18.564"}}},
+        SolveCase{"bi1_cadence", "bi1", Units::Metric, {{0, "29.8517"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{1, "59.9999"}}},
+        SolveCase{"bi1_chainring", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {3, "11"}, {4, "66"}}, {{2, "44"}}},
+        SolveCase{"bi1_freewheel", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, "11"}}},
+        SolveCase{"bi1_diameter", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {3, "11"}}, {{4, "65.9999"}}},
+        SolveCase{"bi1_freewheel_at_rest", "bi1", Units::Metric, {{0, "0"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, ""}}, "Cannot divide a number by 0"},
         // Cyclist Vault, one block for bicycles and motorcycles
-        Case{"bi2_s", "bi2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, 0, "35.3881"},
-        Case{"mc2_s", "mc2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, 0, "35.3881"},
-        Case{"bi6_s_english", "bi6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, 0, "21.029"},
-        Case{"mc6_s_english", "mc6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, 0, "21.029"},
-        Case{"bi2_landing_above_launch", "bi2", Units::Metric, {{1, "10"}, {2, "-45"}, {3, "1"}}, 0, "", "Cannot take the Sqare root of a negative number"},
+        SolveCase{"bi2_s", "bi2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
+        SolveCase{"mc2_s", "mc2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
+        SolveCase{"bi6_s_english", "bi6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
+        SolveCase{"mc6_s_english", "mc6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
+        SolveCase{"bi2_landing_above_launch", "bi2", Units::Metric, {{1, "10"}, {2, "-45"}, {3, "1"}}, {{0, ""}}, "Cannot take the Sqare root of a negative number"},
         // Lean angle determination
-        Case{"bi3_La", "bi3", Units::Metric, {{1, "50"}, {2, "30"}}, 0, "33.2716"},
-        Case{"mc1_La", "mc1", Units::Metric, {{1, "50"}, {2, "30"}}, 0, "33.2716"},
-        Case{"bi4_La_english", "bi4", Units::English, {{1, "30"}, {2, "100"}}, 0, "31.1331"},
-        Case{"mc5_La_english", "mc5", Units::English, {{1, "30"}, {2, "100"}}, 0, "31.1331"},
-        Case{"bi3_no_radius", "bi3", Units::Metric, {{1, "50"}, {2, "0"}}, 0, "", "Cannot divide a number by 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SolveCase{"bi3_La", "bi3", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
+        SolveCase{"mc1_La", "mc1", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
+        SolveCase{"bi4_La_english", "bi4", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
+        SolveCase{"mc5_La_english", "mc5", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
+        SolveCase{"bi3_no_radius", "bi3", Units::Metric, {{1, "50"}, {2, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}),
+    RowName{});
 // clang-format on
 
 // The lean angle is a result box, so the panel always reaches its first rule;
@@ -79,32 +59,10 @@ TEST(BicycleMotorcycleBlocks, VaultSpeedIsSolvedAgain) {
     EXPECT_EQ(h->box(0), "38.3304");
 }
 
-struct CaptionCase {
-    const char* name;
-    const char* key;
-    Units units;
-    int numVars;
-    int slot;
-    const char* symbol;
-    const char* description;
-    const char* unit;
-    bool resultBox;
-    friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class BicycleMotorcyclePanels : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(BicycleMotorcyclePanels, ShowTheirCaptions) {
-    const CaptionCase& c = GetParam();
-    Harness h;
-    h.setUp(c.key, c.units);
-    ASSERT_EQ(h.controller.numVars(), c.numVars);
-    const PanelRow& row = h.controller.rows().at(c.slot);
-    EXPECT_EQ(row.symbol, c.symbol);
-    EXPECT_EQ(row.description, c.description);
-    EXPECT_EQ(row.unit, c.unit);
-    EXPECT_EQ(row.enabled, !c.resultBox);
-    EXPECT_EQ(row.infoBackground, c.resultBox);
+    ExpectCaptions(GetParam());
 }
 
 // clang-format off
@@ -127,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"mc1_lean_result", "mc1", Units::Metric, 2, 0, "La", "Lean Angle", "degrees", true},
         CaptionCase{"mc5_speed", "mc5", Units::English, 2, 1, "s", "Speed", "MPH", false},
         CaptionCase{"bi4_radius", "bi4", Units::English, 2, 2, "R", "Radius", "ft", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 // clang-format on
 
 } // namespace

@@ -1,7 +1,7 @@
 // The fall, pedestrian, rollover and photogrammetry formulas: their panels and
 // their equation blocks, driven through the main window's logic.
+#include "support/BlockCases.h"
 #include "support/FakePanel.h"
-#include "support/SolveHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -10,91 +10,65 @@ namespace {
 
 constexpr int kPhotogrammetry = 12; // the category whose menu entry is hidden
 
-struct Case {
-    const char* name;
-    const char* key;
-    Units units;
-    std::vector<std::pair<int, std::string>> entries;
-    std::vector<std::pair<int, std::string>> expectedBoxes; // "" for a box left empty
-    const char* message = "";                               // the one message shown, or none
-    int category = 0;
-    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-};
-
-class FallPedestrianRolloverPhotoBlocks : public ::testing::TestWithParam<Case> {};
+class FallPedestrianRolloverPhotoBlocks : public ::testing::TestWithParam<SolveCase> {};
 
 TEST_P(FallPedestrianRolloverPhotoBlocks, WriteTheExpectedTexts) {
-    const Case& c = GetParam();
-    auto h = Solve(c.key, c.units, c.entries, c.category);
-    for (const auto& [slot, text] : c.expectedBoxes)
-        EXPECT_EQ(h->box(slot), text) << "box " << slot;
-    if (*c.message == '\0') {
-        EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
-    } else {
-        ASSERT_EQ(h->ui.messages.size(), 1u);
-        EXPECT_EQ(h->lastMessage(), c.message);
-        EXPECT_EQ(h->ui.messages.back().title, "Velquor");
-    }
+    ExpectSolved(GetParam());
 }
 
 const char* const kNegativeRoot = "Cannot take the Sqare root of a negative number";
-const std::vector<std::pair<int, std::string>> kPhotoEntries = {
-    {2, "2"}, {3, "3"}, {4, "1"}, {5, "2"},  {6, "3"},
-    {7, "0"}, {8, "0"}, {9, "4"}, {10, "5"}, {11, "6"}};
+const Entries kPhotoEntries = {{2, "2"}, {3, "3"}, {4, "1"}, {5, "2"},  {6, "3"},
+                               {7, "0"}, {8, "0"}, {9, "4"}, {10, "5"}, {11, "6"}};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, FallPedestrianRolloverPhotoBlocks,
     ::testing::Values(
         // Level takeoff
-        Case{"fa1_s", "fa1", Units::Metric, {{1, "10"}, {2, "2"}}, {{0, "56.3564"}}},
-        Case{"fa1_d", "fa1", Units::Metric, {{0, "56.3564"}, {2, "2"}}, {{1, "10"}}},
-        Case{"fa1_h", "fa1", Units::Metric, {{0, "56.3564"}, {1, "10"}}, {{2, "2"}}},
-        Case{"fa5_s_english", "fa5", Units::English, {{1, "10"}, {2, "2"}}, {{0, "19.304"}}},
-        Case{"fa1_no_height", "fa1", Units::Metric, {{1, "10"}, {2, "0"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"fa1_s", "fa1", Units::Metric, {{1, "10"}, {2, "2"}}, {{0, "56.3564"}}},
+        SolveCase{"fa1_d", "fa1", Units::Metric, {{0, "56.3564"}, {2, "2"}}, {{1, "10"}}},
+        SolveCase{"fa1_h", "fa1", Units::Metric, {{0, "56.3564"}, {1, "10"}}, {{2, "2"}}},
+        SolveCase{"fa5_s_english", "fa5", Units::English, {{1, "10"}, {2, "2"}}, {{0, "19.304"}}},
+        SolveCase{"fa1_no_height", "fa1", Units::Metric, {{1, "10"}, {2, "0"}}, {{0, ""}}, "Cannot divide a number by 0"},
         // Uphill and downhill takeoff
-        Case{"fa2_s", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "50.4067"}}},
-        Case{"fa2_h", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {3, "5"}}, {{2, "2"}}},
-        Case{"fa2_grade", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {2, "2"}}, {{3, "5"}}},
-        Case{"fa2_d_cannot", "fa2", Units::Metric, {{0, "50"}, {2, "2"}, {3, "5"}}, {{1, ""}}, "Cannot calculate for 'd'"},
-        Case{"fa2_too_steep", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-50"}}, {{0, ""}}, kNegativeRoot},
-        Case{"fa3_grade_typed_positive", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "65.0748"}}},
-        Case{"fa3_grade_typed_negative", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-5"}}, {{0, "65.0748"}}},
-        Case{"fa3_grade_shows_positive", "fa3", Units::Metric, {{0, "65.0748"}, {1, "10"}, {2, "2"}}, {{3, "5"}}},
-        Case{"fa3_h_with_negative_grade", "fa3", Units::Metric, {{0, "65.0748"}, {1, "10"}, {3, "5"}}, {{2, "2"}}},
-        Case{"fa3_too_steep", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "50"}}, {{0, ""}}, kNegativeRoot},
-        Case{"fa7_s_english", "fa7", Units::English, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "22.2904"}}},
-        Case{"fa7_grade_english", "fa7", Units::English, {{0, "22.2904"}, {1, "10"}, {2, "2"}}, {{3, "5.0001"}}},
+        SolveCase{"fa2_s", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "50.4067"}}},
+        SolveCase{"fa2_h", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {3, "5"}}, {{2, "2"}}},
+        SolveCase{"fa2_grade", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {2, "2"}}, {{3, "5"}}},
+        SolveCase{"fa2_d_cannot", "fa2", Units::Metric, {{0, "50"}, {2, "2"}, {3, "5"}}, {{1, ""}}, "Cannot calculate for 'd'", 0, "Velquor", AfterMessage::Finishes},
+        SolveCase{"fa2_too_steep", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-50"}}, {{0, ""}}, kNegativeRoot},
+        SolveCase{"fa3_grade_typed_positive", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "65.0748"}}},
+        SolveCase{"fa3_grade_typed_negative", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-5"}}, {{0, "65.0748"}}},
+        SolveCase{"fa3_grade_shows_positive", "fa3", Units::Metric, {{0, "65.0748"}, {1, "10"}, {2, "2"}}, {{3, "5"}}},
+        SolveCase{"fa3_h_with_negative_grade", "fa3", Units::Metric, {{0, "65.0748"}, {1, "10"}, {3, "5"}}, {{2, "2"}}},
+        SolveCase{"fa3_too_steep", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "50"}}, {{0, ""}}, kNegativeRoot},
+        SolveCase{"fa7_s_english", "fa7", Units::English, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "22.2904"}}},
+        SolveCase{"fa7_grade_english", "fa7", Units::English, {{0, "22.2904"}, {1, "10"}, {2, "2"}}, {{3, "5.0001"}}},
         // Pedestrian
-        Case{"pd1_s", "pd1", Units::Metric, {{1, "0.7"}, {2, "20"}}, {{0, "48.8791"}}},
-        Case{"pd4_s_english", "pd4", Units::English, {{1, "0.7"}, {2, "20"}}, {{0, "16.7518"}}},
-        Case{"pd2_s", "pd2", Units::Metric, {{1, "0.7"}, {2, "20"}}, {{0, "59.6645"}}},
-        Case{"pd2_f", "pd2", Units::Metric, {{0, "59.6645"}, {2, "20"}}, {{1, "0.7"}}},
-        Case{"pd2_d", "pd2", Units::Metric, {{0, "59.6645"}, {1, "0.7"}}, {{2, "20"}}},
-        Case{"pd3_s_downhill", "pd3", Units::Metric, {{1, "0.7"}, {2, "-5"}, {3, "20"}}, {{0, "47.2685"}}},
+        SolveCase{"pd1_s", "pd1", Units::Metric, {{1, "0.7"}, {2, "20"}}, {{0, "48.8791"}}},
+        SolveCase{"pd4_s_english", "pd4", Units::English, {{1, "0.7"}, {2, "20"}}, {{0, "16.7518"}}},
+        SolveCase{"pd2_s", "pd2", Units::Metric, {{1, "0.7"}, {2, "20"}}, {{0, "59.6645"}}},
+        SolveCase{"pd2_f", "pd2", Units::Metric, {{0, "59.6645"}, {2, "20"}}, {{1, "0.7"}}},
+        SolveCase{"pd2_d", "pd2", Units::Metric, {{0, "59.6645"}, {1, "0.7"}}, {{2, "20"}}},
+        SolveCase{"pd3_s_downhill", "pd3", Units::Metric, {{1, "0.7"}, {2, "-5"}, {3, "20"}}, {{0, "47.2685"}}},
         // Rollover
-        Case{"ro1_s", "ro1", Units::Metric, {{1, "100"}, {2, "0.6"}, {3, "2"}, {4, "0.75"}}, {{0, "128.7386"}}},
-        Case{"ro2_s_english", "ro2", Units::English, {{1, "100"}, {2, "0.6"}, {3, "2"}, {4, "0.75"}}, {{0, "44.1683"}}},
-        Case{"ro3_s", "ro3", Units::Metric, {{1, "100"}, {2, "0.75"}, {3, "0.6"}}, {{0, "126.0643"}}},
-        Case{"ro3_R", "ro3", Units::Metric, {{0, "126.0643"}, {2, "0.75"}, {3, "0.6"}}, {{1, "100"}}},
-        Case{"ro3_T", "ro3", Units::Metric, {{0, "126.0643"}, {1, "100"}, {3, "0.6"}}, {{2, "0.75"}}},
-        Case{"ro3_h", "ro3", Units::Metric, {{0, "126.0643"}, {1, "100"}, {2, "0.75"}}, {{3, "0.6"}}},
-        Case{"ro5_f", "ro5", Units::Metric, {{1, "1.5"}, {2, "0.6"}}, {{0, "1.25"}}},
-        Case{"ro5_tw", "ro5", Units::English, {{0, "1.25"}, {2, "0.6"}}, {{1, "1.5"}}},
-        Case{"ro5_h", "ro5", Units::Metric, {{0, "1.25"}, {1, "1.5"}}, {{2, "0.6"}}},
-        Case{"ro6_fLat", "ro6", Units::Metric, {{1, "80"}, {2, "100"}}, {{0, "0.5039"}}},
-        Case{"ro6_s_not_squared", "ro6", Units::Metric, {{0, "0.5039"}, {2, "100"}}, {{1, "79.9971"}}},
-        Case{"ro6_R", "ro6", Units::Metric, {{0, "0.5039"}, {1, "80"}}, {{2, "100.0073"}}},
-        Case{"ro7_fLat_english", "ro7", Units::English, {{1, "30"}, {2, "100"}}, {{0, "0.604"}}},
+        SolveCase{"ro1_s", "ro1", Units::Metric, {{1, "100"}, {2, "0.6"}, {3, "2"}, {4, "0.75"}}, {{0, "128.7386"}}},
+        SolveCase{"ro2_s_english", "ro2", Units::English, {{1, "100"}, {2, "0.6"}, {3, "2"}, {4, "0.75"}}, {{0, "44.1683"}}},
+        SolveCase{"ro3_s", "ro3", Units::Metric, {{1, "100"}, {2, "0.75"}, {3, "0.6"}}, {{0, "126.0643"}}},
+        SolveCase{"ro3_R", "ro3", Units::Metric, {{0, "126.0643"}, {2, "0.75"}, {3, "0.6"}}, {{1, "100"}}},
+        SolveCase{"ro3_T", "ro3", Units::Metric, {{0, "126.0643"}, {1, "100"}, {3, "0.6"}}, {{2, "0.75"}}},
+        SolveCase{"ro3_h", "ro3", Units::Metric, {{0, "126.0643"}, {1, "100"}, {2, "0.75"}}, {{3, "0.6"}}},
+        SolveCase{"ro5_f", "ro5", Units::Metric, {{1, "1.5"}, {2, "0.6"}}, {{0, "1.25"}}},
+        SolveCase{"ro5_tw", "ro5", Units::English, {{0, "1.25"}, {2, "0.6"}}, {{1, "1.5"}}},
+        SolveCase{"ro5_h", "ro5", Units::Metric, {{0, "1.25"}, {1, "1.5"}}, {{2, "0.6"}}},
+        SolveCase{"ro6_fLat", "ro6", Units::Metric, {{1, "80"}, {2, "100"}}, {{0, "0.5039"}}},
+        SolveCase{"ro6_s_not_squared", "ro6", Units::Metric, {{0, "0.5039"}, {2, "100"}}, {{1, "79.9971"}}},
+        SolveCase{"ro6_R", "ro6", Units::Metric, {{0, "0.5039"}, {1, "80"}}, {{2, "100.0073"}}},
+        SolveCase{"ro7_fLat_english", "ro7", Units::English, {{1, "30"}, {2, "100"}}, {{0, "0.604"}}},
         // Photogrammetry: both coordinates every time
-        Case{"ph1_both_coordinates", "ph1", Units::Metric, kPhotoEntries, {{0, "14"}, {1, "32"}}, "", kPhotogrammetry},
-        Case{"ph2_with_denominator", "ph2", Units::English,
-             {{2, "2"}, {3, "3"}, {4, "1"}, {5, "2"}, {6, "3"}, {7, "0.5"}, {8, "1"}, {9, "4"}, {10, "5"}, {11, "6"}},
-             {{0, "2.8"}, {1, "6.4"}}, "", kPhotogrammetry},
-        Case{"ph1_zero_denominator", "ph1", Units::Metric,
-             {{2, "1"}, {3, "0"}, {4, "1"}, {5, "2"}, {6, "3"}, {7, "-1"}, {8, "0"}, {9, "4"}, {10, "5"}, {11, "6"}},
-             {{0, ""}, {1, ""}}, "Cannot divide a number by 0", kPhotogrammetry}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SolveCase{"ph1_both_coordinates", "ph1", Units::Metric, kPhotoEntries, {{0, "14"}, {1, "32"}}, "", kPhotogrammetry},
+        SolveCase{"ph2_with_denominator", "ph2", Units::English, {{2, "2"}, {3, "3"}, {4, "1"}, {5, "2"}, {6, "3"}, {7, "0.5"}, {8, "1"}, {9, "4"}, {10, "5"}, {11, "6"}}, {{0, "2.8"}, {1, "6.4"}}, "", kPhotogrammetry},
+        SolveCase{"ph1_zero_denominator", "ph1", Units::Metric, {{2, "1"}, {3, "0"}, {4, "1"}, {5, "2"}, {6, "3"}, {7, "-1"}, {8, "0"}, {9, "4"}, {10, "5"}, {11, "6"}}, {{0, ""}, {1, ""}}, "Cannot divide a number by 0", kPhotogrammetry}),
+    RowName{});
 // clang-format on
 
 // Result boxes are recomputed on every press, even while they show the last result.
@@ -122,33 +96,10 @@ TEST(FallPedestrianRolloverPhotoBlocks, FilledEntrySpeedLeavesSearleIdle) {
     EXPECT_TRUE(panel.messages.empty());
 }
 
-struct CaptionCase {
-    const char* name;
-    const char* key;
-    Units units;
-    int numVars;
-    int slot;
-    const char* symbol;
-    const char* description;
-    const char* unit;
-    bool resultBox;
-    friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class FallPedestrianRolloverPhotoPanels : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(FallPedestrianRolloverPhotoPanels, ShowTheirCaptions) {
-    const CaptionCase& c = GetParam();
-    Harness h;
-    h.setUp(c.key, c.units, HomeCategoryOfKey(c.key));
-    ASSERT_EQ(h.controller.numVars(), c.numVars);
-    const PanelRow& row = h.controller.rows().at(c.slot);
-    EXPECT_EQ(row.symbol, c.symbol);
-    EXPECT_EQ(row.description, c.description);
-    EXPECT_EQ(row.unit, c.unit);
-    EXPECT_EQ(row.enabled, !c.resultBox);
-    EXPECT_EQ(row.infoBackground, c.resultBox);
-    EXPECT_EQ(row.text, "");
+    ExpectCaptions(GetParam());
 }
 
 // clang-format off
@@ -184,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"ph2_C2_second_half", "ph2", Units::Metric, 11, 5, "C2", "points to solve simultaneous linear equation", "", false},
         CaptionCase{"ph1_C3_no_description", "ph1", Units::Metric, 11, 6, "C3", "", "", false},
         CaptionCase{"ph2_C8_no_description", "ph2", Units::English, 11, 11, "C8", "", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName{});
 // clang-format on
 
 TEST(FallPedestrianRolloverPhotoPanels, PhotogrammetryHasNoUnitLabels) {

@@ -1,40 +1,17 @@
 // Momentum, damage and crush, and centre-of-mass formulas: their panels and blocks.
 #include "catalogue/Categories.h"
+#include "support/BlockCases.h"
 #include "support/FakePanel.h"
-#include "support/SolveHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace velquor::testing {
 namespace {
 
-using Entries = std::vector<std::pair<int, std::string>>;
-
-struct SolveCase {
-    const char* name;
-    const char* key;
-    Units units;
-    Entries entries;
-    Entries expected;    // boxes and the texts they must hold afterwards
-    const char* message; // the one message shown, "" for none
-    const char* title = "Velquor";
-    friend void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
-};
-
 class MomentumCrushMassBlocks : public ::testing::TestWithParam<SolveCase> {};
 
 TEST_P(MomentumCrushMassBlocks, WriteTheExpectedTexts) {
-    const SolveCase& c = GetParam();
-    auto h = Solve(c.key, c.units, c.entries);
-    for (const auto& [slot, text] : c.expected)
-        EXPECT_EQ(h->box(slot), text) << "box " << slot;
-    if (*c.message == '\0') {
-        EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
-    } else {
-        ASSERT_EQ(h->ui.messages.size(), 1u);
-        EXPECT_EQ(h->ui.messages[0].text, c.message);
-        EXPECT_EQ(h->ui.messages[0].title, c.title);
-    }
+    ExpectSolved(GetParam());
 }
 
 const Units M = Units::Metric;
@@ -61,209 +38,54 @@ Entries heightOfMass(const char* h, const char* wn) {
     return {{1, "0.3"}, {2, "2.7"}, {3, wn}, {4, "800"}, {5, h}, {6, "1500"}};
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, MomentumCrushMassBlocks,
     ::testing::Values(
-        SolveCase{"mo1_two_results",
-                  "mo1",
-                  M,
-                  impact("1500", "1200", "90"),
-                  {{1, "43.4675"}, {0, "48.76"}},
-                  ""},
-        SolveCase{"mo2_same_block",
-                  "mo2",
-                  E,
-                  impact("1500", "1200", "90"),
-                  {{1, "43.4675"}, {0, "48.76"}},
-                  ""},
+        SolveCase{"mo1_two_results", "mo1", M, impact("1500", "1200", "90"), {{1, "43.4675"}, {0, "48.76"}}},
+        SolveCase{"mo2_same_block", "mo2", E, impact("1500", "1200", "90"), {{1, "43.4675"}, {0, "48.76"}}},
         // V1 uses V2 as written (35.3844), which the weight ratio magnifies:
         // the unrounded V2 would give 40124.595.
-        SolveCase{"mo1_uses_v2_as_written",
-                  "mo1",
-                  M,
-                  impact("1", "5000", "60"),
-                  {{1, "35.3844"}, {0, "40124.712"}},
-                  ""},
-        SolveCase{"mo1_zero_approach_angle",
-                  "mo1",
-                  M,
-                  impact("1500", "1200", "0"),
-                  {{1, ""}, {0, ""}},
-                  "Cannot divide a number by 0"},
-        SolveCase{"mo3_momentum_change",
-                  "mo3",
-                  M,
-                  {{1, "100"}, {2, "60"}, {3, "30"}},
-                  {{0, "56.6365"}},
-                  ""},
-        SolveCase{"mo4_angle_difference_zero",
-                  "mo4",
-                  M,
-                  {{1, "100"}, {2, "60"}, {3, "30"}, {4, "30"}},
-                  {{0, "40"}},
-                  ""},
-        SolveCase{
-            "mo5_speed_change", "mo5", E, {{1, "100"}, {2, "60"}, {3, "30"}}, {{0, "56.6365"}}, ""},
-        SolveCase{"mo6_speed_change",
-                  "mo6",
-                  M,
-                  {{1, "100"}, {2, "60"}, {3, "90"}, {4, "30"}},
-                  {{0, "87.178"}},
-                  ""},
-        SolveCase{"mo7_V1",
-                  "mo7",
-                  M,
-                  {{1, "0"}, {2, "30"}, {3, "50"}, {4, "1500"}, {5, "1000"}},
-                  {{0, "63.3333"}},
-                  ""},
-        SolveCase{"mo7_V4",
-                  "mo7",
-                  M,
-                  {{0, "60"}, {1, "0"}, {2, "30"}, {4, "1500"}, {5, "1000"}},
-                  {{3, "45"}},
-                  ""},
-        SolveCase{"mo7_masses_never_solved",
-                  "mo7",
-                  M,
-                  {{0, "60"}, {1, "0"}, {2, "30"}, {3, "45"}, {5, "1000"}},
-                  {{4, ""}},
-                  ""},
-        SolveCase{"mo8_restitution",
-                  "mo8",
-                  M,
-                  {{1, "50"}, {2, "20"}, {3, "25"}, {4, "31"}},
-                  {{0, "-0.2"}},
-                  ""},
-        SolveCase{
-            "mo8_V2", "mo8", M, {{0, "-0.2"}, {1, "50"}, {3, "25"}, {4, "31"}}, {{2, "20"}}, ""},
-        SolveCase{
-            "mo8_V4", "mo8", E, {{0, "-0.2"}, {1, "50"}, {2, "20"}, {3, "25"}}, {{4, "31"}}, ""},
-        SolveCase{"mo10_full_precision_cut",
-                  "mo10",
-                  M,
-                  {{1, "30"}, {2, "20"}, {3, "30"}},
-                  {{0, "48.590377"}},
-                  ""},
-        SolveCase{"mo11_rounded",
-                  "mo11",
-                  M,
-                  {{1, "30"}, {2, "20"}, {3, "30"}, {4, "0"}},
-                  {{0, "48.5904"}},
-                  ""},
-        SolveCase{"mo11_negative_angle",
-                  "mo11",
-                  M,
-                  {{1, "30"}, {2, "20"}, {3, "-30"}, {4, "0"}},
-                  {{0, "-48.5904"}},
-                  ""},
-        SolveCase{"mo10_ratio_above_one",
-                  "mo10",
-                  M,
-                  {{1, "50"}, {2, "20"}, {3, "90"}},
-                  {{0, ""}},
-                  "Impossible input values",
-                  "Velquor - Error"},
-        SolveCase{"mo10_ratio_below_minus_one",
-                  "mo10",
-                  M,
-                  {{1, "50"}, {2, "20"}, {3, "-90"}},
-                  {{0, ""}},
-                  "Impossible input values",
-                  "Velquor - Error"},
-        SolveCase{"mo11_ratio_above_one",
-                  "mo11",
-                  E,
-                  {{1, "50"}, {2, "20"}, {3, "120"}, {4, "30"}},
-                  {{0, ""}},
-                  "Impossible input values",
-                  "Velquor - Error"},
-        SolveCase{"mo11_ratio_below_minus_one",
-                  "mo11",
-                  M,
-                  {{1, "50"}, {2, "20"}, {3, "0"}, {4, "90"}},
-                  {{0, ""}},
-                  "Impossible input values",
-                  "Velquor - Error"},
-        SolveCase{"mo10_ratio_exactly_minus_one",
-                  "mo10",
-                  M,
-                  {{1, "-20"}, {2, "20"}, {3, "90"}},
-                  {{0, "-90"}},
-                  ""},
-        SolveCase{"da1_stiffness_metric",
-                  "da1",
-                  M,
-                  {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "40"}},
-                  {{0, "64.8144"}, {1, "850.689"}},
-                  ""},
-        SolveCase{"da2_stiffness_metric",
-                  "da2",
-                  M,
-                  {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "40"}},
-                  {{0, "64.8144"}, {1, "850.689"}},
-                  ""},
-        SolveCase{"da3_english_no_factor_100",
-                  "da3",
-                  E,
-                  {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "30"}},
-                  {{0, "89.824"}, {1, "15.7192"}},
-                  ""},
-        SolveCase{"da1_no_crush_width",
-                  "da1",
-                  M,
-                  {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "0"}, {6, "40"}},
-                  {{0, ""}, {1, ""}},
-                  "Cannot divide a number by 0"},
-        SolveCase{"da5_square_crush", "da5", M, crush2("0"), {{0, "54500"}}, ""},
-        SolveCase{"da5_angle_20", "da5", M, crush2("20"), {{0, "61719.851"}}, ""},
-        SolveCase{"da6_english",
-                  "da6",
-                  E,
-                  {{1, "300"}, {2, "100"}, {3, "60"}, {4, "10"}, {5, "15"}, {6, "0"}},
-                  {{0, "60583.333"}},
-                  ""},
-        SolveCase{"da7_six_depths",
-                  "da7",
-                  M,
-                  crush6("40", "800", "150", {"20", "25", "30", "30", "25", "20"}, "0"),
-                  {{0, "58300"}},
-                  ""},
-        SolveCase{"da7_angle_10",
-                  "da7",
-                  M,
-                  crush6("40", "800", "150", {"20", "25", "30", "30", "25", "20"}, "10"),
-                  {{0, "60112.617"}},
-                  ""},
-        SolveCase{"da8_english",
-                  "da8",
-                  E,
-                  crush6("300", "100", "60", {"8", "10", "12", "12", "10", "8"}, "0"),
-                  {{0, "45316.666"}},
-                  ""},
-        SolveCase{
-            "cm1_distance", "cm1", M, {{1, "700"}, {2, "1500"}, {3, "1.5"}}, {{0, "0.7"}}, ""},
-        SolveCase{
-            "cm1_weight_right", "cm1", M, {{0, "0.7"}, {2, "1500"}, {3, "1.5"}}, {{1, "700"}}, ""},
-        SolveCase{
-            "cm1_total_weight", "cm1", E, {{0, "0.7"}, {1, "700"}, {3, "1.5"}}, {{2, "1500"}}, ""},
-        SolveCase{"cm1_track", "cm1", M, {{0, "0.7"}, {1, "700"}, {2, "1500"}}, {{3, "1.5"}}, ""},
-        SolveCase{
-            "cm2_longitudinal", "cm2", M, {{1, "700"}, {2, "1500"}, {3, "2.7"}}, {{0, "1.26"}}, ""},
-        SolveCase{
-            "cm3_fractional_height", "cm3", M, heightOfMass("0.45", "900"), {{0, "3.535"}}, ""},
-        SolveCase{"cm3_level_height",
-                  "cm3",
-                  M,
-                  heightOfMass("0.3", "900"),
-                  {{0, ""}},
-                  "Cannot divide a number by 0"},
-        SolveCase{"cm3_level_height_same_weights",
-                  "cm3",
-                  M,
-                  heightOfMass("0.3", "800"),
-                  {{0, ""}},
-                  "6 : Overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SolveCase{"mo1_uses_v2_as_written", "mo1", M, impact("1", "5000", "60"), {{1, "35.3844"}, {0, "40124.712"}}},
+        SolveCase{"mo1_zero_approach_angle", "mo1", M, impact("1500", "1200", "0"), {{1, ""}, {0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"mo3_momentum_change", "mo3", M, {{1, "100"}, {2, "60"}, {3, "30"}}, {{0, "56.6365"}}},
+        SolveCase{"mo4_angle_difference_zero", "mo4", M, {{1, "100"}, {2, "60"}, {3, "30"}, {4, "30"}}, {{0, "40"}}},
+        SolveCase{"mo5_speed_change", "mo5", E, {{1, "100"}, {2, "60"}, {3, "30"}}, {{0, "56.6365"}}},
+        SolveCase{"mo6_speed_change", "mo6", M, {{1, "100"}, {2, "60"}, {3, "90"}, {4, "30"}}, {{0, "87.178"}}},
+        SolveCase{"mo7_V1", "mo7", M, {{1, "0"}, {2, "30"}, {3, "50"}, {4, "1500"}, {5, "1000"}}, {{0, "63.3333"}}},
+        SolveCase{"mo7_V4", "mo7", M, {{0, "60"}, {1, "0"}, {2, "30"}, {4, "1500"}, {5, "1000"}}, {{3, "45"}}},
+        SolveCase{"mo7_masses_never_solved", "mo7", M, {{0, "60"}, {1, "0"}, {2, "30"}, {3, "45"}, {5, "1000"}}, {{4, ""}}},
+        SolveCase{"mo8_restitution", "mo8", M, {{1, "50"}, {2, "20"}, {3, "25"}, {4, "31"}}, {{0, "-0.2"}}},
+        SolveCase{"mo8_V2", "mo8", M, {{0, "-0.2"}, {1, "50"}, {3, "25"}, {4, "31"}}, {{2, "20"}}},
+        SolveCase{"mo8_V4", "mo8", E, {{0, "-0.2"}, {1, "50"}, {2, "20"}, {3, "25"}}, {{4, "31"}}},
+        SolveCase{"mo10_full_precision_cut", "mo10", M, {{1, "30"}, {2, "20"}, {3, "30"}}, {{0, "48.590377"}}},
+        SolveCase{"mo11_rounded", "mo11", M, {{1, "30"}, {2, "20"}, {3, "30"}, {4, "0"}}, {{0, "48.5904"}}},
+        SolveCase{"mo11_negative_angle", "mo11", M, {{1, "30"}, {2, "20"}, {3, "-30"}, {4, "0"}}, {{0, "-48.5904"}}},
+        SolveCase{"mo10_ratio_above_one", "mo10", M, {{1, "50"}, {2, "20"}, {3, "90"}}, {{0, ""}}, "Impossible input values", 0, "Velquor - Error"},
+        SolveCase{"mo10_ratio_below_minus_one", "mo10", M, {{1, "50"}, {2, "20"}, {3, "-90"}}, {{0, ""}}, "Impossible input values", 0, "Velquor - Error"},
+        SolveCase{"mo11_ratio_above_one", "mo11", E, {{1, "50"}, {2, "20"}, {3, "120"}, {4, "30"}}, {{0, ""}}, "Impossible input values", 0, "Velquor - Error"},
+        SolveCase{"mo11_ratio_below_minus_one", "mo11", M, {{1, "50"}, {2, "20"}, {3, "0"}, {4, "90"}}, {{0, ""}}, "Impossible input values", 0, "Velquor - Error"},
+        SolveCase{"mo10_ratio_exactly_minus_one", "mo10", M, {{1, "-20"}, {2, "20"}, {3, "90"}}, {{0, "-90"}}},
+        SolveCase{"da1_stiffness_metric", "da1", M, {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "40"}}, {{0, "64.8144"}, {1, "850.689"}}},
+        SolveCase{"da2_stiffness_metric", "da2", M, {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "40"}}, {{0, "64.8144"}, {1, "850.689"}}},
+        SolveCase{"da3_english_no_factor_100", "da3", E, {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "30"}}, {{0, "89.824"}, {1, "15.7192"}}},
+        SolveCase{"da1_no_crush_width", "da1", M, {{2, "1500"}, {3, "8"}, {4, "50"}, {5, "0"}, {6, "40"}}, {{0, ""}, {1, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"da5_square_crush", "da5", M, crush2("0"), {{0, "54500"}}},
+        SolveCase{"da5_angle_20", "da5", M, crush2("20"), {{0, "61719.851"}}},
+        SolveCase{"da6_english", "da6", E, {{1, "300"}, {2, "100"}, {3, "60"}, {4, "10"}, {5, "15"}, {6, "0"}}, {{0, "60583.333"}}},
+        SolveCase{"da7_six_depths", "da7", M, crush6("40", "800", "150", {"20", "25", "30", "30", "25", "20"}, "0"), {{0, "58300"}}},
+        SolveCase{"da7_angle_10", "da7", M, crush6("40", "800", "150", {"20", "25", "30", "30", "25", "20"}, "10"), {{0, "60112.617"}}},
+        SolveCase{"da8_english", "da8", E, crush6("300", "100", "60", {"8", "10", "12", "12", "10", "8"}, "0"), {{0, "45316.666"}}},
+        SolveCase{"cm1_distance", "cm1", M, {{1, "700"}, {2, "1500"}, {3, "1.5"}}, {{0, "0.7"}}},
+        SolveCase{"cm1_weight_right", "cm1", M, {{0, "0.7"}, {2, "1500"}, {3, "1.5"}}, {{1, "700"}}},
+        SolveCase{"cm1_total_weight", "cm1", E, {{0, "0.7"}, {1, "700"}, {3, "1.5"}}, {{2, "1500"}}},
+        SolveCase{"cm1_track", "cm1", M, {{0, "0.7"}, {1, "700"}, {2, "1500"}}, {{3, "1.5"}}},
+        SolveCase{"cm2_longitudinal", "cm2", M, {{1, "700"}, {2, "1500"}, {3, "2.7"}}, {{0, "1.26"}}},
+        SolveCase{"cm3_fractional_height", "cm3", M, heightOfMass("0.45", "900"), {{0, "3.535"}}},
+        SolveCase{"cm3_level_height", "cm3", M, heightOfMass("0.3", "900"), {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"cm3_level_height_same_weights", "cm3", M, heightOfMass("0.3", "800"), {{0, ""}}, "6 : Overflow"}),
+    RowName{});
+// clang-format on
 
 TEST(MomentumCrushMassBlocks, ImpactSpeedsKeepEarlierResultsWhenTheyCannotBeComputed) {
     auto h = Solve("mo1", Units::Metric, impact("1500", "1200", "90"));
@@ -348,97 +170,60 @@ TEST(MomentumCrushMassBlocks, ResultBoxesAreComputedAnew) {
     EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
 }
 
-struct SlotCase {
-    const char* name;
-    const char* key;
-    Units units;
-    int numVars;
-    int slot;
-    const char* symbol;
-    const char* description;
-    const char* unit;
-    bool result;
-    int category = 0; // 0: the key's own
-    friend void PrintTo(const SlotCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class MomentumCrushMassRecords : public ::testing::TestWithParam<SlotCase> {};
+class MomentumCrushMassRecords : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(MomentumCrushMassRecords, ShowTheirCaptions) {
-    const SlotCase& c = GetParam();
-    Harness h;
-    h.setUp(c.key, c.units, c.category);
-    ASSERT_EQ(h.controller.numVars(), c.numVars);
-    const PanelRow& row = h.controller.rows().at(c.slot);
-    EXPECT_EQ(row.symbol, c.symbol);
-    EXPECT_EQ(row.description, c.description);
-    EXPECT_EQ(row.unit, c.unit);
-    EXPECT_EQ(row.enabled, !c.result);
-    EXPECT_EQ(row.infoBackground, c.result);
-    EXPECT_EQ(row.text, "");
+    ExpectCaptions(GetParam());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, MomentumCrushMassRecords,
     ::testing::Values(
-        SlotCase{"mo1_V1_result", "mo1", M, 8, 0, "V1", "Pre Impact Velocity - vehicle 1", "KPH",
-                 true},
-        SlotCase{"mo1_V2_result", "mo1", E, 8, 1, "V2", "Pre Impact Velocity - vehicle 2", "MPH",
-                 true},
-        SlotCase{"mo1_W1", "mo1", E, 8, 4, "W1", "Weight - vehicle 1", "lbs", false},
-        SlotCase{"mo1_X_degrees", "mo1", M, 8, 6, "X", "Departure Angle - vehicle 1", "degrees",
-                 false},
-        SlotCase{"mo2_Z_degrees", "mo2", E, 8, 7, "Z", "Departure Angle - vehicle 2", "degrees",
-                 false},
-        SlotCase{"mo1_Y_degrees", "mo1", E, 8, 8, "Y", "Approach Angle - vehicle 2", "degrees",
-                 false},
-        SlotCase{"mo3_delta_p", "mo3", M, 3, 0, "/\\P", "Delta P (Change in P)", "kg*m/s", true},
-        SlotCase{"mo3_P3", "mo3", E, 3, 2, "P3", "Post Impact Momentum", "lbs*ft/s", false},
-        SlotCase{"mo4_A2", "mo4", M, 4, 4, "A2", "Approach Angle - vehicle 2", "degrees", false},
-        SlotCase{"mo5_delta_v_kph", "mo5", M, 3, 0, "/\\V", "Delta V (Change in Speed)", "KPH",
-                 true},
-        SlotCase{"mo6_impact_mph", "mo6", E, 4, 1, "V2", "Impact Speed", "MPH", false},
-        SlotCase{"mo5_kph_even_in_fts_category", "mo5", M, 3, 1, "V1", "Impact Speed", "KPH", false,
-                 kSpeedFtsMsCategory},
-        SlotCase{"mo7_mass", "mo7", M, 5, 5, "M2", "Mass - vehicle 2", "kg", false},
-        SlotCase{"mo8_CoR_no_unit", "mo8", M, 4, 0, "CoR", "Coefficient of Restitution", "", false},
-        SlotCase{"mo8_V4_mph", "mo8", E, 4, 4, "V4", "Post Impact Velocity - vehicle 2", "MPH",
-                 false},
-        SlotCase{"mo9_momentum", "mo9", E, 2, 0, "P", "Momentum", "lbs*ft/s", false},
-        SlotCase{"mo9_velocity", "mo9", M, 2, 1, "V", "Velocity", "m/s", false},
-        SlotCase{"mo10_PDOF1", "mo10", M, 3, 0, "PDOF1", "PDOF - vehicle 1", "degrees", true},
-        SlotCase{"mo10_delta_v_kph", "mo10", M, 3, 2, "/\\V1", "Delta V - vehicle 1", "KPH", false},
-        SlotCase{"mo11_P2", "mo11", E, 4, 0, "P2", "PDOF - vehicle 2", "degrees", true},
-        SlotCase{"mo11_delta_v_no_unit_metric", "mo11", M, 4, 2, "/\\V2", "Delta V - vehicle 2", "",
-                 false},
-        SlotCase{"mo11_delta_v_no_unit_english", "mo11", E, 4, 2, "/\\V2", "Delta V - vehicle 2",
-                 "", false},
-        SlotCase{"da1_A_result_no_description", "da1", M, 6, 0, "A", "", "kN/m", true},
-        SlotCase{"da1_B_result_squared", "da1", M, 6, 1, "B", "", "kN/m^2", true},
-        SlotCase{"da3_B_english_squared", "da3", E, 6, 1, "B", "", "lb/in^2", true},
-        SlotCase{"da1_bo_no_description", "da1", M, 6, 3, "bo", "", "KPH", false},
-        SlotCase{"da4_crush_depth_inches", "da4", E, 6, 6, "C", "Average depth of crush damage",
-                 "in", false},
-        SlotCase{"da5_energy_result", "da5", M, 6, 0, "E", "Crush energy", "joules", true},
-        SlotCase{"da6_energy_english", "da6", E, 6, 0, "E", "Crush energy", "ft*lbs", true},
-        SlotCase{"da5_B_like_A", "da5", M, 6, 2, "B", "Stiffness coefficient", "kN/m", false},
-        SlotCase{"da6_B_like_A", "da6", E, 6, 2, "B", "Stiffness coefficient", "lb/in", false},
-        SlotCase{"da5_C2_on_slot_5", "da5", M, 6, 5, "C2", "Crush depth", "cm", false},
-        SlotCase{"da5_angle", "da5", E, 6, 6, "Ang", "Angle of crush", "degrees", false},
-        SlotCase{"da7_C1_on_slot_4", "da7", M, 10, 4, "C1", "Crush depth", "cm", false},
-        SlotCase{"da8_C6_on_slot_9", "da8", E, 10, 9, "C6", "Crush depth", "in", false},
-        SlotCase{"da7_angle_last", "da7", M, 10, 10, "Ang", "Angle of crush", "degrees", false},
-        SlotCase{"da8_width", "da8", E, 10, 3, "L", "Overall width of crush damage", "in", false},
-        SlotCase{"cm1_distance", "cm1", E, 3, 0, "da",
-                 "Distance from left side wheels to center of mass", "ft", false},
-        SlotCase{"cm2_wheel_base", "cm2", M, 3, 3, "L", "Wheel base", "m", false},
-        SlotCase{"cm3_result_inches", "cm3", E, 6, 0, "dn",
-                 "Distance from ground to center of mass", "inches", true},
-        SlotCase{"cm3_raised_height_inches", "cm3", E, 6, 5, "h",
-                 "Distance from ground to center of rear axle, vehicle raised", "inches", false},
-        SlotCase{"cm3_raised_weight", "cm3", M, 6, 3, "Wn", "Weight on front axle, vehicle raised",
-                 "kg", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+        CaptionCase{"mo1_V1_result", "mo1", M, 8, 0, "V1", "Pre Impact Velocity - vehicle 1", "KPH", true},
+        CaptionCase{"mo1_V2_result", "mo1", E, 8, 1, "V2", "Pre Impact Velocity - vehicle 2", "MPH", true},
+        CaptionCase{"mo1_W1", "mo1", E, 8, 4, "W1", "Weight - vehicle 1", "lbs", false},
+        CaptionCase{"mo1_X_degrees", "mo1", M, 8, 6, "X", "Departure Angle - vehicle 1", "degrees", false},
+        CaptionCase{"mo2_Z_degrees", "mo2", E, 8, 7, "Z", "Departure Angle - vehicle 2", "degrees", false},
+        CaptionCase{"mo1_Y_degrees", "mo1", E, 8, 8, "Y", "Approach Angle - vehicle 2", "degrees", false},
+        CaptionCase{"mo3_delta_p", "mo3", M, 3, 0, "/\\P", "Delta P (Change in P)", "kg*m/s", true},
+        CaptionCase{"mo3_P3", "mo3", E, 3, 2, "P3", "Post Impact Momentum", "lbs*ft/s", false},
+        CaptionCase{"mo4_A2", "mo4", M, 4, 4, "A2", "Approach Angle - vehicle 2", "degrees", false},
+        CaptionCase{"mo5_delta_v_kph", "mo5", M, 3, 0, "/\\V", "Delta V (Change in Speed)", "KPH", true},
+        CaptionCase{"mo6_impact_mph", "mo6", E, 4, 1, "V2", "Impact Speed", "MPH", false},
+        CaptionCase{"mo5_kph_even_in_fts_category", "mo5", M, 3, 1, "V1", "Impact Speed", "KPH", false, kSpeedFtsMsCategory},
+        CaptionCase{"mo7_mass", "mo7", M, 5, 5, "M2", "Mass - vehicle 2", "kg", false},
+        CaptionCase{"mo8_CoR_no_unit", "mo8", M, 4, 0, "CoR", "Coefficient of Restitution", "", false},
+        CaptionCase{"mo8_V4_mph", "mo8", E, 4, 4, "V4", "Post Impact Velocity - vehicle 2", "MPH", false},
+        CaptionCase{"mo9_momentum", "mo9", E, 2, 0, "P", "Momentum", "lbs*ft/s", false},
+        CaptionCase{"mo9_velocity", "mo9", M, 2, 1, "V", "Velocity", "m/s", false},
+        CaptionCase{"mo10_PDOF1", "mo10", M, 3, 0, "PDOF1", "PDOF - vehicle 1", "degrees", true},
+        CaptionCase{"mo10_delta_v_kph", "mo10", M, 3, 2, "/\\V1", "Delta V - vehicle 1", "KPH", false},
+        CaptionCase{"mo11_P2", "mo11", E, 4, 0, "P2", "PDOF - vehicle 2", "degrees", true},
+        CaptionCase{"mo11_delta_v_no_unit_metric", "mo11", M, 4, 2, "/\\V2", "Delta V - vehicle 2", "", false},
+        CaptionCase{"mo11_delta_v_no_unit_english", "mo11", E, 4, 2, "/\\V2", "Delta V - vehicle 2", "", false},
+        CaptionCase{"da1_A_result_no_description", "da1", M, 6, 0, "A", "", "kN/m", true},
+        CaptionCase{"da1_B_result_squared", "da1", M, 6, 1, "B", "", "kN/m^2", true},
+        CaptionCase{"da3_B_english_squared", "da3", E, 6, 1, "B", "", "lb/in^2", true},
+        CaptionCase{"da1_bo_no_description", "da1", M, 6, 3, "bo", "", "KPH", false},
+        CaptionCase{"da4_crush_depth_inches", "da4", E, 6, 6, "C", "Average depth of crush damage", "in", false},
+        CaptionCase{"da5_energy_result", "da5", M, 6, 0, "E", "Crush energy", "joules", true, 0, 1002},
+        CaptionCase{"da6_energy_english", "da6", E, 6, 0, "E", "Crush energy", "ft*lbs", true, 0, 1002},
+        CaptionCase{"da5_B_like_A", "da5", M, 6, 2, "B", "Stiffness coefficient", "kN/m", false, 0, 1002},
+        CaptionCase{"da6_B_like_A", "da6", E, 6, 2, "B", "Stiffness coefficient", "lb/in", false, 0, 1002},
+        CaptionCase{"da5_C2_on_slot_5", "da5", M, 6, 5, "C2", "Crush depth", "cm", false, 0, 1002},
+        CaptionCase{"da5_angle", "da5", E, 6, 6, "Ang", "Angle of crush", "degrees", false, 0, 1002},
+        CaptionCase{"da7_C1_on_slot_4", "da7", M, 10, 4, "C1", "Crush depth", "cm", false, 0, 1001},
+        CaptionCase{"da8_C6_on_slot_9", "da8", E, 10, 9, "C6", "Crush depth", "in", false, 0, 1001},
+        CaptionCase{"da7_angle_last", "da7", M, 10, 10, "Ang", "Angle of crush", "degrees", false, 0, 1001},
+        CaptionCase{"da8_width", "da8", E, 10, 3, "L", "Overall width of crush damage", "in", false, 0, 1001},
+        CaptionCase{"cm1_distance", "cm1", E, 3, 0, "da", "Distance from left side wheels to center of mass", "ft", false},
+        CaptionCase{"cm2_wheel_base", "cm2", M, 3, 3, "L", "Wheel base", "m", false},
+        CaptionCase{"cm3_result_inches", "cm3", E, 6, 0, "dn", "Distance from ground to center of mass", "inches", true},
+        CaptionCase{"cm3_raised_height_inches", "cm3", E, 6, 5, "h", "Distance from ground to center of rear axle, vehicle raised", "inches", false},
+        CaptionCase{"cm3_raised_weight", "cm3", M, 6, 3, "Wn", "Weight on front axle, vehicle raised", "kg", false}),
+    RowName{});
+// clang-format on
 
 TEST(MomentumCrushMassRecords, CrushEnergyOpensItsHelpTopicFirst) {
     const std::vector<std::pair<const char*, int>> topics{
