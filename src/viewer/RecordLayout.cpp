@@ -66,11 +66,20 @@ void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
     cursor.newLine();
 }
 
+PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
+    const int room = columns.pictureRightLimit - columns.pictureX;
+    if (columns.pictureRightLimit <= 0 || room <= 0 || picture.width <= room)
+        return picture;
+    picture.height = static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
+    picture.width = room;
+    return picture;
+}
+
 } // namespace
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns) {
-    const PictureSize picture = PictureTwips(record.equation);
+    const PictureSize picture = fitPicture(PictureTwips(record.equation), columns);
     PrintCursor cursor(metrics);
     cursor.picture(columns.pictureX, picture.width, picture.height);
     cursor.moveDown(picture.height);

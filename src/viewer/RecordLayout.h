@@ -20,6 +20,10 @@ struct LayoutColumns {
     int comment;
     int dashedColumn; // 0: the dashed line starts at dashedX twips instead
     int dashedX;
+    // The right edge a picture may reach (the paper's printable width), 0 for
+    // none: a wider picture is scaled down, keeping its shape, so no part of
+    // an equation is lost off the edge of the page.
+    int pictureRightLimit = 0;
 };
 
 inline constexpr LayoutColumns kViewerColumns{200, 5, 10, 20, 33, 43, 10, 0, 10};

@@ -188,6 +188,19 @@ TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
     EXPECT_EQ(texts(drawing), expected);
 }
 
+TEST(RecordPicture, AWidePictureIsScaledToThePaperKeepingItsShape) {
+    CalcRecord wide = MakeRecord("Crush", {kSpeed});
+    wide.equation = PictureBytes(700, 200); // 10500 x 3000 twips
+    LayoutColumns paper = kReportColumns;
+    paper.pictureRightLimit = 9360; // 6.5 inches of printable width
+    const DrawStep picture = LayoutRecord(wide, FixedMetrics(), paper).steps.front();
+    EXPECT_EQ(picture.x + picture.width, 9360);
+    EXPECT_EQ(picture.height, 3000 * (9360 - 1800) / 10500);
+    // A picture that fits, and the viewer (no limit), keep their size.
+    EXPECT_EQ(LayoutRecord(MakeRecord("Small", {kSpeed}), FixedMetrics(), paper).steps.front().width, 600);
+    EXPECT_EQ(LayoutRecord(wide, FixedMetrics(), kViewerColumns).steps.front().width, 10500);
+}
+
 TEST(RecordPicture, SetsTheRecordsHeightAndAnUnreadablePictureIsError481) {
     const RecordDrawing tall =
         LayoutRecord(MakeRecord("Tall", {kSpeed}, "", 200), FixedMetrics(), kViewerColumns);

@@ -31,6 +31,11 @@ int printableHeightTwips(const QPagedPaintDevice& device) {
     return static_cast<int>(std::floor(area.height() * kTwipsPerInch));
 }
 
+int printableWidthTwips(const QPagedPaintDevice& device) {
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Inch);
+    return static_cast<int>(std::floor(area.width() * kTwipsPerInch));
+}
+
 void printRecords(QPainter& painter, QPagedPaintDevice& device, const std::string& path,
                   const std::string& fileName) {
     const long long count = CountCalcRecords(path);
@@ -39,9 +44,11 @@ void printRecords(QPainter& painter, QPagedPaintDevice& device, const std::strin
     const QtTextMetrics metrics(ReportFont(), device);
     const StepPainter steps(metrics, Qt::black);
     ReportPager pager(metrics, printableHeightTwips(device), count);
+    LayoutColumns columns = kReportColumns;
+    columns.pictureRightLimit = printableWidthTwips(device);
     steps.paint(painter, pager.titleBlock(fileName), 0, 0, QImage());
     ForEachCalcRecord(path, [&](const CalcRecord& record) {
-        const RecordDrawing drawing = LayoutRecord(record, metrics, kReportColumns);
+        const RecordDrawing drawing = LayoutRecord(record, metrics, columns);
         const ReportPager::Placement placement = pager.place(drawing.height);
         if (placement.newPage)
             device.newPage();
