@@ -22,6 +22,17 @@
 
 namespace velquor {
 
+namespace {
+
+// Shows a window beside the main window, in front, without waiting for it.
+void present(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
 ApplicationShell::ApplicationShell(SettingsStore& settings)
     : window_(std::make_unique<frmFormulas>(settings)) {
     connectTools();
@@ -44,16 +55,12 @@ void ApplicationShell::connectTools() {
     w.tools.showConversions = [this] {
         if (!conversions_)
             conversions_ = new frmConversions(window_.get());
-        conversions_->show();
-        conversions_->raise();
-        conversions_->activateWindow();
+        present(*conversions_);
     };
     w.tools.showFriction = [this] {
         if (!friction_)
             friction_ = new frmFriction(window_.get());
-        friction_->show();
-        friction_->raise();
-        friction_->activateWindow();
+        present(*friction_);
     };
     w.tools.newOpenFile = [this] { newOpenFile(); };
     w.tools.closeFile = [this] { closeFile(); };
@@ -99,9 +106,7 @@ void ApplicationShell::viewFile() {
     if (viewer_)
         viewer_->close();
     viewer_ = new frmViewer(controller.calcFilePath(), controller.calcFileName(), window_.get());
-    viewer_->show();
-    viewer_->raise();
-    viewer_->activateWindow();
+    present(*viewer_);
 }
 
 void ApplicationShell::startUp() {

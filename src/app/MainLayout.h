@@ -2,11 +2,11 @@
 
 // The main window's geometry, in twips (1440 per inch) as it was designed; the
 // window converts to pixels at the edge (px = twips x logicalDpi / 1440).
+#include "common/Twips.h"
+
 namespace velquor::layout {
 
-struct Rect {
-    int left, top, width, height;
-};
+using Rect = TwipsRect;
 
 // Designed sizes and positions.
 inline constexpr int kWindowWidth = 8400;

@@ -58,9 +58,8 @@ void VariablePanel::addRow() {
 
 void VariablePanel::placeRow(int row) {
     const int top = RowTop(row) - kFirstRowTop;
-    auto place = [&](QWidget* w, const Rect& r) {
-        w->setGeometry(TwipsToPixels(r.left, this), TwipsToPixels(r.top + top, this),
-                       TwipsToPixels(r.width, this), TwipsToPixels(r.height, this));
+    auto place = [top](QWidget* w, const Rect& r) {
+        PlaceTwips(w, r.left, r.top + top, r.width, r.height);
     };
     place(rows_[row].symbol, kSymbolCell);
     place(rows_[row].box, kEntryBox);

@@ -274,7 +274,8 @@ void frmFormulas::refresh() {
     const QString comments = QString::fromStdString(controller_.comments());
     if (txtComments_->text() != comments)
         txtComments_->setText(comments);
-    layOut();
+    if (controller_.fileOpen() != laidOutWithFile_)
+        layOut(); // opening or closing a file shows or hides the comments box
     refreshing_ = false;
 }
 
@@ -299,9 +300,10 @@ void frmFormulas::refreshFormulaList() {
         lvFormulas_->clearSelection();
 }
 
-void frmFormulas::layOut() {
+bool frmFormulas::layOut() {
     if (!surface_ || isMinimized())
-        return;
+        return false;
+    laidOutWithFile_ = controller_.fileOpen();
     const MainLayout layout =
         ComputeMainLayout(PixelsToTwips(surface_->height(), this), controller_.fileOpen());
     for (int column = 0; column < 3; ++column) {
@@ -320,20 +322,22 @@ void frmFormulas::layOut() {
         lblComments_->adjustSize(); // the desktop's face may be wider than the designed one
     }
     if (!layout.complete)
-        return; // a negative panel height: keep the panel and do not store the height
+        return false; // a negative panel height: keep the panel and store no height
     txtComments_->setVisible(layout.commentsVisible);
     lblComments_->setVisible(layout.commentsVisible);
     PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width,
                layout.panelFrameHeight);
     surface_->update();
-    if (isVisible())
-        settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
-                               std::to_string(PixelsToTwips(height(), this)));
+    return true;
 }
 
 void frmFormulas::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    layOut();
+    // The height is stored on every resize, and only then: not on every
+    // refresh of the controls while the user types.
+    if (layOut() && isVisible())
+        settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
+                               std::to_string(PixelsToTwips(height(), this)));
 }
 
 void frmFormulas::closeEvent(QCloseEvent* event) {

@@ -65,7 +65,9 @@ protected:
 private:
     void buildMenus();
     void buildControls();
-    void layOut();
+    // Lays the controls out for the window's height; false when the panel would
+    // get a negative height (it keeps its height then).
+    bool layOut();
     void refreshFormulaList();
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
 
@@ -86,6 +88,7 @@ private:
     std::vector<std::string> shownListKeys_;
     std::vector<std::string> shownImageKeys_;
     bool refreshing_ = false;
+    bool laidOutWithFile_ = false; // whether the last layout had a file open
 };
 
 } // namespace velquor

@@ -33,6 +33,10 @@ void PlaceTwips(QWidget* widget, int left, int top, int width, int height) {
                         TwipsToPixels(width, widget), TwipsToPixels(height, widget));
 }
 
+void PlaceTwips(QWidget* widget, const TwipsRect& rect) {
+    PlaceTwips(widget, rect.left, rect.top, rect.width, rect.height);
+}
+
 void CenterForm(QWidget& window) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen)

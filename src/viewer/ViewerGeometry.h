@@ -1,13 +1,8 @@
 #pragma once
 
-namespace velquor {
+#include "common/Twips.h"
 
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
+namespace velquor {
 
 // The viewer window in twips: its design size, the panel and the three
 // buttons below it, laid out for a given inner size of the window.

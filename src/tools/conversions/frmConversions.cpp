@@ -19,21 +19,13 @@ namespace velquor {
 namespace {
 
 // Design geometry in twips: the client area and each control's rectangle.
-struct TwipRect {
-    int left, top, width, height;
-};
 constexpr int kDesignWidth = 4680;
 constexpr int kDesignHeight = 2565;
-constexpr TwipRect kListRect{120, 240, 4335, 315};
-constexpr std::array<TwipRect, 2> kLabelRects{{{120, 720, 390, 195}, {120, 1080, 390, 195}}};
-constexpr std::array<TwipRect, 2> kBoxRects{{{3240, 720, 1215, 285}, {3240, 1080, 1215, 285}}};
-constexpr TwipRect kCalculateRect{1320, 1560, 1815, 375};
-constexpr TwipRect kCloseRect{1320, 2040, 1815, 375};
-
-void place(QWidget* widget, const TwipRect& r, const QWidget* reference) {
-    widget->setGeometry(TwipsToPixels(r.left, reference), TwipsToPixels(r.top, reference),
-                        TwipsToPixels(r.width, reference), TwipsToPixels(r.height, reference));
-}
+constexpr TwipsRect kListRect{120, 240, 4335, 315};
+constexpr std::array<TwipsRect, 2> kLabelRects{{{120, 720, 390, 195}, {120, 1080, 390, 195}}};
+constexpr std::array<TwipsRect, 2> kBoxRects{{{3240, 720, 1215, 285}, {3240, 1080, 1215, 285}}};
+constexpr TwipsRect kCalculateRect{1320, 1560, 1815, 375};
+constexpr TwipsRect kCloseRect{1320, 2040, 1815, 375};
 
 // The keys the old text box reported as typed characters: printable text,
 // Backspace and the editing shortcuts. Enter belongs to the default button,
@@ -71,24 +63,24 @@ frmConversions::frmConversions(QWidget* parent)
 void frmConversions::createControls() {
     cboConversions = new QComboBox(this);
     cboConversions->setEditable(false);
-    place(cboConversions, kListRect, this);
+    PlaceTwips(cboConversions, kListRect);
     for (const ConversionPair& p : ConversionPairs())
         cboConversions->addItem(QString::fromUtf8(p.entry));
     for (int i = 0; i < 2; ++i) {
         Label[i] = new QLabel(this);
-        place(Label[i], kLabelRects[i], this);
+        PlaceTwips(Label[i], kLabelRects[i]);
         txtVariable[i] = new QLineEdit(this);
         txtVariable[i]->setMaxLength(9);
-        place(txtVariable[i], kBoxRects[i], this);
+        PlaceTwips(txtVariable[i], kBoxRects[i]);
         txtVariable[i]->installEventFilter(this);
         connect(txtVariable[i], &QLineEdit::textChanged, this,
                 [this, i] { txtVariable_Change(i); });
     }
     cmdCalculate = new QPushButton("Calculate", this);
-    place(cmdCalculate, kCalculateRect, this);
+    PlaceTwips(cmdCalculate, kCalculateRect);
     cmdCalculate->setDefault(true);
     cmdClose = new QPushButton("Close", this);
-    place(cmdClose, kCloseRect, this);
+    PlaceTwips(cmdClose, kCloseRect);
     cmdClose->setAutoDefault(false);
 
     connect(cboConversions, &QComboBox::activated, this, &frmConversions::cboConversions_Click);

@@ -1,7 +1,7 @@
 #include "tools/formulacreator/FormulaListFile.h"
 
 #include "solver/AppError.h"
-#include "tools/formulacreator/CodePage1252.h"
+#include "tools/text/CodePage1252.h"
 
 #include <filesystem>
 #include <fstream>

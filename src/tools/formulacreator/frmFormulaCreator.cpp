@@ -17,6 +17,7 @@
 
 #include <iterator>
 
+using velquor::PlaceTwips;
 using velquor::TwipsToPixels;
 using velquor::formulacreator::FormulaCreatorController;
 
@@ -107,11 +108,6 @@ void frmFormulaCreator::setPort(velquor::formulacreator::FormulaCreatorPort& por
     logic_.setPort(port);
 }
 
-void frmFormulaCreator::place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(TwipsToPixels(left, this), TwipsToPixels(top, this),
-                        TwipsToPixels(width, this), TwipsToPixels(height, this));
-}
-
 void frmFormulaCreator::buildToolbar() {
     Toolbar = new QToolBar(this);
     Toolbar->setObjectName("Toolbar");
@@ -135,7 +131,7 @@ void frmFormulaCreator::buildToolbar() {
         connect(action, &QAction::triggered, this, [this, index] { toolbarButtonClicked(index); });
         toolbarButtons_[b.index] = action;
     }
-    place(Toolbar, 0, 0, kDesignWidth, kToolbarHeight);
+    PlaceTwips(Toolbar, 0, 0, kDesignWidth, kToolbarHeight);
 }
 
 void frmFormulaCreator::buildControls() {
@@ -144,7 +140,7 @@ void frmFormulaCreator::buildControls() {
     for (int i = 0; i < 2; ++i) {
         lblFormula[i] = new QLabel(captions[i], this);
         lblFormula[i]->setObjectName(QString("lblFormula%1").arg(i));
-        place(lblFormula[i], 120, labelTops[i], kBoxLeft - 120, 255);
+        PlaceTwips(lblFormula[i], 120, labelTops[i], kBoxLeft - 120, 255);
     }
 
     // The combo lists lie behind the boxes; only their drop-down buttons show.
@@ -152,11 +148,11 @@ void frmFormulaCreator::buildControls() {
     cboFormula = new QComboBox(this);
     cboFormula->setObjectName("cboFormula");
     cboFormula->setFocusPolicy(Qt::NoFocus);
-    place(cboFormula, kBoxLeft, 600, kBoxWidth, 345);
+    PlaceTwips(cboFormula, kBoxLeft, 600, kBoxWidth, 345);
     cboDescription = new QComboBox(this);
     cboDescription->setObjectName("cboDescription");
     cboDescription->setFocusPolicy(Qt::NoFocus);
-    place(cboDescription, kBoxLeft, 960, kBoxWidth, 315);
+    PlaceTwips(cboDescription, kBoxLeft, 960, kBoxWidth, 315);
 
     txtFormula = new velquor::formulacreator::FormulaEdit(this);
     txtFormula->setObjectName("txtFormula");
@@ -190,18 +186,18 @@ void frmFormulaCreator::buildControls() {
     cmdVariables = new WrappingButton("  Show Variables", this);
     cmdVariables->setObjectName("cmdVariables");
     cmdVariables->setToolTip("Allows for typing the values for each variable");
-    place(cmdVariables, 5520, 600, 855, 735);
+    PlaceTwips(cmdVariables, 5520, 600, 855, 735);
 
     rows_.push_back(addRowWidgets(0));
 
     cmdCalculate = new QPushButton("Calculate", this);
     cmdCalculate->setObjectName("cmdCalculate");
     cmdCalculate->setDefault(true);
-    place(cmdCalculate, 1920, 1920, 1215, 375);
+    PlaceTwips(cmdCalculate, 1920, 1920, 1215, 375);
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
     cmdClose->setAutoDefault(false);
-    place(cmdClose, 3360, 1920, 1215, 375);
+    PlaceTwips(cmdClose, 3360, 1920, 1215, 375);
 
     connect(txtFormula, &QTextEdit::textChanged, this, &frmFormulaCreator::formulaChanged);
     connect(txtDescription, &QLineEdit::textChanged, this,
@@ -221,9 +217,9 @@ frmFormulaCreator::ValueRow frmFormulaCreator::addRowWidgets(std::size_t row) {
     ValueRow widgets{new QLabel(this), new QLineEdit(this)};
     widgets.label->setObjectName(QString("lblVariable%1").arg(row));
     widgets.label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(widgets.label, kLabelLeft, top + kLabelOffset, kLabelWidth, kLabelHeight);
+    PlaceTwips(widgets.label, kLabelLeft, top + kLabelOffset, kLabelWidth, kLabelHeight);
     widgets.box->setObjectName(QString("txtValue%1").arg(row));
-    place(widgets.box, kValueLeft, top, kValueWidth, FormulaCreatorController::kValueHeight);
+    PlaceTwips(widgets.box, kValueLeft, top, kValueWidth, FormulaCreatorController::kValueHeight);
     widgets.label->setBuddy(widgets.box);
     connect(widgets.box, &QLineEdit::textChanged, this,
             [this, row](const QString& text) { valueChanged(row, text); });

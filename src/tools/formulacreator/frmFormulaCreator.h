@@ -44,7 +44,6 @@ private:
 
     void buildToolbar();
     void buildControls();
-    void place(QWidget* widget, int left, int top, int width, int height);
     void toolbarButtonClicked(int index);
     void formulaChanged();
     void showVariablesClicked();

@@ -1,22 +1,19 @@
 #pragma once
 
+#include "common/Twips.h"
+
 namespace velquor {
 
-// Rectangles in twips.
-struct TwipBox {
-    int left, top, width, height;
-};
-
 struct FrictionLayout {
-    TwipBox text;
-    TwipBox close;
+    TwipsRect text;
+    TwipsRect close;
 };
 
 // The friction window's design: client area, text box and "Close" button.
 inline constexpr int kFrictionDesignWidth = 8790;
 inline constexpr int kFrictionDesignHeight = 5205;
-inline constexpr TwipBox kFrictionTextDesign{0, 0, 8775, 4575};
-inline constexpr TwipBox kFrictionCloseDesign{3720, 4680, 1335, 375};
+inline constexpr TwipsRect kFrictionTextDesign{0, 0, 8775, 4575};
+inline constexpr TwipsRect kFrictionCloseDesign{3720, 4680, 1335, 375};
 // Lines wrap this far inside the text box's width at load, and stay there.
 inline constexpr int kFrictionMarginInset = 300;
 // The button's place is measured from the window's outer height; title bar

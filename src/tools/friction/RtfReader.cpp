@@ -2,6 +2,7 @@
 
 #include "tools/friction/HtmlBuilder.h"
 #include "tools/friction/TextEncoding.h"
+#include "tools/text/CodePage1252.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,12 @@ namespace velquor {
 using namespace rtf;
 
 namespace {
+
+// The character a byte of RTF text stands for (code page 1252); 0, which
+// writes nothing, for the five bytes the code page leaves unassigned.
+char32_t textCharacter(unsigned char byte) {
+    return Cp1252Assigns(byte) ? Cp1252ToUnicode(byte) : 0;
+}
 
 // Group depth kept with its own state; real documents stay below 30. Deeper
 // groups are skipped whole (only their braces are counted).
@@ -517,7 +524,7 @@ void Reader::byte(unsigned char b) {
                 fonts_[fontBeingNamed_] = fontName_;
             fontName_.clear();
         } else if (fontName_.size() < kMaxFontName && b >= 0x20) {
-            AppendUtf8(fontName_, Cp1252ToUnicode(b));
+            AppendUtf8(fontName_, textCharacter(b));
         }
         return;
     case Destination::ColorTable:
@@ -532,7 +539,7 @@ void Reader::byte(unsigned char b) {
     if (b == '\t')
         character(U'\t');
     else if (b >= 0x20)
-        character(Cp1252ToUnicode(b));
+        character(textCharacter(b));
 }
 
 void Reader::character(char32_t c) {

@@ -19,11 +19,6 @@ namespace {
 // A friction table is a few kilobytes; anything this large is not one.
 constexpr qint64 kMaxDocumentBytes = 16 << 20;
 
-void place(QWidget* widget, const TwipBox& box, const QWidget* reference) {
-    widget->setGeometry(TwipsToPixels(box.left, reference), TwipsToPixels(box.top, reference),
-                        TwipsToPixels(box.width, reference), TwipsToPixels(box.height, reference));
-}
-
 } // namespace
 
 frmFriction::frmFriction(QWidget* parent)
@@ -42,9 +37,9 @@ void frmFriction::createControls() {
     // A reference to read and copy from; edits could not be kept anyway.
     rtfFriction->setReadOnly(true);
     rtfFriction->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    place(rtfFriction, kFrictionTextDesign, this);
+    PlaceTwips(rtfFriction, kFrictionTextDesign);
     cmdClose = new QPushButton("Close", this);
-    place(cmdClose, kFrictionCloseDesign, this);
+    PlaceTwips(cmdClose, kFrictionCloseDesign);
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -93,8 +88,8 @@ void frmFriction::resizeEvent(QResizeEvent* event) {
         return;
     const FrictionLayout layout =
         LayOutFriction(PixelsToTwips(width(), this), PixelsToTwips(height(), this));
-    place(rtfFriction, layout.text, this);
-    place(cmdClose, layout.close, this);
+    PlaceTwips(rtfFriction, layout.text);
+    PlaceTwips(cmdClose, layout.close);
 }
 
 } // namespace velquor

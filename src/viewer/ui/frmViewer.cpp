@@ -40,11 +40,6 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) 
     return button;
 }
 
-void place(QWidget* widget, const TwipsRect& r, const QWidget* reference) {
-    widget->setGeometry(TwipsToPixels(r.left, reference), TwipsToPixels(r.top, reference),
-                        TwipsToPixels(r.width, reference), TwipsToPixels(r.height, reference));
-}
-
 } // namespace
 
 frmViewer::frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
@@ -147,10 +142,10 @@ void frmViewer::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const ViewerGeometry g =
         LayoutViewerWindow(PixelsToTwips(width(), this), PixelsToTwips(height(), this));
-    place(picParent_, g.panel, this);
-    place(cmdPrint_, g.print, this);
-    place(cmdSave_, g.save, this);
-    place(cmdClose_, g.close, this);
+    PlaceTwips(picParent_, g.panel);
+    PlaceTwips(cmdPrint_, g.print);
+    PlaceTwips(cmdSave_, g.save);
+    PlaceTwips(cmdClose_, g.close);
 }
 
 void frmViewer::keyPressEvent(QKeyEvent* event) {

@@ -1,6 +1,6 @@
 #include "tools/formulacreator/FormulaListFile.h"
 #include "solver/AppError.h"
-#include "tools/formulacreator/CodePage1252.h"
+#include "tools/text/CodePage1252.h"
 #include "tools/formulacreator/FormulaCreatorController.h"
 #include "tools/formulacreator/ScriptedFormulaCreatorPort.h"
 

@@ -1,8 +1,8 @@
-#include "tools/formulacreator/CodePage1252.h"
+#include "tools/text/CodePage1252.h"
 
 #include <array>
 
-namespace velquor::formulacreator {
+namespace velquor {
 
 namespace {
 
@@ -15,23 +15,6 @@ constexpr std::array<char32_t, 32> kHighControls = {
 };
 
 constexpr char kUnmappable = '?';
-
-char32_t codePointOf(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 int byteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -70,6 +53,34 @@ long nextCodePoint(std::string_view s, std::size_t& i) {
 
 } // namespace
 
+char32_t Cp1252ToUnicode(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : byte;
+}
+
+bool Cp1252Assigns(unsigned char byte) {
+    return !(byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] == byte);
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = 0xFFFD;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 std::string Utf8ToCp1252(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -85,8 +96,8 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (char b : bytes)
-        appendUtf8(out, codePointOf(static_cast<unsigned char>(b)));
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(b)));
     return out;
 }
 
-} // namespace velquor::formulacreator
+} // namespace velquor
