@@ -10,27 +10,6 @@
 
 namespace velquor {
 
-struct Expression::Node {
-    enum class Kind {
-        Number,
-        Slot,
-        Name,
-        Negate,
-        Add,
-        Subtract,
-        Multiply,
-        Divide,
-        Power,
-        Square,
-        Call
-    };
-    Kind kind;
-    double number = 0;
-    int slot = 0;
-    std::string name; // Name, Call
-    std::shared_ptr<const Node> left, right;
-};
-
 namespace {
 
 using Node = Expression::Node;
