@@ -23,8 +23,9 @@ using namespace velquor;
 
 namespace {
 
+// Named by the build: __FILE__ may be relative to the compiler's directory.
 QString helpDirectory() {
-    return QFileInfo(QString(__FILE__)).dir().absoluteFilePath("../../resources/help/");
+    return QString(VELQUOR_SOURCE_DATA_DIR) + "/help/";
 }
 
 // Runs `action`, which opens a modal message box, and returns the box's text
