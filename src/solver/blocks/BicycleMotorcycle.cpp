@@ -1,6 +1,6 @@
 // Bicycle formulas, shared by the motorcycle keys of the same formulas. (The
 // motorcycle slide-to-stop keys use a speed block.)
-#include "solver/AppError.h"
+#include "base/AppError.h"
 #include "solver/Calculation.h"
 #include "solver/blocks/Families.h"
 
