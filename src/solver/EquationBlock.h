@@ -44,9 +44,8 @@ struct Rule {
 
 using Preparation = std::function<void(Calculation&)>;
 
-// The solving rules that one group of formula keys shares.
+// The solving rules of a formula.
 struct EquationBlock {
-    std::vector<std::string> keys;
     std::vector<Preparation> prepare; // K, g and value changes, in order
     // Named sub-expressions the rules refer to ("q", "u", "Fa", "den").
     std::vector<std::pair<std::string, Expression>> definitions;
