@@ -219,8 +219,7 @@ void FormulasController::runEntryCheck(int slot) {
     std::vector<EntryBox> boxes;
     for (const PanelRow& row : rows_)
         boxes.push_back({row.text, row.enabled});
-    calculateEnabled_ =
-        CalculateAllowed(boxes, numVars_, IsTwoResultGroup(selectedKey_));
+    calculateEnabled_ = CalculateAllowed(boxes, numVars_, IsTwoResultGroup(selectedKey_));
 }
 
 void FormulasController::typeIntoBox(int slot, const std::string& characters) {

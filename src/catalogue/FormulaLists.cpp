@@ -12,7 +12,9 @@ namespace velquor {
 namespace {
 
 // The picture index of a key within its category's image list: its number.
-int iconIndex(const std::string& key) { return std::stoi(key.substr(2)); }
+int iconIndex(const std::string& key) {
+    return std::stoi(key.substr(2));
+}
 
 bool offeredIn(Offered offered, Units units) {
     if (offered == Offered::InBoth)

@@ -73,7 +73,7 @@ namespace constants {
 
 // K chosen by the measurement system alone.
 Preparation K(double metric, double english);
-// K chosen by speed mode and measurement system, as the speed tables give it.
+// K chosen by speed mode and measurement system, as the speed formulas need it.
 Preparation KBySpeedMode(double mphKphMetric, double mphKphEnglish, double ftsMsMetric,
                          double ftsMsEnglish);
 // g set to 1 in the metric system (the block's constant already holds it).

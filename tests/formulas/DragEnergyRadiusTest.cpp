@@ -1,4 +1,5 @@
 // Drag-factor, kinetic-energy and radius formulas: their panels and their blocks.
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"

@@ -2,6 +2,7 @@
 // a misspelt definition or constant would show only on the one input that
 // reaches it. Every rule of every formula runs here once, in both systems and
 // speed modes.
+#include "base/AppError.h"
 #include "formulas/Catalogue.h"
 #include "support/FakePanel.h"
 

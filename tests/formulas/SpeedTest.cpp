@@ -1,5 +1,6 @@
 // The speed formulas: panels per system and speed category, blocks with their
 // constants per speed mode, and the motorcycle and crush keys that share them.
+#include "base/NumberText.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"
 
