@@ -7,6 +7,7 @@
 #include "calcfile/EngineErrors.h"
 #include "catalogue/PictureNames.h"
 #include "common/Paths.h"
+#include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
 #include "viewer/bitmap/SaveBitmap.h"
 
@@ -21,9 +22,6 @@ namespace velquor {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The keys whose stored picture is the large "P" picture, not the icon.
-constexpr const char* kLargePictureKeys[] = {"da5", "da6", "da7", "da8"};
 
 // Labels written empty are stored as a single blank, so that they differ
 // from the null of a slot that was never written.
@@ -111,9 +109,11 @@ void CloseFile(FormulasController& controller) {
 }
 
 std::string StoredPictureName(const FormulaListItem& item) {
-    const bool large = std::any_of(std::begin(kLargePictureKeys), std::end(kLargePictureKeys),
-                                   [&](const char* key) { return item.key == key; });
-    return large ? UpperCase(item.key) + "P" : item.iconKey;
+    // A formula may store a larger picture than its icon (the crush profiles).
+    const FormulaDefinition* formula = FindFormula(item.key);
+    if (formula && !formula->storedPicture.name.empty())
+        return formula->storedPicture.name;
+    return item.iconKey;
 }
 
 std::string TempPicturePath(const std::string& directory, int n) {

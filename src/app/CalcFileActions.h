@@ -46,7 +46,7 @@ std::string TempPicturePath(const std::string& directory, int n);
 CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow>& rows,
                           const std::string& comments, const std::string& pictureBytes);
 
-// "Add to File" (the Click of cmdFile): writes `picture` as the temporary
+// "Add to File" (`cmdFile`): writes `picture` as the temporary
 // bitmap in `tempDirectory`, and appends the current calculation to the open
 // file. On success the comment is cleared, "View File" enabled and "Add to
 // File" disabled. On failure one message names the file and the reason;

@@ -1,6 +1,7 @@
 #include "app/EntryCheck.h"
 
 #include "base/NumberText.h"
+#include "formulas/Catalogue.h"
 
 namespace velquor {
 
@@ -41,8 +42,9 @@ bool CalculateAllowed(const std::vector<EntryBox>& boxes, int numVars, bool twoR
     return filled == numVars;
 }
 
-bool IsTwoResultGroup(const std::string& categoryPrefix, const std::string& key) {
-    return categoryPrefix == "ph" || categoryPrefix == "da" || key == "mo1" || key == "mo2";
+bool IsTwoResultGroup(const std::string& key) {
+    const FormulaDefinition* formula = FindFormula(key);
+    return formula && formula->twoResults;
 }
 
 } // namespace velquor

@@ -21,6 +21,6 @@ struct EntryBox {
 bool CalculateAllowed(const std::vector<EntryBox>& boxes, int numVars, bool twoResultGroup);
 
 // The formulas whose first two slots are both results.
-bool IsTwoResultGroup(const std::string& categoryPrefix, const std::string& key);
+bool IsTwoResultGroup(const std::string& key);
 
 } // namespace velquor

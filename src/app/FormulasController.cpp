@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaSetup.h"
+#include "formulas/Catalogue.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
 
@@ -121,16 +122,18 @@ void FormulasController::chooseFormula(const std::string& key) {
     // Once its panel is gone (another formula, a cancelled prompt, another
     // category or system) the prompt is asked again: otherwise sp6 would show
     // an empty panel that no calculation could ever clear.
-    if (key != kContinuousSkidKey)
+    const FormulaDefinition* formula = FindFormula(key);
+    const bool asksSurfaces = formula && formula->asksSurfaces;
+    if (!asksSurfaces)
         surfacesAsked_ = false;
     forgetResult();
     selectedKey_ = key;
-    const bool keepSurfacesPanel = surfacesAsked_ && key == kContinuousSkidKey;
+    const bool keepSurfacesPanel = surfacesAsked_ && asksSurfaces;
     if (!keepSurfacesPanel)
         ClearScreen();
     const bool ftsMsChecked = category_ == kSpeedFtsMsCategory;
 
-    if (key == kContinuousSkidKey) {
+    if (asksSurfaces) {
         int surfaces = 0;
         if (!keepSurfacesPanel) {
             if (!askSurfaces(surfaces)) {
@@ -216,8 +219,7 @@ void FormulasController::runEntryCheck(int slot) {
     std::vector<EntryBox> boxes;
     for (const PanelRow& row : rows_)
         boxes.push_back({row.text, row.enabled});
-    calculateEnabled_ =
-        CalculateAllowed(boxes, numVars_, IsTwoResultGroup(categoryPrefix_, selectedKey_));
+    calculateEnabled_ = CalculateAllowed(boxes, numVars_, IsTwoResultGroup(selectedKey_));
 }
 
 void FormulasController::typeIntoBox(int slot, const std::string& characters) {
@@ -283,7 +285,7 @@ void FormulasController::calculate() {
     surfacesAsked_ = false;
     CalculationRequest request{selectedKey_, units_, speedMode_, surfaces_, numVars_};
     PanelHost host(*this, ui_);
-    const CalculationEnd end = Calculate(request, host, g_);
+    const CalculationEnd end = Calculate(request, FindEquationBlock(selectedKey_), host);
     if (end != CalculationEnd::Stopped)
         finishCalculation(); // a stop leaves "Calculate" enabled and the panel where it is
     // Only a result that this press wrote may go into the file: a stop, a

@@ -82,7 +82,6 @@ public:
     const std::string& comments() const { return comments_; }
     int tempPictureCount() const { return tempPictureCount_; }
     bool surfacesAsked() const { return surfacesAsked_; }
-    double gravity() const { return g_; }
 
 private:
     void AddFormulas();
@@ -114,7 +113,6 @@ private:
     bool calculateEnabled_ = false;
     std::string surfaces_;
     bool surfacesAsked_ = false;
-    double g_ = 0;
 
     bool fileOpen_ = false;
     bool addToFileEnabled_ = false;

@@ -1,20 +1,12 @@
 #include "catalogue/FormulaSetup.h"
 
 #include "base/NumberText.h"
-#include "catalogue/FormulaRecord.h"
+#include "formulas/Catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velquor {
-
-namespace {
-
-const char* pick(const SystemText& text, Units units) {
-    return units == Units::Metric ? text.metric : text.english;
-}
-
-} // namespace
 
 std::string SpeedUnit(Units units, bool ftsMsCategoryChecked) {
     if (ftsMsCategoryChecked)
@@ -24,24 +16,21 @@ std::string SpeedUnit(Units units, bool ftsMsCategoryChecked) {
 
 std::optional<FormulaLayout> LayoutForKey(const std::string& key, Units units,
                                           bool ftsMsCategoryChecked) {
-    const FormulaRecord* record = FindFormulaRecord(key);
-    if (!record)
+    const FormulaDefinition* formula = FindFormula(key);
+    if (!formula)
         return std::nullopt;
     FormulaLayout layout;
-    layout.helpTopic = record->helpTopic;
-    for (const SlotDefinition& slot : record->slots) {
+    layout.helpTopic = formula->helpTopic;
+    for (const SlotDefinition& slot : formula->panel) {
         SlotCaptions captions;
-        captions.symbol = pick(slot.symbol, units);
-        captions.description = pick(slot.description, units);
+        captions.symbol = slot.symbol.in(units);
+        captions.description = slot.description.in(units);
         captions.unit = slot.unit.speed
                             ? SpeedUnit(units, ftsMsCategoryChecked)
                             : (units == Units::Metric ? slot.unit.metric : slot.unit.english);
         captions.resultBox = slot.box == Box::Result;
         layout.slots.push_back(std::move(captions));
     }
-    for (const KeyVariant& variant : record->variants)
-        if (std::find(variant.keys.begin(), variant.keys.end(), key) != variant.keys.end())
-            layout.slots.at(variant.slot).description = pick(variant.description, units);
     return layout;
 }
 

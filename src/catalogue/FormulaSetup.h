@@ -22,14 +22,12 @@ struct FormulaLayout {
     int numVars() const { return static_cast<int>(slots.size()) - 1; }
 };
 
-// The key whose set-up asks for the number of surfaces first.
-inline const char* const kContinuousSkidKey = "sp6";
-
 // "m/s"/"ft/s" while "Speed (ft/s - m/s)" is the checked category, else "KPH"/"MPH".
 std::string SpeedUnit(Units units, bool ftsMsCategoryChecked);
 
 // The panel a key's record describes, in the given system; nullopt for a key
-// without a record. (sp6 is built by ContinuousSkidLayout instead.)
+// without one. (A formula that asks for surfaces is built by
+// ContinuousSkidLayout instead.)
 std::optional<FormulaLayout> LayoutForKey(const std::string& key, Units units,
                                           bool ftsMsCategoryChecked);
 

@@ -1,22 +1,21 @@
 #include "catalogue/PictureNames.h"
 
+#include "formulas/Catalogue.h"
+
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 namespace velquor {
 
 namespace {
 
-// Prefix and how many numbered pictures it has, in the order of the resource list.
-struct PictureRange {
-    const char* prefix;
-    int count;
-};
-
-const PictureRange kPictureRanges[] = {
-    {"AC", 4}, {"BI", 6},  {"CM", 3}, {"DA", 7}, {"DF", 17}, {"DI", 13}, {"FA", 7},  {"KE", 4},
-    {"MC", 6}, {"MO", 11}, {"PD", 6}, {"PH", 2}, {"RA", 4},  {"RO", 7},  {"SP", 42}, {"TI", 3},
-};
+// Resource order: the formulas' own pictures by prefix and number, then the
+// large pictures that only stored calculations use.
+auto resourceOrder(const std::string& name, bool stored) {
+    const auto digits = name.find_first_of("0123456789");
+    return std::make_tuple(stored, name.substr(0, digits), std::stoi(name.substr(digits)));
+}
 
 } // namespace
 
@@ -27,14 +26,31 @@ std::string UpperCase(std::string_view text) {
     return upper;
 }
 
+const std::vector<NamedPicture>& FormulaPictures() {
+    static const std::vector<NamedPicture> pictures = [] {
+        std::vector<std::pair<bool, NamedPicture>> all;
+        for (const FormulaDefinition& formula : AllFormulas()) {
+            if (!formula.picture.empty())
+                all.push_back({false, {UpperCase(formula.key), formula.picture}});
+            if (!formula.storedPicture.name.empty())
+                all.push_back({true, formula.storedPicture});
+        }
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+            return resourceOrder(a.second.name, a.first) < resourceOrder(b.second.name, b.first);
+        });
+        std::vector<NamedPicture> ordered;
+        for (auto& [stored, picture] : all)
+            ordered.push_back(std::move(picture));
+        return ordered;
+    }();
+    return pictures;
+}
+
 const std::vector<std::string>& FormulaPictureNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const PictureRange& range : kPictureRanges)
-            for (int n = 1; n <= range.count; ++n)
-                all.push_back(range.prefix + std::to_string(n));
-        for (const char* crush : {"DA5P", "DA6P", "DA7P", "DA8P"})
-            all.emplace_back(crush);
+        for (const NamedPicture& picture : FormulaPictures())
+            all.push_back(picture.name);
         return all;
     }();
     return names;

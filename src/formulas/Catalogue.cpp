@@ -51,6 +51,11 @@ const FormulaDefinition* FindFormula(std::string_view key) {
     return found == byKey.end() ? nullptr : found->second;
 }
 
+const EquationBlock* FindEquationBlock(std::string_view key) {
+    const FormulaDefinition* formula = FindFormula(key);
+    return formula ? &formula->block : nullptr;
+}
+
 std::string FindCaption(int captionId) {
     const auto& captions = catalogue().captions;
     auto found = captions.find(captionId);

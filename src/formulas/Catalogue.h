@@ -14,6 +14,9 @@ const std::vector<FormulaDefinition>& AllFormulas();
 // The formula of a key ("sp1"); null for a key the program does not carry.
 const FormulaDefinition* FindFormula(std::string_view key);
 
+// The rules of a key; null for a key the program does not carry.
+const EquationBlock* FindEquationBlock(std::string_view key);
+
 // The text of a caption id of the string table; empty for an unknown id.
 std::string FindCaption(int captionId);
 

@@ -133,7 +133,7 @@ struct FormulaDefinition {
 inline EquationBlock Block(std::vector<Preparation> prepare,
                            std::vector<std::pair<std::string, Expression>> definitions,
                            std::vector<Rule> rules) {
-    return {{}, std::move(prepare), std::move(definitions), std::move(rules)};
+    return {std::move(prepare), std::move(definitions), std::move(rules)};
 }
 
 // Starts a definition; the rest is added with the chained calls above.

@@ -36,8 +36,8 @@ std::string failureMessage(const AppError& error) {
 } // namespace
 
 Calculation::Calculation(const CalculationRequest& request, CalculationHost& host,
-                         const EquationBlock& block, double& gravity)
-    : g(gravity), request_(request), host_(host), block_(block) {
+                         const EquationBlock& block)
+    : request_(request), host_(host), block_(block), g_(Gravity(request.units)) {
     for (int i = 0; i < kMaxSlots; ++i)
         values_[i] = boxExists(i) ? TextValue(host.boxText(i)) : 0.0;
 }
@@ -61,9 +61,9 @@ void Calculation::message(const std::string& text, const std::string& title) {
 
 double Calculation::named(std::string_view name) const {
     if (name == "K")
-        return K;
+        return k_;
     if (name == "g")
-        return g;
+        return g_;
     if (name == "π" || name == "pi")
         return kPi;
     for (const auto& [definedName, expression] : block_.definitions)
@@ -73,24 +73,17 @@ double Calculation::named(std::string_view name) const {
                             request_.key);
 }
 
-CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& host, double& g) {
-    g = request.units == Units::Metric ? 9.81 : 32.2;
-    const EquationBlock* block = FindEquationBlock(request.key);
+CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock* block,
+                         CalculationHost& host) {
     if (!block) {
         host.showMessage("This formula has not yet been completed", kAppTitle);
         return CalculationEnd::NoBlock;
     }
-    return Calculate(request, *block, host, g);
-}
-
-CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock& block,
-                         CalculationHost& host, double& g) {
-    g = request.units == Units::Metric ? 9.81 : 32.2;
-    Calculation calc(request, host, block, g);
+    Calculation calc(request, host, *block);
     try {
-        for (const Preparation& step : block.prepare)
+        for (const Preparation& step : block->prepare)
             step(calc);
-        for (const Rule& rule : block.rules) {
+        for (const Rule& rule : block->rules) {
             if (!conditionHolds(rule, calc, host))
                 continue;
             return rule.action(calc) == RuleEnd::StopCalculation ? CalculationEnd::Stopped
@@ -156,22 +149,22 @@ Rule custom(int slot, When when, std::string description,
 namespace constants {
 
 Preparation K(double metric, double english) {
-    return [=](Calculation& calc) { calc.K = calc.metric() ? metric : english; };
+    return [=](Calculation& calc) { calc.setConstantK(calc.metric() ? metric : english); };
 }
 
 Preparation KBySpeedMode(double mphKphMetric, double mphKphEnglish, double ftsMsMetric,
                          double ftsMsEnglish) {
     return [=](Calculation& calc) {
         bool mph = calc.speedMode() == SpeedMode::MphKph;
-        calc.K = calc.metric() ? (mph ? mphKphMetric : ftsMsMetric)
-                               : (mph ? mphKphEnglish : ftsMsEnglish);
+        calc.setConstantK(calc.metric() ? (mph ? mphKphMetric : ftsMsMetric)
+                                        : (mph ? mphKphEnglish : ftsMsEnglish));
     };
 }
 
 Preparation gToOneInMetric() {
     return [](Calculation& calc) {
         if (calc.metric())
-            calc.g = 1;
+            calc.setGravity(1);
     };
 }
 

@@ -36,22 +36,18 @@ enum class CalculationEnd {
     NoBlock,  // the key has no equation block ("This formula has not yet been completed")
 };
 
-// One press of "Calculate": reads the boxes, sets g, finds the key's block,
-// sets K, runs the preparations and the first rule whose condition holds.
-// g is the main window's field: it keeps a block's change until the next run.
-CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& host, double& g);
-// The same with the block given rather than looked up by key.
-CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock& block,
-                         CalculationHost& host, double& g);
-
-const EquationBlock* FindEquationBlock(const std::string& key);
-const std::vector<EquationBlock>& AllEquationBlocks();
+// One press of "Calculate" on the formula whose rules are `block`: reads the
+// boxes, starts from the system's gravity, runs the preparations and the
+// first rule whose condition holds. A block that is missing (null) answers
+// "This formula has not yet been completed".
+CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock* block,
+                         CalculationHost& host);
 
 // The state of one calculation, handed to preparations and custom rules.
 class Calculation : public ExpressionScope {
 public:
     Calculation(const CalculationRequest& request, CalculationHost& host,
-                const EquationBlock& block, double& g);
+                const EquationBlock& block);
 
     const std::string& key() const { return request_.key; }
     Units units() const { return request_.units; }
@@ -61,13 +57,11 @@ public:
     int numVars() const { return request_.numVars; }
 
     double& value(int slot) { return values_.at(slot); }
-    double K = 0;
-    double& g;
     // The block's constant and gravity, as its expressions name them "K" and "g".
-    double constantK() const { return K; }
-    void setConstantK(double k) { K = k; }
-    double gravity() const { return g; }
-    void setGravity(double gravity) { g = gravity; }
+    double constantK() const { return k_; }
+    void setConstantK(double k) { k_ = k; }
+    double gravity() const { return g_; }
+    void setGravity(double gravity) { g_ = gravity; }
 
     // The box's current text (empty for a box that does not exist).
     std::string boxText(int slot) const;
@@ -85,6 +79,8 @@ private:
     CalculationHost& host_;
     const EquationBlock& block_;
     std::array<double, kMaxSlots> values_{};
+    double k_ = 0;
+    double g_ = 0;
 };
 
 } // namespace velquor

@@ -44,9 +44,8 @@ struct Rule {
 
 using Preparation = std::function<void(Calculation&)>;
 
-// The solving rules that one group of formula keys shares.
+// The solving rules of a formula.
 struct EquationBlock {
-    std::vector<std::string> keys;
     std::vector<Preparation> prepare; // K, g and value changes, in order
     // Named sub-expressions the rules refer to ("q", "u", "Fa", "den").
     std::vector<std::pair<std::string, Expression>> definitions;
@@ -74,7 +73,7 @@ namespace constants {
 
 // K chosen by the measurement system alone.
 Preparation K(double metric, double english);
-// K chosen by speed mode and measurement system, as the speed tables give it.
+// K chosen by speed mode and measurement system, as the speed formulas need it.
 Preparation KBySpeedMode(double mphKphMetric, double mphKphEnglish, double ftsMsMetric,
                          double ftsMsEnglish);
 // g set to 1 in the metric system (the block's constant already holds it).

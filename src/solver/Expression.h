@@ -16,7 +16,7 @@ public:
     virtual double named(std::string_view name) const = 0;
 };
 
-// An arithmetic expression written the way the equation tables are written:
+// An arithmetic expression written the way a formula is written on paper:
 //   "([1]² − [2]²) / (K × [3])",  "K × √([1] × g × q)",  "cos(rad([3]))"
 // Slots are [n]; × · * multiply; − - subtract; ² squares (x·x); √ takes the
 // square root of the primary after it; ^ raises to a power; the functions are

@@ -38,11 +38,14 @@ TEST(EntryCheck, TwoResultGroupCountsFromBoxTwo) {
     EXPECT_TRUE(CalculateAllowed(boxes({"", "", "1", "2"}), 3, true));
     EXPECT_TRUE(CalculateAllowed(boxes({"5", "6", "1", "2"}), 3, true));
     EXPECT_FALSE(CalculateAllowed(boxes({"5", "6", "1", ""}), 3, true));
-    EXPECT_TRUE(IsTwoResultGroup("da", "da1"));
-    EXPECT_TRUE(IsTwoResultGroup("ph", "ph2"));
-    EXPECT_TRUE(IsTwoResultGroup("mo", "mo1"));
-    EXPECT_TRUE(IsTwoResultGroup("mo", "mo2"));
-    EXPECT_FALSE(IsTwoResultGroup("mo", "mo3"));
+    EXPECT_TRUE(IsTwoResultGroup("da1"));
+    EXPECT_TRUE(IsTwoResultGroup("ph2"));
+    EXPECT_TRUE(IsTwoResultGroup("mo1"));
+    EXPECT_TRUE(IsTwoResultGroup("mo2"));
+    EXPECT_FALSE(IsTwoResultGroup("mo3"));
+    EXPECT_TRUE(IsTwoResultGroup("da9"));
+    EXPECT_FALSE(IsTwoResultGroup("sp41")); // the same rules offered under speed
+    EXPECT_FALSE(IsTwoResultGroup("zz1"));
 }
 
 } // namespace

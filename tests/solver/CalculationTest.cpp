@@ -77,15 +77,10 @@ TEST(CalculationFrame, AKeyWithoutABlockSaysSo) {
 TEST(CalculationFrame, GravityFollowsTheMeasurementSystem) {
     FakePanel panel({"", "1"});
     panel.solve("ac1", Units::English);
-    EXPECT_EQ(panel.g, 32.2);
+    EXPECT_EQ(panel.texts[0], "32.2");
     panel.texts[0] = "";
     panel.solve("ac1", Units::Metric);
-    EXPECT_EQ(panel.g, 9.81);
-}
-
-TEST(CalculationFrame, EveryBlockCompilesAndNoKeyHasTwo) {
-    EXPECT_NO_THROW(AllEquationBlocks());
-    EXPECT_NO_THROW(FindEquationBlock("ac1"));
+    EXPECT_EQ(panel.texts[0], "9.81");
 }
 
 } // namespace

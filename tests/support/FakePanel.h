@@ -2,6 +2,7 @@
 
 // A bare variable panel for driving the solver without the window's logic:
 // boxes 0..n with their texts and enabled states, recording what is written.
+#include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
 
 #include <string>
@@ -37,10 +38,9 @@ struct FakePanel : CalculationHost {
                          SpeedMode mode = SpeedMode::MphKph, std::string surfaces = "") {
         CalculationRequest request{key, units, mode, std::move(surfaces),
                                    static_cast<int>(texts.size()) - 1};
-        return Calculate(request, *this, g);
+        return Calculate(request, FindEquationBlock(key), *this);
     }
     std::string lastMessage() const { return messages.empty() ? "" : messages.back().second; }
-    double g = 0;
 };
 
 } // namespace velquor::testing

@@ -11,7 +11,8 @@ struct PictureMarkup {
     const char* markup;
 };
 
-// Every formula picture the program draws, one row per picture name.
+// Every formula picture the program draws, one row per picture name, in the
+// order of FormulaPictureNames().
 const std::vector<PictureMarkup>& PictureMarkupTable();
 
 // The markup of a picture, looked up without regard to case; null if none.

@@ -1,4 +1,5 @@
 // Drag-factor, kinetic-energy and radius formulas: their panels and their blocks.
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"
@@ -88,11 +89,11 @@ TEST(DragEnergyRadiusBlocks, EffectiveDragFactorIsRecomputedOverAnEarlierResult)
     EXPECT_TRUE(h->ui.messages.empty()) << h->lastMessage();
 }
 
-TEST(DragEnergyRadiusBlocks, EnergyFromSpeedSetsGravityOnlyInItsMetricKey) {
+TEST(DragEnergyRadiusBlocks, EnergyFromSpeedNeedsGravityOnlyForAWeightInPounds) {
     auto metric = Solve("ke2", Units::Metric, {{0, "20"}, {2, "1500"}});
-    EXPECT_EQ(metric->controller.gravity(), 1); // kept until the next calculation
+    EXPECT_EQ(metric->box(1), "300000"); // ½ m v² in joules
     auto english = Solve("ke4", Units::English, {{0, "44"}, {2, "3000"}});
-    EXPECT_EQ(english->controller.gravity(), 32.2);
+    EXPECT_EQ(english->box(1), ResultText(44.0 * 44 * 3000 / (2 * 32.2)));
 }
 
 class DragEnergyRadiusRecords : public ::testing::TestWithParam<CaptionCase> {};

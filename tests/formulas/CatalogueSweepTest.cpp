@@ -3,7 +3,7 @@
 // a written result or one of the solver's own messages.
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
-#include "catalogue/FormulaRecord.h"
+#include "formulas/Catalogue.h"
 #include "catalogue/FormulaSetup.h"
 #include "solver/Calculation.h"
 #include "support/SolveHarness.h"
@@ -33,11 +33,11 @@ TEST(Catalogue, EveryListedKeyHasARecordAndABlock) {
         SCOPED_TRACE(key);
         const EquationBlock* block = FindEquationBlock(key);
         EXPECT_NE(block, nullptr) << "no equation block";
-        if (key == kContinuousSkidKey)
+        const FormulaDefinition* formula = FindFormula(key);
+        ASSERT_NE(formula, nullptr) << "no definition";
+        if (formula->asksSurfaces)
             continue; // its panel is built from the number of surfaces
-        const FormulaRecord* record = FindFormulaRecord(key);
-        ASSERT_NE(record, nullptr) << "no definition record";
-        const int slots = static_cast<int>(record->slots.size());
+        const int slots = static_cast<int>(formula->panel.size());
         EXPECT_GE(slots, 1);
         EXPECT_LE(slots, kMaxSlots);
         if (!block)

@@ -1,5 +1,6 @@
 // The speed formulas: panels per system and speed category, blocks with their
 // constants per speed mode, and the motorcycle and crush keys that share them.
+#include "base/NumberText.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"
 
@@ -197,17 +198,16 @@ TEST(SpeedBlocks, ContinuousSkidSumsOnlyCompleteNumbers) {
     }
 }
 
-TEST(SpeedBlocks, BarrierSpeedLeavesGAtOneUntilTheNextCalculation) {
+TEST(SpeedBlocks, BarrierSpeedWithGOfOneLeavesTheNextCalculationAlone) {
     Harness h;
     h.setUp("sp41", M, kMph).type({{1, "100000"}, {2, "1500"}}).calculate();
     ASSERT_EQ(h.box(0), "41.5692");
-    EXPECT_EQ(h.controller.gravity(), 1);
     h.setUp("ac1", M).type({{1, "0.7"}}).calculate();
-    EXPECT_EQ(h.controller.gravity(), 9.81);
     EXPECT_EQ(h.box(0), "6.867");
 
     h.setUp("sp42", E, kMph).type({{1, "100000"}, {2, "3000"}}).calculate();
-    EXPECT_EQ(h.controller.gravity(), 32.2); // English weight keeps g
+    EXPECT_EQ(h.box(0), ResultText(0.6802721088435374 * std::sqrt(2 * 100000 * 32.2 / 3000.0)))
+        << "English weight keeps g";
 }
 
 // The two speed categories solve the same physics with separately rounded
