@@ -1,0 +1,246 @@
+#include "uncertainty/Analysis.h"
+
+#include "uncertainty/InputKinds.h"
+#include "uncertainty/MonteCarlo.h"
+#include "uncertainty/NumberFormat.h"
+#include "uncertainty/RangeSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace velquor::uncertainty {
+
+namespace {
+
+constexpr std::size_t kBoxCharacters = 9;
+constexpr double kPercentStep = 0.01;  // "a 1% change of an input"
+constexpr double kPercentLimit = 0.05; // "moves the result by more than 5%"
+constexpr double kDegreeStep = 1;      // "one degree of an angle"
+constexpr double kDegreeLimit = 0.02;  // "moves the result by more than 2%"
+
+std::string describeBox(const FormulaState& state, int slot) {
+    return "box " + std::to_string(slot) + " (" + state.slots[slot].symbol + ")";
+}
+
+// Why a point has no answer when the solver itself shows nothing for it
+// (it reads back a rounded box where the model keeps full precision).
+std::string faultText(const PointOutcome& outcome, const Program& program) {
+    switch (outcome.fault) {
+    case Fault::NegativeRoot:
+    case Fault::NotANumber:
+        return "no answer: square root of a negative number";
+    case Fault::DivisionByZero:
+        return "no answer: division by 0";
+    case Fault::Overflow:
+        return "no answer: overflow";
+    case Fault::Refused:
+        return program.checkMessages.at(outcome.check);
+    case Fault::None:
+        break;
+    }
+    return "no answer";
+}
+
+struct Evaluation {
+    const FormulaModel& model;
+    const std::vector<int>& slots;
+    RangeSearch& search;
+    std::vector<double> outputs;
+
+    // The outputs at a point; false when it has no answer.
+    bool at(const InputValues& point) {
+        outputs.resize(model.program.outputSlots.size());
+        return search.evaluate(point, outputs).ok();
+    }
+};
+
+std::string signedPercent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f%%", 100 * fraction);
+    return text;
+}
+
+// The relative move of an output when one slot changes by ±step (a degree,
+// or a percent of its value); warns in plain words beyond the limit.
+void warnIfIllConditioned(const FormulaState& state, const FormulaModel& model, int slot,
+                          OutputResult& output, int outputIndex, double nominal) {
+    const PanelSlot& input = state.slots[slot];
+    bool angle = IsAngleInput(input);
+    double x = model.values[slot];
+    if (!angle && x == 0)
+        return; // a percent of nothing is no change
+    double step = angle ? kDegreeStep : std::fabs(x) * kPercentStep;
+    double limit = angle ? kDegreeLimit : kPercentLimit;
+    PointEvaluator evaluator(model.program);
+    double moves[2];
+    bool worst = false;
+    for (int side = 0; side < 2; ++side) {
+        std::array<double, kSlots> values = model.values;
+        values[slot] = x + (side == 0 ? step : -step);
+        if (!evaluator.run(values).ok())
+            return; // no answer next to the nominal case: the range says so
+        moves[side] = (evaluator.output(outputIndex) - nominal) / std::fabs(nominal);
+        worst = worst || std::fabs(moves[side]) > limit;
+    }
+    if (!worst)
+        return;
+    std::string change = angle ? std::string("one degree") : std::string("1%");
+    output.warnings.push_back(
+        output.symbol + " depends very strongly on " + input.symbol + ": " + input.symbol + " " +
+        change + " higher moves " + output.symbol + " by " + signedPercent(moves[0]) + ", " +
+        change + " lower by " + signedPercent(moves[1]) + " (more than " +
+        (angle ? "2% per degree" : "5% per 1%") + ")");
+}
+
+void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResult& result,
+                    Evaluation& evaluation) {
+    InputValues nominal;
+    for (const InputSummary& input : result.inputs)
+        nominal.push_back(input.nominal);
+    double total = 0;
+    for (std::size_t k = 0; k < result.inputs.size(); ++k) {
+        SensitivityRow row{static_cast<int>(k), std::nullopt, std::nullopt, 0};
+        InputValues point = nominal;
+        point[k] = result.inputs[k].distribution.low;
+        if (evaluation.at(point))
+            row.atLow = evaluation.outputs[outputIndex];
+        point[k] = result.inputs[k].distribution.high;
+        if (evaluation.at(point))
+            row.atHigh = evaluation.outputs[outputIndex];
+        if (row.atLow && row.atHigh)
+            total += (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow);
+        output.sensitivity.push_back(row);
+    }
+    for (SensitivityRow& row : output.sensitivity)
+        if (row.atLow && row.atHigh && total > 0)
+            row.share = (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow) / total;
+}
+
+RangeEndResult endResult(const FoundEnd& end) {
+    return {end.value, end.at, end.proven, end.bound};
+}
+
+} // namespace
+
+std::string NominalText(double value) {
+    char text[40];
+    for (int digits = 15; digits > 0; --digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value == 0 ? 0.0 : value);
+        if (std::string(text).size() <= kBoxCharacters)
+            return text;
+    }
+    return text;
+}
+
+FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<VariedInput>& varied) {
+    FormulaState prepared = state;
+    std::vector<int> seen;
+    for (const VariedInput& v : varied) {
+        if (v.slot < 0 || v.slot >= static_cast<int>(state.slots.size()))
+            throw std::invalid_argument("box " + std::to_string(v.slot) + " does not exist for " +
+                                        state.key);
+        if (state.slots[v.slot].resultBox)
+            throw std::invalid_argument(describeBox(state, v.slot) +
+                                        " is a result box: Calculate always computes it, so it "
+                                        "cannot be varied");
+        if (std::count(seen.begin(), seen.end(), v.slot))
+            throw std::invalid_argument(describeBox(state, v.slot) + " is varied twice");
+        seen.push_back(v.slot);
+        if (prepared.slots[v.slot].text.empty())
+            prepared.slots[v.slot].text = NominalText(v.distribution.naturalNominal());
+    }
+    std::optional<int> before = ChosenRuleSlot(state);
+    std::optional<int> after = ChosenRuleSlot(prepared);
+    std::optional<int> solved = after ? after : before;
+    if (solved && std::count(seen.begin(), seen.end(), *solved))
+        throw std::invalid_argument(describeBox(state, *solved) +
+                                    " is the box Calculate solves, so it cannot be varied; "
+                                    "leave the box to solve empty");
+    return prepared;
+}
+
+UncertaintyResult Analyse(const UncertaintyRequest& request) {
+    const FormulaState state = PrepareVariedPanel(request.formula, request.varied);
+    const FormulaModel model = BuildFormulaModel(state);
+
+    UncertaintyResult result;
+    result.key = state.key;
+    result.notes = model.notes;
+    std::vector<int> slots;
+    std::vector<Distribution> distributions;
+    RangeProblem problem{&model.program, model.values, {}, {}};
+    for (const VariedInput& v : request.varied) {
+        const PanelSlot& s = state.slots[v.slot];
+        result.inputs.push_back(
+            {v.slot, s.symbol, s.unit, v.distribution, model.values[v.slot], IsAngleInput(s)});
+        slots.push_back(v.slot);
+        distributions.push_back(v.distribution);
+        problem.box.push_back({v.distribution.low, v.distribution.high});
+    }
+    problem.variedSlots = slots;
+    if (model.message) {
+        result.message = model.message;
+        return result;
+    }
+
+    RangeSearch search(problem);
+    Evaluation evaluation{model, slots, search, {}};
+    InputValues nominal;
+    for (const InputSummary& input : result.inputs)
+        nominal.push_back(input.nominal);
+    bool nominalOk = evaluation.at(nominal);
+    std::vector<double> nominalOutputs = evaluation.outputs;
+
+    std::optional<SampleSet> samples;
+    if (request.monteCarlo)
+        samples = DrawSamples(model.program, model.values, slots, distributions,
+                              *request.monteCarlo);
+
+    std::optional<std::pair<InputValues, std::string>> withoutAnswer;
+    if (const auto& failing = search.failingPoint()) {
+        std::array<double, kSlots> values = model.values;
+        for (std::size_t k = 0; k < slots.size(); ++k)
+            values[slots[k]] = failing->at[k];
+        std::vector<std::string> shown = SolverMessagesAt(state, values, slots);
+        withoutAnswer = {failing->at,
+                         shown.empty() ? faultText(failing->outcome, model.program) : shown.front()};
+    }
+
+    for (std::size_t j = 0; j < model.program.outputSlots.size(); ++j) {
+        const int slot = model.program.outputSlots[j];
+        OutputResult output{slot, state.slots[slot].symbol, state.slots[slot].unit, {}, {}, {},
+                            {}, {}};
+        if (nominalOk)
+            output.nominal = nominalOutputs[j];
+        FoundEnd low = search.lowest(static_cast<int>(j));
+        FoundEnd high = search.highest(static_cast<int>(j));
+        output.range.hasAnswer = low.found;
+        output.range.low = endResult(low);
+        output.range.high = endResult(high);
+        output.range.withoutAnswer = withoutAnswer;
+        if (samples)
+            output.monteCarlo =
+                Summarise(samples->values[j], samples->withoutAnswer, *request.monteCarlo);
+        addSensitivity(output, static_cast<int>(j), result, evaluation);
+        if (nominalOk && nominalOutputs[j] != 0)
+            for (int s = 0; s < static_cast<int>(state.slots.size()); ++s)
+                if (!state.slots[s].resultBox && s != slot &&
+                    std::count(model.program.outputSlots.begin(),
+                               model.program.outputSlots.end(), s) == 0)
+                    warnIfIllConditioned(state, model, s, output, static_cast<int>(j),
+                                         nominalOutputs[j]);
+        result.outputs.push_back(std::move(output));
+    }
+    if (!result.outputs.empty() && !result.outputs.front().range.hasAnswer) {
+        std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
+        if (!shown.empty())
+            result.message = shown.front();
+        else if (withoutAnswer)
+            result.message = withoutAnswer->second;
+    }
+    return result;
+}
+
+} // namespace velquor::uncertainty
