@@ -74,24 +74,26 @@ void warnIfIllConditioned(const FormulaState& state, const FormulaModel& model, 
     double step = angle ? kDegreeStep : std::fabs(x) * kPercentStep;
     double limit = angle ? kDegreeLimit : kPercentLimit;
     PointEvaluator evaluator(model.program);
-    double moves[2];
-    bool worst = false;
+    std::string moves[2];
+    bool beyond = false;
     for (int side = 0; side < 2; ++side) {
         std::array<double, kSlots> values = model.values;
         values[slot] = x + (side == 0 ? step : -step);
-        if (!evaluator.run(values).ok())
-            return; // no answer next to the nominal case: the range says so
-        moves[side] = (evaluator.output(outputIndex) - nominal) / std::fabs(nominal);
-        worst = worst || std::fabs(moves[side]) > limit;
+        if (!evaluator.run(values).ok()) {
+            moves[side] = "leaves no answer";
+            continue;
+        }
+        double move = (evaluator.output(outputIndex) - nominal) / std::fabs(nominal);
+        moves[side] = "moves " + output.symbol + " by " + signedPercent(move);
+        beyond = beyond || std::fabs(move) > limit;
     }
-    if (!worst)
+    if (!beyond)
         return;
     std::string change = angle ? std::string("one degree") : std::string("1%");
-    output.warnings.push_back(
-        output.symbol + " depends very strongly on " + input.symbol + ": " + input.symbol + " " +
-        change + " higher moves " + output.symbol + " by " + signedPercent(moves[0]) + ", " +
-        change + " lower by " + signedPercent(moves[1]) + " (more than " +
-        (angle ? "2% per degree" : "5% per 1%") + ")");
+    output.warnings.push_back(output.symbol + " depends very strongly on " + input.symbol + ": " +
+                              input.symbol + " " + change + " higher " + moves[0] + ", " + change +
+                              " lower " + moves[1] + " (more than " +
+                              (angle ? "2% per degree" : "5% per 1%") + ")");
 }
 
 void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResult& result,

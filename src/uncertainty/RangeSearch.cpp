@@ -118,8 +118,15 @@ FoundEnd RangeSearch::search(int output, int sign) {
     for (const InputPoint& corner : corners_)
         tryPoint(corner, output, sign, end);
     auto best = [&] { return end.found ? sign * end.value : kInfinity; };
+    // Relative to the end; an end at or near 0 is held to a part in 1E12 of
+    // the largest value seen at the corners instead.
+    double scale = 0;
+    for (const InputPoint& corner : corners_)
+        if (evaluate(corner, outputs_).ok())
+            scale = std::max(scale, std::fabs(outputs_[output]));
     auto tolerance = [&] {
-        return end.found ? kRelativeTolerance * std::fabs(end.value) + 1e-300 : 0.0;
+        return end.found ? kRelativeTolerance * std::max(std::fabs(end.value), 1e-5 * scale)
+                         : 0.0;
     };
     auto later = [](const Node& a, const Node& b) { return a.bound > b.bound; };
     std::priority_queue<Node, std::vector<Node>, decltype(later)> queue(later);
@@ -131,7 +138,12 @@ FoundEnd RangeSearch::search(int output, int sign) {
         queue.push(root);
     }
     bool stoppedEarly = false;
+    long nextPolish = 64;
     while (!queue.empty()) {
+        if (end.found && end.boxes >= nextPolish) {
+            polish(end, output, sign);
+            nextPolish *= 4;
+        }
         if (queue.top().bound >= best() - tolerance())
             break; // nothing left can beat the best value by more than the tolerance
         if (end.boxes >= kBoxBudget) {
@@ -164,7 +176,7 @@ FoundEnd RangeSearch::search(int output, int sign) {
     }
     double provenObjective = queue.empty() ? best() : std::min(best(), queue.top().bound);
     if (end.found)
-        polish(end, output, sign);
+        polish(end, output, sign); // the place; the value can only get better
     end.proven = end.found && !stoppedEarly;
     end.bound = sign * provenObjective;
     return end;
@@ -177,10 +189,12 @@ double RangeSearch::slopeAt(const InputPoint& at, int output, int k) {
 
 // The value at an interior end is flat, so the search pins the value long
 // before it pins the place. Along each input that is not at a bound, the
-// place is sharpened to where the derivative changes sign (bisection on its
-// sign), kept only where the value is at least as good.
+// place is moved to where the derivative changes sign (bracketed by steps
+// growing eightfold, then bisected), and kept only where the value is at
+// least as good. Run now and then during the search, it also finds ends that
+// bisection alone never lands on exactly (a closing speed of 0 at an angle of 0).
 void RangeSearch::polish(FoundEnd& end, int output, int sign) {
-    constexpr int kRounds = 3;
+    constexpr int kRounds = 2;
     constexpr int kBisections = 60;
     for (int round = 0; round < kRounds; ++round) {
         for (int k = 0; k < n_; ++k) {
@@ -194,18 +208,23 @@ void RangeSearch::polish(FoundEnd& end, int output, int sign) {
                 p[k] = x;
                 return sign * slopeAt(p, output, k);
             };
-            double step = full.width() * 1e-4;
-            double lo = std::max(full.lo, at[k] - step), hi = std::min(full.hi, at[k] + step);
-            if (!(slope(lo) < 0 && slope(hi) > 0))
-                continue;
-            for (int i = 0; i < kBisections && lo < hi; ++i) {
-                double mid = lo + (hi - lo) / 2;
-                (slope(mid) < 0 ? lo : hi) = mid;
+            double lo = at[k], hi = at[k];
+            for (double step = full.width() * 1e-6; lo > full.lo && !(slope(lo) < 0); step *= 8)
+                lo = std::max(full.lo, at[k] - step);
+            for (double step = full.width() * 1e-6; hi < full.hi && !(slope(hi) > 0); step *= 8)
+                hi = std::min(full.hi, at[k] + step);
+            if (slope(lo) < 0 && slope(hi) > 0) {
+                for (int i = 0; i < kBisections && lo < hi; ++i) {
+                    double mid = lo + (hi - lo) / 2;
+                    (slope(mid) < 0 ? lo : hi) = mid;
+                }
+                at[k] = lo + (hi - lo) / 2;
+            } else {
+                at[k] = slope(lo) >= 0 ? lo : hi; // falls all the way to a bound
             }
-            at[k] = lo + (hi - lo) / 2;
             if (!evaluate(at, outputs_).ok())
                 continue;
-            if (sign * outputs_[output] <= sign * end.value) {
+            if (sign * outputs_[output] < sign * end.value) {
                 end.value = outputs_[output];
                 end.at = at;
             }

@@ -41,7 +41,7 @@ struct FailingPoint {
 class RangeSearch {
 public:
     static constexpr double kRelativeTolerance = 1e-7; // well inside the 1E-6 promised
-    static constexpr long kBoxBudget = 40000;
+    static constexpr long kBoxBudget = 20000;
 
     explicit RangeSearch(const RangeProblem& problem);
 
