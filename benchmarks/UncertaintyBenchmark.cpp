@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -139,6 +140,7 @@ void runProcess(benchmark::State& state, std::vector<std::string> arguments) {
     posix_spawn_file_actions_t quiet; // what the process prints is not measured
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    double childSeconds = 0;
     for (auto _ : state) {
         pid_t pid = 0;
         if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
@@ -146,24 +148,31 @@ void runProcess(benchmark::State& state, std::vector<std::string> arguments) {
             break;
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        childSeconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                        1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the process failed");
             break;
         }
     }
     posix_spawn_file_actions_destroy(&quiet);
+    // The process's own CPU time: on a busy machine the wall time mostly
+    // measures the other processes.
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter(1000 * childSeconds, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ProcessBareCoreApplication(benchmark::State& state) {
     runProcess(state, {VELQUOR_BARE_CORE_APP});
 }
-BENCHMARK(BM_ProcessBareCoreApplication)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessBareCoreApplication)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_ProcessSolve(benchmark::State& state) {
     runProcess(state, {VELQUOR_CLI, "solve", "sp1", "--set", "1=20", "--set", "2=0.7"});
 }
-BENCHMARK(BM_ProcessSolve)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessSolve)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 } // namespace velquor::uncertainty

@@ -1,9 +1,9 @@
 // velquor-cli: the program's logic, scriptable.
 #include "cli/Args.h"
+#include "cli/Drawing.h"
 #include "cli/Verbs.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <iostream>
@@ -83,17 +83,6 @@ void printUsage(std::ostream& out) {
     out << kUncertaintyHelp;
 }
 
-// The application object the verb needs: a GUI one only for verbs that draw
-// (offscreen unless told otherwise); the others need no display, no runtime
-// directory and none of the start-up time of a GUI.
-std::unique_ptr<QCoreApplication> makeApplication(bool draws, int& argc, char** argv) {
-    if (!draws)
-        return std::make_unique<QCoreApplication>(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -108,8 +97,17 @@ int main(int argc, char** argv) {
     for (const auto& verb : velquor::cli::AllVerbs()) {
         if (arguments[0] != verb.name)
             continue;
+        // A verb that draws gets a GUI application object; the others need no
+        // display, no runtime directory and none of a GUI's start-up time.
         int qtArgc = 1;
-        auto app = makeApplication(verb.drawsWith(arguments), qtArgc, argv);
+        std::unique_ptr<QCoreApplication> app;
+        try {
+            app = verb.drawsWith(arguments) ? velquor::cli::StartDrawing(qtArgc, argv)
+                                            : std::make_unique<QCoreApplication>(qtArgc, argv);
+        } catch (const std::exception& e) {
+            std::cerr << "velquor-cli " << verb.name << ": " << e.what() << "\n";
+            return 1;
+        }
         // The same names as the desktop program: both share the user's template.
         QCoreApplication::setApplicationName("Velquor");
         QCoreApplication::setOrganizationName("Brisquel Labs");
