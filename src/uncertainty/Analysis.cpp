@@ -182,10 +182,13 @@ UncertaintyResult Analyse(const UncertaintyRequest& request) {
         problem.box.push_back({v.distribution.low, v.distribution.high});
     }
     problem.variedSlots = slots;
-    if (model.message) {
+    if (model.solvesNothing)
+        result.notes.push_back("Calculate solves no box here: every box this formula can solve "
+                               "is filled");
+    if (model.message)
         result.message = model.message;
+    if (model.solvesNothing || model.message)
         return result;
-    }
 
     RangeSearch search(problem);
     Evaluation evaluation{model, slots, search, {}};

@@ -185,9 +185,10 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
 
     auto chosen = std::find_if(block->rules.begin(), block->rules.end(),
                                [&](const Rule& rule) { return conditionHolds(rule, state); });
-    if (chosen == block->rules.end())
-        throw ModelError("no rule of \"" + state.key +
-                         "\" applies: every box it can solve is filled");
+    if (chosen == block->rules.end()) {
+        model.solvesNothing = true;
+        return model;
+    }
     model.ruleSlot = chosen->slot;
     switch (chosen->kind) {
     case RuleKind::Solve:

@@ -34,6 +34,7 @@ struct FormulaState {
 struct FormulaModel {
     int ruleSlot = -1;                  // the slot the chosen rule names (-1: none)
     std::optional<std::string> message; // the chosen rule shows a message instead
+    bool solvesNothing = false;          // no rule applies: every box it can solve is filled
     Program program;                    // writes program.outputSlots
     std::array<double, kSlots> values{}; // what "Calculate" reads from the boxes
     std::vector<std::string> notes;      // where this reading differs from the boxes'

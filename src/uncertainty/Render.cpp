@@ -217,7 +217,13 @@ std::vector<std::string> RenderHumanLines(const UncertaintyResult& result) {
     lines.push_back(varied);
     for (const std::string& note : result.notes)
         lines.push_back("  note: " + note);
-    if (result.outputs.empty() || !result.outputs.front().range.hasAnswer) {
+    if (result.outputs.empty()) {
+        if (result.message)
+            lines.push_back("  Calculate shows a message, not a result: \"" + *result.message +
+                            "\"");
+        return lines;
+    }
+    if (!result.outputs.front().range.hasAnswer) {
         lines.push_back("  no answer for any combination of the ranges" +
                         (result.message ? ": \"" + *result.message + "\"" : std::string()));
         return lines;

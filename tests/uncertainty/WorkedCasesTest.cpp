@@ -123,6 +123,14 @@ TEST(MessageRule, NothingToVary) {
                                   {{1, "25..35"}});
     EXPECT_TRUE(r.outputs.empty());
     EXPECT_EQ(r.message, "You cannot calculate for 't'");
+    // The masses of mo7 are never solved: with the speeds filled nothing is.
+    UncertaintyResult none = analyse(
+        "mo7", 9, {{0, "20"}, {1, "0"}, {2, "10"}, {3, "15"}, {5, "1000"}}, {{4, "1400..1600"}});
+    EXPECT_TRUE(none.outputs.empty());
+    EXPECT_FALSE(none.message);
+    ASSERT_EQ(none.notes.size(), 1u);
+    EXPECT_EQ(none.notes[0],
+              "Calculate solves no box here: every box this formula can solve is filled");
 }
 
 // -------------------------------------------------------------- Monte Carlo
