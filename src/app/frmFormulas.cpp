@@ -2,12 +2,12 @@
 
 #include "app/MainLayout.h"
 #include "app/VariablePanel.h"
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 
 #include <QAction>
 #include <QApplication>

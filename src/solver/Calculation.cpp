@@ -1,8 +1,8 @@
 #include "solver/Calculation.h"
 
+#include "base/AppError.h"
+#include "base/NumberText.h"
 #include "solver/Angles.h"
-#include "solver/AppError.h"
-#include "solver/NumberText.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #include "solver/Expression.h"
 
+#include "base/AppError.h"
 #include "solver/Angles.h"
-#include "solver/AppError.h"
 
 #include <cctype>
 #include <cmath>

@@ -24,7 +24,7 @@ using namespace velquor;
 namespace {
 
 QString helpDirectory() {
-    return QFileInfo(QString(__FILE__)).dir().absoluteFilePath("../../resources/help/");
+    return QStringLiteral(VELQUOR_SOURCE_DIR "/resources/help/");
 }
 
 // Runs `action`, which opens a modal message box, and returns the box's text
