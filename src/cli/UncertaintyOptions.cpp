@@ -1,6 +1,6 @@
 #include "cli/UncertaintyOptions.h"
 
-#include "solver/NumberText.h"
+#include "base/NumberText.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -88,7 +88,8 @@ std::optional<UncertaintyOptions> ParseUncertaintyOptions(const Args& args,
     if (above)
         options.monteCarlo.threshold = uncertainty::Threshold{true, parseNumber(*above, "--above")};
     if (below)
-        options.monteCarlo.threshold = uncertainty::Threshold{false, parseNumber(*below, "--below")};
+        options.monteCarlo.threshold =
+            uncertainty::Threshold{false, parseNumber(*below, "--below")};
     return options;
 }
 

@@ -200,8 +200,8 @@ UncertaintyResult Analyse(const UncertaintyRequest& request) {
 
     std::optional<SampleSet> samples;
     if (request.monteCarlo)
-        samples = DrawSamples(model.program, model.values, slots, distributions,
-                              *request.monteCarlo);
+        samples =
+            DrawSamples(model.program, model.values, slots, distributions, *request.monteCarlo);
 
     std::optional<std::pair<InputValues, std::string>> withoutAnswer;
     if (const auto& failing = search.failingPoint()) {
@@ -209,14 +209,14 @@ UncertaintyResult Analyse(const UncertaintyRequest& request) {
         for (std::size_t k = 0; k < slots.size(); ++k)
             values[slots[k]] = failing->at[k];
         std::vector<std::string> shown = SolverMessagesAt(state, values, slots);
-        withoutAnswer = {failing->at,
-                         shown.empty() ? faultText(failing->outcome, model.program) : shown.front()};
+        withoutAnswer = {failing->at, shown.empty() ? faultText(failing->outcome, model.program)
+                                                    : shown.front()};
     }
 
     for (std::size_t j = 0; j < model.program.outputSlots.size(); ++j) {
         const int slot = model.program.outputSlots[j];
-        OutputResult output{slot, state.slots[slot].symbol, state.slots[slot].unit, {}, {}, {},
-                            {}, {}};
+        OutputResult output{slot, state.slots[slot].symbol, state.slots[slot].unit, {}, {}, {}, {},
+                            {}};
         if (nominalOk)
             output.nominal = nominalOutputs[j];
         FoundEnd low = search.lowest(static_cast<int>(j));
@@ -232,8 +232,8 @@ UncertaintyResult Analyse(const UncertaintyRequest& request) {
         if (nominalOk && nominalOutputs[j] != 0)
             for (int s = 0; s < static_cast<int>(state.slots.size()); ++s)
                 if (!state.slots[s].resultBox && s != slot &&
-                    std::count(model.program.outputSlots.begin(),
-                               model.program.outputSlots.end(), s) == 0)
+                    std::count(model.program.outputSlots.begin(), model.program.outputSlots.end(),
+                               s) == 0)
                     warnIfIllConditioned(state, model, s, output, static_cast<int>(j),
                                          nominalOutputs[j]);
         result.outputs.push_back(std::move(output));

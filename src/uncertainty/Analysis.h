@@ -88,7 +88,7 @@ struct MonteCarloResult {
 };
 
 struct SensitivityRow {
-    int input; // index into UncertaintyResult::inputs
+    int input;                           // index into UncertaintyResult::inputs
     std::optional<double> atLow, atHigh; // the result at the input's ends, others nominal
     double share = 0;                    // swing² / Σ swing²
 };
@@ -109,7 +109,7 @@ struct OutputResult {
 struct UncertaintyResult {
     std::string key;
     std::vector<InputSummary> inputs;
-    std::vector<OutputResult> outputs; // empty when the rule shows a message
+    std::vector<OutputResult> outputs;  // empty when the rule shows a message
     std::optional<std::string> message; // the rule "Calculate" chooses shows this
     std::vector<std::string> notes;
 };

@@ -21,8 +21,7 @@ double number(const std::string& text, const std::string& spec) {
                        : std::strtod(begin, &end);
     if (text.empty() || end != begin + text.size() || !std::isfinite(value) ||
         text.find_first_of("xXnN") != std::string::npos) // no hex, inf or nan
-        throw SpecError("\"" + spec + "\" is not " + kForms + ": \"" + text +
-                        "\" is not a number");
+        throw SpecError("\"" + spec + "\" is not " + kForms + ": \"" + text + "\" is not a number");
     return value;
 }
 
@@ -70,8 +69,8 @@ std::string Distribution::describe() const {
         return FormatInput(low) + ".." + FormatInput(high) + " (triangular, mode " +
                FormatInput(mode) + ")";
     case Shape::Normal:
-        return FormatInput(low) + ".." + FormatInput(high) + " (normal, mean " +
-               FormatInput(mean) + ", SD " + FormatInput(sd) + ")";
+        return FormatInput(low) + ".." + FormatInput(high) + " (normal, mean " + FormatInput(mean) +
+               ", SD " + FormatInput(sd) + ")";
     case Shape::Uniform:
         break;
     }

@@ -13,9 +13,9 @@ struct Distribution {
     Shape shape = Shape::Uniform;
     double low = 0;
     double high = 0;
-    double mode = 0; // Triangular
-    double mean = 0; // Normal
-    double sd = 0;   // Normal
+    double mode = 0;  // Triangular
+    double mean = 0;  // Normal
+    double sd = 0;    // Normal
     std::string text; // as the user wrote it
 
     // The value an empty box stands for: the middle, the mode or the mean.

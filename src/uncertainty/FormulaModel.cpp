@@ -3,8 +3,8 @@
 // expressions. Everything else in the engine works on the compiled Program.
 #include "uncertainty/FormulaModel.h"
 
+#include "base/NumberText.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 #include "uncertainty/RuleModels.h"
 
 #include <algorithm>
@@ -51,10 +51,6 @@ CalculationRequest requestFor(const FormulaState& state) {
             static_cast<int>(state.slots.size()) - 1};
 }
 
-double startingGravity(const FormulaState& state) {
-    return state.units == Units::Metric ? 9.81 : 32.2;
-}
-
 bool exists(const FormulaState& state, int slot) {
     return slot >= 0 && slot < static_cast<int>(state.slots.size());
 }
@@ -74,8 +70,7 @@ bool conditionHolds(const Rule& rule, const FormulaState& state) {
 std::string surfaceSumSource(const FormulaState& state) {
     std::optional<double> answer = WholeNumber(state.surfaces);
     double rows = answer ? std::nearbyint(*answer) : 0;
-    int last = static_cast<int>(
-        std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
+    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
     std::string sum;
     for (int i = 1; i <= last; ++i)
         if (WholeNumber(state.slots[i].text))
@@ -127,7 +122,7 @@ std::vector<std::string> SolverMessagesAt(const FormulaState& state,
     PanelHost host(state);
     for (int slot : changedSlots)
         host.setText(slot, fullPrecisionText(values[slot]));
-    double g = startingGravity(state);
+    double g = Gravity(state.units);
     Calculate(requestFor(state), host, g);
     return host.messages;
 }
@@ -153,7 +148,7 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
     // K, g and the changed values, from the block's own preparations.
     PanelHost host(state);
     CalculationRequest request = requestFor(state);
-    double g = startingGravity(state);
+    double g = Gravity(state.units);
     Calculation probe(request, host, *block, g);
     for (const Preparation& step : block->prepare)
         step(probe);
@@ -177,9 +172,10 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         std::array<double, kSlots> values = model.values;
         PointEvaluator(prepared).run(values);
         for (int i = 0; i < kSlots; ++i)
-            if (!(values[i] == probe.slot(i)) && !(std::isnan(values[i]) && std::isnan(probe.slot(i))))
-                throw ModelError("the preparations of \"" + state.key +
-                                 "\" change slot " + std::to_string(i) +
+            if (!(values[i] == probe.slot(i)) &&
+                !(std::isnan(values[i]) && std::isnan(probe.slot(i))))
+                throw ModelError("the preparations of \"" + state.key + "\" change slot " +
+                                 std::to_string(i) +
                                  " in a way the uncertainty engine does not model");
     }
 

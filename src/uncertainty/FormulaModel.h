@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solver/Units.h"
+#include "base/Units.h"
 #include "uncertainty/Program.h"
 
 #include <array>
@@ -32,10 +32,10 @@ struct FormulaState {
 // The rule that "Calculate" chooses for a panel, compiled as a function of
 // the slot values in full precision.
 struct FormulaModel {
-    int ruleSlot = -1;                  // the slot the chosen rule names (-1: none)
-    std::optional<std::string> message; // the chosen rule shows a message instead
+    int ruleSlot = -1;                   // the slot the chosen rule names (-1: none)
+    std::optional<std::string> message;  // the chosen rule shows a message instead
     bool solvesNothing = false;          // no rule applies: every box it can solve is filled
-    Program program;                    // writes program.outputSlots
+    Program program;                     // writes program.outputSlots
     std::array<double, kSlots> values{}; // what "Calculate" reads from the boxes
     std::vector<std::string> notes;      // where this reading differs from the boxes'
 };

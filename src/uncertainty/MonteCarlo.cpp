@@ -95,8 +95,8 @@ MonteCarloResult Summarise(std::vector<double>& samples, long long withoutAnswer
 
     if (settings.threshold) {
         auto [low, high] = WilsonInterval(beyond, n);
-        r.threshold = ThresholdResult{*settings.threshold, static_cast<double>(beyond) / n, low,
-                                      high};
+        r.threshold =
+            ThresholdResult{*settings.threshold, static_cast<double>(beyond) / n, low, high};
     }
 
     r.histogramLow = r.min;

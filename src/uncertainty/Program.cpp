@@ -60,8 +60,8 @@ void ProgramBuilder::compile(const Node& node) {
         return emit(Op::Square);
     case Node::Kind::Call: {
         static const std::map<std::string, Op> functions = {
-            {"sqrt", Op::Sqrt}, {"sin", Op::Sin},   {"cos", Op::Cos}, {"tan", Op::Tan},
-            {"atan", Op::Atan}, {"rad", Op::Rad},   {"abs", Op::Abs}};
+            {"sqrt", Op::Sqrt}, {"sin", Op::Sin}, {"cos", Op::Cos}, {"tan", Op::Tan},
+            {"atan", Op::Atan}, {"rad", Op::Rad}, {"abs", Op::Abs}};
         compile(*node.left);
         return emit(functions.at(node.name));
     }
@@ -397,8 +397,8 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
             break;
         case Op::Abs: {
             Interval v = top->value;
-            Interval sign = v.lo > 0 ? Interval::point(1)
-                                     : (v.hi < 0 ? Interval::point(-1) : Interval{-1, 1});
+            Interval sign =
+                v.lo > 0 ? Interval::point(1) : (v.hi < 0 ? Interval::point(-1) : Interval{-1, 1});
             scaleSlope(*top, sign, n);
             top->value = abs(v);
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Slots.h"
 #include "solver/Expression.h"
 #include "uncertainty/Interval.h"
 
@@ -11,7 +12,7 @@
 
 namespace velquor::uncertainty {
 
-inline constexpr int kSlots = 12;
+inline constexpr int kSlots = kMaxSlots;
 
 // Why a point has no answer, in the solver's terms.
 enum class Fault : std::uint8_t {
@@ -43,14 +44,14 @@ enum class Op : std::uint8_t {
     Atan,
     Rad,
     Abs,
-    ArcSinDeg,       // the solver's ArcSinDeg; its argument is checked first
+    ArcSinDeg,        // the solver's ArcSinDeg; its argument is checked first
     RequireUnitRatio, // pops r; |r| > 1 refuses the point
     Output,
 };
 
 struct Instruction {
     Op op;
-    int index = 0;      // slot, temporary, output or check number
+    int index = 0; // slot, temporary, output or check number
     double constant = 0;
 };
 

@@ -125,8 +125,7 @@ FoundEnd RangeSearch::search(int output, int sign) {
         if (evaluate(corner, outputs_).ok())
             scale = std::max(scale, std::fabs(outputs_[output]));
     auto tolerance = [&] {
-        return end.found ? kRelativeTolerance * std::max(std::fabs(end.value), 1e-5 * scale)
-                         : 0.0;
+        return end.found ? kRelativeTolerance * std::max(std::fabs(end.value), 1e-5 * scale) : 0.0;
     };
     auto later = [](const Node& a, const Node& b) { return a.bound > b.bound; };
     std::priority_queue<Node, std::vector<Node>, decltype(later)> queue(later);

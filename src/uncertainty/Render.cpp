@@ -56,11 +56,13 @@ void rangeLines(std::vector<std::string>& lines, const UncertaintyResult& result
     lines.push_back("    lowest  " + FormatValue(r.low.value) + " at " + where(result, r.low.at));
     lines.push_back("    highest " + FormatValue(r.high.value) + " at " + where(result, r.high.at));
     if (!r.low.proven)
-        lines.push_back("    not proven: the search stopped at its limit; the lowest lies between " +
-                        FormatValue(r.low.provenBound) + " and " + FormatValue(r.low.value));
+        lines.push_back(
+            "    not proven: the search stopped at its limit; the lowest lies between " +
+            FormatValue(r.low.provenBound) + " and " + FormatValue(r.low.value));
     if (!r.high.proven)
-        lines.push_back("    not proven: the search stopped at its limit; the highest lies between " +
-                        FormatValue(r.high.value) + " and " + FormatValue(r.high.provenBound));
+        lines.push_back(
+            "    not proven: the search stopped at its limit; the highest lies between " +
+            FormatValue(r.high.value) + " and " + FormatValue(r.high.provenBound));
     if (r.withoutAnswer)
         lines.push_back("    the range covers only the combinations that have an answer; at " +
                         where(result, r.withoutAnswer->first) + " there is none: \"" +
@@ -97,8 +99,8 @@ void sensitivityLines(std::vector<std::string>& lines, const UncertaintyResult& 
         const InputSummary& input = result.inputs[row.input];
         lines.push_back("    " + input.symbol + ": " + FormatInput(input.distribution.low) +
                         " -> " + optionalValue(row.atLow) + ", " +
-                        FormatInput(input.distribution.high) + " -> " +
-                        optionalValue(row.atHigh) + "; share " + FormatPercent(row.share));
+                        FormatInput(input.distribution.high) + " -> " + optionalValue(row.atHigh) +
+                        "; share " + FormatPercent(row.share));
     }
     for (const std::string& warning : output.warnings)
         lines.push_back("  warning: " + warning);
@@ -254,8 +256,8 @@ std::string RenderJsonMembers(const UncertaintyResult& result) {
     if (result.outputs.size() > 1) {
         out += ",\"more_results\":[";
         for (std::size_t j = 1; j < result.outputs.size(); ++j)
-            out += std::string(j > 1 ? "," : "") + "{" + jsonResult(result, result.outputs[j]) +
-                   "}";
+            out +=
+                std::string(j > 1 ? "," : "") + "{" + jsonResult(result, result.outputs[j]) + "}";
         out += "]";
     }
     return out;

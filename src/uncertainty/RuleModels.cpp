@@ -81,9 +81,9 @@ struct ValuePreparation {
 
 const std::vector<ValuePreparation>& valuePreparations() {
     static const std::vector<ValuePreparation> preparations = {
-        {{"fa4"}, assign(1, "[1] / 100")},           // the grade is typed in percent
-        {{"fa3", "fa7"}, assign(3, "−abs([3])")},    // downhill whatever the sign typed
-        {{"ro6", "ro7"}, assign(1, "[1]²")},         // the block works with the squared speed
+        {{"fa4"}, assign(1, "[1] / 100")},        // the grade is typed in percent
+        {{"fa3", "fa7"}, assign(3, "−abs([3])")}, // downhill whatever the sign typed
+        {{"ro6", "ro7"}, assign(1, "[1]²")},      // the block works with the squared speed
     };
     return preparations;
 }

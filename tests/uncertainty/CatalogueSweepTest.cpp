@@ -1,13 +1,12 @@
 // Every formula of the catalogue, in both systems and both speed modes, each
-// of its boxes solved in turn: a small range and a 1,000-sample Monte Carlo over all its inputs, without an
-// exception or a non-finite number. The full-precision nominal must agree
-// with what "Calculate" writes, which also proves that the engine chose the
-// same rule, constants and preparations as the solver; and no Monte Carlo
-// sample may fall outside a proven range.
+// of its boxes solved in turn: a small range and a 1,000-sample Monte Carlo over all its inputs,
+// without an exception or a non-finite number. The full-precision nominal must agree with what
+// "Calculate" writes, which also proves that the engine chose the same rule, constants and
+// preparations as the solver; and no Monte Carlo sample may fall outside a proven range.
 #include "FormulaPanel.h"
 
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
-#include "solver/NumberText.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/InputKinds.h"
 
@@ -140,8 +139,8 @@ TEST(CatalogueSweep, EveryFormulaInBothSystemsAndSpeedModes) {
         const bool calculateShowedMessage = !panel.ui().messages.empty();
         for (const OutputResult& out : result.outputs) {
             if (calculateShowedMessage) {
-                EXPECT_FALSE(out.nominal) << where << ": Calculate showed \""
-                                          << panel.ui().messages.front().text << "\"";
+                EXPECT_FALSE(out.nominal)
+                    << where << ": Calculate showed \"" << panel.ui().messages.front().text << "\"";
                 continue;
             }
             ASSERT_TRUE(out.nominal) << where << " " << out.symbol;

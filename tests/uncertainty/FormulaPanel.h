@@ -27,8 +27,11 @@ public:
     }
 
     FormulaState state() const {
-        FormulaState s{controller_->selectedKey(), controller_->units(),
-                       controller_->speedMode(), controller_->surfaces(), {}};
+        FormulaState s{controller_->selectedKey(),
+                       controller_->units(),
+                       controller_->speedMode(),
+                       controller_->surfaces(),
+                       {}};
         for (const PanelRow& row : controller_->rows()) {
             if (!row.visible)
                 break;

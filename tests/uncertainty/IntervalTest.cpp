@@ -26,32 +26,53 @@ TEST_P(Enclosures, HoldEveryPointAndAreTight) {
     for (int i = 0; i <= 1000; ++i) {
         double x = c.x.lo + (c.x.hi - c.x.lo) * i / 1000;
         double y = c.f(x);
-        EXPECT_TRUE(r.contains(y)) << c.name << " at " << x << ": " << y << " not in [" << r.lo
-                                   << ", " << r.hi << "]";
+        EXPECT_TRUE(r.contains(y))
+            << c.name << " at " << x << ": " << y << " not in [" << r.lo << ", " << r.hi << "]";
     }
     EXPECT_NEAR(r.lo, c.expected.lo, 1e-12);
     EXPECT_NEAR(r.hi, c.expected.hi, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Functions, Enclosures,
-    ::testing::Values(
-        EnclosureCase{"SquareThroughZero", [](Interval a) { return square(a); },
-                      [](double x) { return x * x; }, {-2, 3}, {0, 9}},
-        EnclosureCase{"SinOverItsTop", [](Interval a) { return sin(a); },
-                      [](double x) { return std::sin(x); }, {1, 2}, {std::sin(1.0), 1}},
-        EnclosureCase{"CosOverItsBottom", [](Interval a) { return cos(a); },
-                      [](double x) { return std::cos(x); }, {3, 4}, {-1, std::cos(4.0)}},
-        EnclosureCase{"CosAroundZero", [](Interval a) { return cos(a); },
-                      [](double x) { return std::cos(x); }, {-0.5, 0.25}, {std::cos(0.5), 1}},
-        EnclosureCase{"ProductOfSigns", [](Interval a) { return a * Interval{-3, 2}; },
-                      [](double x) { return x * -3; }, {-1, 4}, {-12, 8}},
-        EnclosureCase{"RootOfThePositivePart", [](Interval a) { return sqrtNonNegative(a); },
-                      [](double x) { return std::sqrt(std::max(x, 0.0)); }, {-1, 4}, {0, 2}},
-        EnclosureCase{"TanWithoutPole", [](Interval a) { return tan(a); },
-                      [](double x) { return std::tan(x); }, {-1, 1},
-                      {std::tan(-1.0), std::tan(1.0)}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Functions, Enclosures,
+                         ::testing::Values(EnclosureCase{"SquareThroughZero",
+                                                         [](Interval a) { return square(a); },
+                                                         [](double x) { return x * x; },
+                                                         {-2, 3},
+                                                         {0, 9}},
+                                           EnclosureCase{"SinOverItsTop",
+                                                         [](Interval a) { return sin(a); },
+                                                         [](double x) { return std::sin(x); },
+                                                         {1, 2},
+                                                         {std::sin(1.0), 1}},
+                                           EnclosureCase{"CosOverItsBottom",
+                                                         [](Interval a) { return cos(a); },
+                                                         [](double x) { return std::cos(x); },
+                                                         {3, 4},
+                                                         {-1, std::cos(4.0)}},
+                                           EnclosureCase{"CosAroundZero",
+                                                         [](Interval a) { return cos(a); },
+                                                         [](double x) { return std::cos(x); },
+                                                         {-0.5, 0.25},
+                                                         {std::cos(0.5), 1}},
+                                           EnclosureCase{"ProductOfSigns",
+                                                         [](Interval a) {
+                                                             return a * Interval{-3, 2};
+                                                         },
+                                                         [](double x) { return x * -3; },
+                                                         {-1, 4},
+                                                         {-12, 8}},
+                                           EnclosureCase{
+                                               "RootOfThePositivePart",
+                                               [](Interval a) { return sqrtNonNegative(a); },
+                                               [](double x) { return std::sqrt(std::max(x, 0.0)); },
+                                               {-1, 4},
+                                               {0, 2}},
+                                           EnclosureCase{"TanWithoutPole",
+                                                         [](Interval a) { return tan(a); },
+                                                         [](double x) { return std::tan(x); },
+                                                         {-1, 1},
+                                                         {std::tan(-1.0), std::tan(1.0)}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Enclosures, TanOverAPoleIsTheWholeLine) {
     Interval r = tan(Interval{1, 2});

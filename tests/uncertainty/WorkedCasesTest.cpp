@@ -76,18 +76,40 @@ TEST_P(ExactRange, EndsAreReachedAndProven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExactRange,
-    ::testing::Values(
-        RangeCase{"SkidSpeedAtTheCorners", "sp1", kSpeedMphKph, {},
-                  {{1, "20..24"}, {2, "0.65..0.75"}}, "57.5085", "67.6701", {"20", "0.65"}},
-        RangeCase{"DragFactorFromSpeedAndDistance", "sp1", kSpeedMphKph, {},
-                  {{0, "55..60"}, {1, "20..22"}}, "0.5405", "0.7075", {"55", "22"}},
-        // The corners alone give 28.3183 as the lowest closing speed.
-        RangeCase{"ClosingSpeedLowestInside", "sp12", kSpeedMphKph, {{2, "50"}, {3, "30"}},
-                  {{1, "30..60"}}, "25.0000", "30.0641", {"43.3013"}},
-        // Three inputs, the angle's extreme inside its range (cos is 1 at 0).
-        RangeCase{"ClosingSpeedAngleThroughZero", "sp12", kSpeedMphKph, {},
-                  {{1, "40..50"}, {2, "60..70"}, {3, "-10..20"}}, "10.0000", "35.1813",
-                  {"50", "60", "*"}}),
+    ::testing::Values(RangeCase{"SkidSpeedAtTheCorners",
+                                "sp1",
+                                kSpeedMphKph,
+                                {},
+                                {{1, "20..24"}, {2, "0.65..0.75"}},
+                                "57.5085",
+                                "67.6701",
+                                {"20", "0.65"}},
+                      RangeCase{"DragFactorFromSpeedAndDistance",
+                                "sp1",
+                                kSpeedMphKph,
+                                {},
+                                {{0, "55..60"}, {1, "20..22"}},
+                                "0.5405",
+                                "0.7075",
+                                {"55", "22"}},
+                      // The corners alone give 28.3183 as the lowest closing speed.
+                      RangeCase{"ClosingSpeedLowestInside",
+                                "sp12",
+                                kSpeedMphKph,
+                                {{2, "50"}, {3, "30"}},
+                                {{1, "30..60"}},
+                                "25.0000",
+                                "30.0641",
+                                {"43.3013"}},
+                      // Three inputs, the angle's extreme inside its range (cos is 1 at 0).
+                      RangeCase{"ClosingSpeedAngleThroughZero",
+                                "sp12",
+                                kSpeedMphKph,
+                                {},
+                                {{1, "40..50"}, {2, "60..70"}, {3, "-10..20"}},
+                                "10.0000",
+                                "35.1813",
+                                {"50", "60", "*"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PartlyWithoutAnswer, RangeCoversTheAnsweredPartAndNamesACombinationWithout) {
@@ -119,8 +141,8 @@ TEST(NoAnswerAnywhere, TheNominalCasesMessage) {
 
 TEST(MessageRule, NothingToVary) {
     // sp17 cannot solve for t: Calculate shows a message.
-    UncertaintyResult r = analyse("sp17", kSpeedMphKph, {{0, "50"}, {1, "30"}, {3, "2"}},
-                                  {{1, "25..35"}});
+    UncertaintyResult r =
+        analyse("sp17", kSpeedMphKph, {{0, "50"}, {1, "30"}, {3, "2"}}, {{1, "25..35"}});
     EXPECT_TRUE(r.outputs.empty());
     EXPECT_EQ(r.message, "You cannot calculate for 't'");
     // The masses of mo7 are never solved: with the speeds filled nothing is.
@@ -153,8 +175,8 @@ TEST(MonteCarlo, SkidSpeedPercentilesAndThreshold) {
     EXPECT_NEAR(mc.threshold->probability, 0.1383, 0.002);
     EXPECT_LT(mc.threshold->low95, mc.threshold->probability);
     EXPECT_GT(mc.threshold->high95, mc.threshold->probability);
-    EXPECT_NEAR(mc.threshold->high95 - mc.threshold->low95, 2 * 1.96 * std::sqrt(0.1383 * 0.8617 / 1e6),
-                1e-5);
+    EXPECT_NEAR(mc.threshold->high95 - mc.threshold->low95,
+                2 * 1.96 * std::sqrt(0.1383 * 0.8617 / 1e6), 1e-5);
     long long counted = 0;
     for (long long count : mc.histogram)
         counted += count;
@@ -192,8 +214,8 @@ TEST(MonteCarlo, SameSeedSameOutputOtherSeedOther) {
 // -------------------------------------------------------------- sensitivity
 
 TEST(Sensitivity, SwingsAndShares) {
-    UncertaintyResult r = analyse("sp1", kSpeedMphKph, {{1, "22"}, {2, "0.7"}},
-                                  {{1, "±2"}, {2, "±0.05"}});
+    UncertaintyResult r =
+        analyse("sp1", kSpeedMphKph, {{1, "22"}, {2, "0.7"}}, {{1, "±2"}, {2, "±0.05"}});
     const auto& rows = r.outputs.at(0).sensitivity;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(FormatValue(*rows[0].atLow), "59.6794");
@@ -207,21 +229,21 @@ TEST(Sensitivity, SwingsAndShares) {
 
 TEST(Sensitivity, NearCollinearMomentumWarnsPerDegree) {
     UncertaintyResult r = analyse(
-        "mo2", 9,
-        {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}, {8, "10"}},
+        "mo2", 9, {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}, {8, "10"}},
         {{4, "1450..1550"}});
     const OutputResult& v2 = r.outputs.at(0);
     ASSERT_EQ(v2.symbol, "V2");
     ASSERT_EQ(v2.warnings.size(), 1u);
-    EXPECT_EQ(v2.warnings[0], "V2 depends very strongly on Y: Y one degree higher moves V2 by "
-                              "-8.99%, one degree lower moves V2 by +11.00% (more than 2% per degree)");
+    EXPECT_EQ(v2.warnings[0],
+              "V2 depends very strongly on Y: Y one degree higher moves V2 by "
+              "-8.99%, one degree lower moves V2 by +11.00% (more than 2% per degree)");
     EXPECT_EQ(r.notes.size(), 1u); // V1 from V2 unrounded
 }
 
 TEST(Sensitivity, OnePercentMovingMoreThanFivePercentWarns) {
     // Si = √(Se² − 2 a d K) close to zero: a small change of Se moves it a lot.
-    UncertaintyResult r = analyse("sp18", kSpeedMphKph, {{1, "50.5"}, {2, "7.6"}, {3, "12.9"}},
-                                  {{3, "12.5..12.9"}});
+    UncertaintyResult r =
+        analyse("sp18", kSpeedMphKph, {{1, "50.5"}, {2, "7.6"}, {3, "12.9"}}, {{3, "12.5..12.9"}});
     const auto& warnings = r.outputs.at(0).warnings;
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0], "Si depends very strongly on Se: Se 1% higher moves Si by +158.11%, "
@@ -252,16 +274,14 @@ TEST_P(SpecForms, Read) {
 using Shape = Distribution::Shape;
 INSTANTIATE_TEST_SUITE_P(
     Forms, SpecForms,
-    ::testing::Values(SpecCase{"Range", "20..24", std::nullopt, 20, 24, 22, Shape::Uniform},
-                      SpecCase{"NegativeRange", "-5.5..-1e0", std::nullopt, -5.5, -1, -3.25,
-                               Shape::Uniform},
-                      SpecCase{"PointRange", "3..3", std::nullopt, 3, 3, 3, Shape::Uniform},
-                      SpecCase{"Tolerance", "±2", 22, 20, 24, 22, Shape::Uniform},
-                      SpecCase{"AsciiTolerance", "+-0.05", 0.7, 0.65, 0.75, 0.7, Shape::Uniform},
-                      SpecCase{"Triangular", "tri:1,2,4", std::nullopt, 1, 4, 2,
-                               Shape::Triangular},
-                      SpecCase{"Normal", "normal:10,0.5", std::nullopt, 8.5, 11.5, 10,
-                               Shape::Normal}),
+    ::testing::Values(
+        SpecCase{"Range", "20..24", std::nullopt, 20, 24, 22, Shape::Uniform},
+        SpecCase{"NegativeRange", "-5.5..-1e0", std::nullopt, -5.5, -1, -3.25, Shape::Uniform},
+        SpecCase{"PointRange", "3..3", std::nullopt, 3, 3, 3, Shape::Uniform},
+        SpecCase{"Tolerance", "±2", 22, 20, 24, 22, Shape::Uniform},
+        SpecCase{"AsciiTolerance", "+-0.05", 0.7, 0.65, 0.75, 0.7, Shape::Uniform},
+        SpecCase{"Triangular", "tri:1,2,4", std::nullopt, 1, 4, 2, Shape::Triangular},
+        SpecCase{"Normal", "normal:10,0.5", std::nullopt, 8.5, 11.5, 10, Shape::Normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SpecErrorCase {
@@ -312,14 +332,12 @@ TEST(VariedBoxes, ResultBoxesAndTheSolvedBoxAreRefused) {
         EXPECT_EQ(std::string(e.what()), "box 0 (s) is the box Calculate solves, so it cannot be "
                                          "varied; leave the box to solve empty");
     }
-    FormulaState prepared =
-        PrepareVariedPanel(sp1.state(), {{1, ParseDistribution("20..24", {})}});
+    FormulaState prepared = PrepareVariedPanel(sp1.state(), {{1, ParseDistribution("20..24", {})}});
     EXPECT_EQ(prepared.slots[1].text, "20"); // typed text wins over the middle
     FormulaPanel empty("sp1", Units::Metric, kSpeedMphKph, {{2, "0.7"}});
-    EXPECT_EQ(PrepareVariedPanel(empty.state(), {{1, ParseDistribution("20..23", {})}})
-                  .slots[1]
-                  .text,
-              "21.5");
+    EXPECT_EQ(
+        PrepareVariedPanel(empty.state(), {{1, ParseDistribution("20..23", {})}}).slots[1].text,
+        "21.5");
 }
 
 } // namespace

@@ -19,8 +19,9 @@ void AddCalculationForCli(FormulasController& controller, UserInterface&) {
         throw Failure("no picture for \"" + item->key + "\"; nothing was added");
     ScriptedUserInterface ui;
     if (!AddToFile(controller, ui, ImagePixelSource(picture)))
-        throw Failure(ui.messages.empty() ? "the calculation was not added to " + controller.calcFilePath()
-                                         : ui.messages.back().text);
+        throw Failure(ui.messages.empty()
+                          ? "the calculation was not added to " + controller.calcFilePath()
+                          : ui.messages.back().text);
 }
 
 } // namespace velquor::cli
