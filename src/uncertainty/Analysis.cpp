@@ -45,7 +45,6 @@ std::string faultText(const PointOutcome& outcome, const Program& program) {
 
 struct Evaluation {
     const FormulaModel& model;
-    const std::vector<int>& slots;
     RangeSearch& search;
     std::vector<double> outputs;
 
@@ -120,10 +119,6 @@ void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResu
             row.share = (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow) / total;
 }
 
-RangeEndResult endResult(const FoundEnd& end) {
-    return {end.value, end.at, end.proven, end.bound};
-}
-
 } // namespace
 
 std::string NominalText(double value) {
@@ -163,89 +158,129 @@ FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<Var
     return prepared;
 }
 
-UncertaintyResult Analyse(const UncertaintyRequest& request) {
-    const FormulaState state = PrepareVariedPanel(request.formula, request.varied);
-    const FormulaModel model = BuildFormulaModel(state);
+namespace {
 
-    UncertaintyResult result;
-    result.key = state.key;
-    result.notes = model.notes;
-    std::vector<int> slots;
-    std::vector<Distribution> distributions;
-    RangeProblem problem{&model.program, model.values, {}, {}};
-    for (const VariedInput& v : request.varied) {
-        const PanelSlot& s = state.slots[v.slot];
-        result.inputs.push_back(
-            {v.slot, s.symbol, s.unit, v.distribution, model.values[v.slot], IsAngleInput(s)});
-        slots.push_back(v.slot);
-        distributions.push_back(v.distribution);
-        problem.box.push_back({v.distribution.low, v.distribution.high});
-    }
-    problem.variedSlots = slots;
-    if (model.solvesNothing)
-        result.notes.push_back("Calculate solves no box here: every box this formula can solve "
-                               "is filled");
-    if (model.message)
-        result.message = model.message;
-    if (model.solvesNothing || model.message)
-        return result;
-
-    RangeSearch search(problem);
-    Evaluation evaluation{model, slots, search, {}};
-    InputValues nominal;
-    for (const InputSummary& input : result.inputs)
-        nominal.push_back(input.nominal);
-    bool nominalOk = evaluation.at(nominal);
-    std::vector<double> nominalOutputs = evaluation.outputs;
-
-    std::optional<SampleSet> samples;
-    if (request.monteCarlo)
-        samples =
-            DrawSamples(model.program, model.values, slots, distributions, *request.monteCarlo);
-
-    std::optional<std::pair<InputValues, std::string>> withoutAnswer;
-    if (const auto& failing = search.failingPoint()) {
-        std::array<double, kSlots> values = model.values;
-        for (std::size_t k = 0; k < slots.size(); ++k)
-            values[slots[k]] = failing->at[k];
-        std::vector<std::string> shown = SolverMessagesAt(state, values, slots);
-        withoutAnswer = {failing->at, shown.empty() ? faultText(failing->outcome, model.program)
-                                                    : shown.front()};
+// One analysis: the panel, its compiled rule and the varied inputs.
+class Analysis {
+public:
+    Analysis(const UncertaintyRequest& request)
+        : state_(PrepareVariedPanel(request.formula, request.varied)),
+          model_(BuildFormulaModel(state_)), monteCarlo_(request.monteCarlo) {
+        problem_ = {&model_.program, model_.values, {}, {}};
+        for (const VariedInput& v : request.varied) {
+            const PanelSlot& s = state_.slots[v.slot];
+            result_.inputs.push_back(
+                {v.slot, s.symbol, s.unit, v.distribution, model_.values[v.slot], IsAngleInput(s)});
+            problem_.variedSlots.push_back(v.slot);
+            problem_.box.push_back({v.distribution.low, v.distribution.high});
+            distributions_.push_back(v.distribution);
+        }
+        result_.key = state_.key;
+        result_.notes = model_.notes;
     }
 
-    for (std::size_t j = 0; j < model.program.outputSlots.size(); ++j) {
-        const int slot = model.program.outputSlots[j];
-        OutputResult output{slot, state.slots[slot].symbol, state.slots[slot].unit, {}, {}, {}, {},
-                            {}};
-        if (nominalOk)
-            output.nominal = nominalOutputs[j];
-        FoundEnd low = search.lowest(static_cast<int>(j));
-        FoundEnd high = search.highest(static_cast<int>(j));
-        output.range.hasAnswer = low.found;
-        output.range.low = endResult(low);
-        output.range.high = endResult(high);
-        output.range.withoutAnswer = withoutAnswer;
-        if (samples)
-            output.monteCarlo =
-                Summarise(samples->values[j], samples->withoutAnswer, *request.monteCarlo);
-        addSensitivity(output, static_cast<int>(j), result, evaluation);
-        if (nominalOk && nominalOutputs[j] != 0)
-            for (int s = 0; s < static_cast<int>(state.slots.size()); ++s)
-                if (!state.slots[s].resultBox && s != slot &&
-                    std::count(model.program.outputSlots.begin(), model.program.outputSlots.end(),
-                               s) == 0)
-                    warnIfIllConditioned(state, model, s, output, static_cast<int>(j),
-                                         nominalOutputs[j]);
-        result.outputs.push_back(std::move(output));
+    UncertaintyResult run() {
+        if (model_.solvesNothing)
+            result_.notes.push_back("Calculate solves no box here: every box this formula can "
+                                    "solve is filled");
+        result_.message = model_.message;
+        if (model_.solvesNothing || model_.message)
+            return result_;
+
+        RangeSearch search(problem_);
+        Evaluation evaluation{model_, search, {}};
+        InputValues nominal;
+        for (const InputSummary& input : result_.inputs)
+            nominal.push_back(input.nominal);
+        const bool nominalOk = evaluation.at(nominal);
+        const std::vector<double> nominalOutputs = evaluation.outputs;
+        std::optional<SampleSet> samples;
+        if (monteCarlo_)
+            samples = DrawSamples(model_.program, model_.values, problem_.variedSlots,
+                                  distributions_, *monteCarlo_);
+        const auto withoutAnswer = combinationWithoutAnswer(search);
+
+        for (int j = 0; j < static_cast<int>(model_.program.outputSlots.size()); ++j) {
+            const int slot = model_.program.outputSlots[j];
+            OutputResult output;
+            output.slot = slot;
+            output.symbol = state_.slots[slot].symbol;
+            output.unit = state_.slots[slot].unit;
+            if (nominalOk)
+                output.nominal = nominalOutputs[j];
+            output.range = range(search, j);
+            output.range.withoutAnswer = withoutAnswer;
+            if (samples)
+                output.monteCarlo =
+                    Summarise(samples->values[j], samples->withoutAnswer, *monteCarlo_);
+            addSensitivity(output, j, result_, evaluation);
+            if (output.nominal && *output.nominal != 0)
+                addWarnings(output, j);
+            result_.outputs.push_back(std::move(output));
+        }
+        if (!result_.outputs.front().range.hasAnswer)
+            result_.message = messageWithoutAnswer(withoutAnswer);
+        return result_;
     }
-    if (!result.outputs.empty() && !result.outputs.front().range.hasAnswer) {
-        std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
+
+private:
+    static RangeResult range(RangeSearch& search, int output) {
+        FoundEnd low = search.lowest(output);
+        FoundEnd high = search.highest(output);
+        RangeResult r;
+        r.hasAnswer = low.found;
+        r.low = {low.value, low.at, low.proven, low.bound};
+        r.high = {high.value, high.at, high.proven, high.bound};
+        return r;
+    }
+
+    // One combination of the ranges without an answer, with the message
+    // Calculate shows for it.
+    std::optional<std::pair<InputValues, std::string>>
+    combinationWithoutAnswer(RangeSearch& search) {
+        const auto& failing = search.failingPoint();
+        if (!failing)
+            return std::nullopt;
+        std::array<double, kSlots> values = model_.values;
+        for (std::size_t k = 0; k < problem_.variedSlots.size(); ++k)
+            values[problem_.variedSlots[k]] = failing->at[k];
+        std::vector<std::string> shown = SolverMessagesAt(state_, values, problem_.variedSlots);
+        return std::make_pair(failing->at, shown.empty()
+                                               ? faultText(failing->outcome, model_.program)
+                                               : shown.front());
+    }
+
+    // No answer anywhere: the nominal case's message.
+    std::optional<std::string>
+    messageWithoutAnswer(const std::optional<std::pair<InputValues, std::string>>& withoutAnswer) {
+        std::vector<std::string> shown = SolverMessagesAt(state_, model_.values, {});
         if (!shown.empty())
-            result.message = shown.front();
-        else if (withoutAnswer)
-            result.message = withoutAnswer->second;
+            return shown.front();
+        if (withoutAnswer)
+            return withoutAnswer->second;
+        return std::nullopt;
     }
-    return result;
+
+    // Every input box that is not a result, varied or not.
+    void addWarnings(OutputResult& output, int j) {
+        const auto& outputs = model_.program.outputSlots;
+        for (int s = 0; s < static_cast<int>(state_.slots.size()); ++s)
+            if (!state_.slots[s].resultBox && std::count(outputs.begin(), outputs.end(), s) == 0)
+                warnIfIllConditioned(state_, model_, s, output, j, *output.nominal);
+    }
+
+    const FormulaState state_;
+    const FormulaModel model_;
+    const std::optional<MonteCarloSettings> monteCarlo_;
+    RangeProblem problem_;
+    std::vector<Distribution> distributions_;
+    UncertaintyResult result_;
+};
+
+} // namespace
+
+UncertaintyResult Analyse(const UncertaintyRequest& request) {
+    return Analysis(request).run();
 }
 
 } // namespace velquor::uncertainty

@@ -94,7 +94,7 @@ struct SensitivityRow {
 };
 
 struct OutputResult {
-    int slot;
+    int slot = -1;
     std::string symbol;
     std::string unit;
     std::optional<double> nominal; // full precision; none when the nominal case has no answer
