@@ -52,7 +52,8 @@ Uncertainty (solve):
   --seed S        the generator's seed, 0 to 18446744073709551615 (default 1);
                   the same seed and N give the same output on every machine
   --above X       also the probability that the result is at or above X
-  --below X       ... or at or below X (with its 95% Wilson interval)
+  --below X       ... or at or below X, among the samples that have an answer,
+                  with its 95% Wilson interval
   The output adds the range of the result (its lowest and highest values over
   all combinations of the ranges, where each is reached, proven within 1E-6
   relative), the Monte Carlo percentiles 0.5 2.5 5 50 95 97.5 99.5, mean, SD,
