@@ -42,7 +42,7 @@ int ReportVerb(const std::vector<std::string>&, std::ostream&) {
 int ImageVerb(const std::vector<std::string>&, std::ostream&) {
     drawsElsewhere();
 }
-void AddCalculationForCli(FormulasController&, UserInterface&) {
+void AddCalculationForCli(FormulasController&, const std::string&) {
     drawsElsewhere();
 }
 

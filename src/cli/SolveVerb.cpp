@@ -177,10 +177,12 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     std::optional<uncertainty::UncertaintyResult> result;
     if (uncertain)
         result = analyse(controller, *uncertain); // the panel before Calculate writes into it
+    const std::size_t shownBefore = ui.messages.size();
     controller.calculate();
     if (auto file = args.option("--add-to")) {
         controller.setComments(args.option("--comment").value_or(""));
-        AddCalculationForCli(controller, ui);
+        AddCalculationForCli(controller,
+                             ui.messages.size() > shownBefore ? ui.messages.back().text : "");
     }
     if (json) {
         printJson(out, controller, ui.messages,

@@ -145,9 +145,9 @@ TEST(MessageRule, NothingToVary) {
         analyse("sp17", kSpeedMphKph, {{0, "50"}, {1, "30"}, {3, "2"}}, {{1, "25..35"}});
     EXPECT_TRUE(r.outputs.empty());
     EXPECT_EQ(r.message, "You cannot calculate for 't'");
-    // The masses of mo7 are never solved: with the speeds filled nothing is.
-    UncertaintyResult none = analyse(
-        "mo7", 9, {{0, "20"}, {1, "0"}, {2, "10"}, {3, "15"}, {5, "1000"}}, {{4, "1400..1600"}});
+    // Every box filled: Calculate solves nothing, and the analysis says so.
+    UncertaintyResult none =
+        analyse("sp1", kSpeedMphKph, {{0, "60"}, {1, "20"}, {2, "0.7"}}, {{1, "19..21"}});
     EXPECT_TRUE(none.outputs.empty());
     EXPECT_FALSE(none.message);
     ASSERT_EQ(none.notes.size(), 1u);
