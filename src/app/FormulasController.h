@@ -82,6 +82,7 @@ public:
     const std::string& comments() const { return comments_; }
     int tempPictureCount() const { return tempPictureCount_; }
     bool surfacesAsked() const { return surfacesAsked_; }
+    const std::string& surfaces() const { return surfaces_; } // the last answer of the prompt
 
 private:
     void AddFormulas();

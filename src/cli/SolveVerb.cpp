@@ -5,11 +5,16 @@
 #include "cli/Args.h"
 #include "cli/Json.h"
 #include "cli/Options.h"
+#include "cli/UncertaintyOptions.h"
 #include "cli/Verbs.h"
 #include "settings/SettingsStore.h"
+#include "uncertainty/Analysis.h"
+#include "uncertainty/Render.h"
 
 #include <algorithm>
+#include <map>
 #include <ostream>
+#include <stdexcept>
 
 namespace velquor::cli {
 
@@ -49,8 +54,10 @@ void printHuman(std::ostream& out, const FormulasController& c,
         << (c.addToFileEnabled() ? "enabled" : "disabled") << "\n";
 }
 
+// extra: more members for the object ("\"range\":{...},..."), or empty.
 void printJson(std::ostream& out, const FormulasController& c,
-               const std::vector<ScriptedUserInterface::Message>& messages) {
+               const std::vector<ScriptedUserInterface::Message>& messages,
+               const std::string& extra = "") {
     out << "{\"key\":" << JsonString(c.selectedKey()) << ",\"units\":\"" << unitsName(c.units())
         << "\",\"category\":" << c.category() << ",\"slots\":[";
     const auto& rows = c.rows();
@@ -66,14 +73,54 @@ void printJson(std::ostream& out, const FormulasController& c,
         out << (i ? "," : "") << "{\"title\":" << JsonString(messages[i].title)
             << ",\"text\":" << JsonString(messages[i].text) << "}";
     out << "],\"calculate_enabled\":" << (c.calculateEnabled() ? "true" : "false")
-        << ",\"add_to_file_enabled\":" << (c.addToFileEnabled() ? "true" : "false") << "}\n";
+        << ",\"add_to_file_enabled\":" << (c.addToFileEnabled() ? "true" : "false")
+        << (extra.empty() ? "" : ",") << extra << "}\n";
+}
+
+// The panel as "Calculate" will read it.
+uncertainty::FormulaState panelState(const FormulasController& c) {
+    uncertainty::FormulaState state{c.selectedKey(), c.units(), c.speedMode(), c.surfaces(), {}};
+    for (const PanelRow& row : c.rows()) {
+        if (!row.visible)
+            break;
+        state.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
+    }
+    return state;
+}
+
+// Types the nominal value of each varied input whose box is empty, as a user
+// would, after checking that the varied boxes may vary.
+void typeNominals(FormulasController& controller, const UncertaintyOptions& options) {
+    uncertainty::FormulaState state = panelState(controller);
+    uncertainty::FormulaState prepared;
+    try {
+        prepared = uncertainty::PrepareVariedPanel(state, options.varied);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string("--vary: ") + e.what());
+    }
+    for (const uncertainty::VariedInput& v : options.varied) {
+        if (!state.slots[v.slot].text.empty())
+            continue;
+        controller.typeIntoBox(v.slot, prepared.slots[v.slot].text);
+        controller.leaveBox(v.slot);
+    }
+}
+
+uncertainty::UncertaintyResult analyse(const FormulasController& controller,
+                                       const UncertaintyOptions& options) {
+    try {
+        return uncertainty::Analyse({panelState(controller), options.varied, options.monteCarlo});
+    } catch (const uncertainty::ModelError& e) {
+        throw Failure(std::string("no uncertainty: ") + e.what());
+    }
 }
 
 } // namespace
 
 int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     Args args(arguments, {"--json"},
-              {"--units", "--category", "--surfaces", "--set", "--add-to", "--comment"});
+              {"--units", "--category", "--surfaces", "--set", "--add-to", "--comment", "--vary",
+               "--mc", "--seed", "--above", "--below"});
     if (args.positionals().size() != 1)
         throw UsageError("solve takes exactly one formula key");
     const std::string key = args.positionals()[0];
@@ -103,8 +150,10 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         OpenCalculationFileForCli(controller, *file);
     controller.chooseFormula(key);
 
+    std::map<int, std::string> typed;
     for (const std::string& assignment : args.all("--set")) {
         BoxEntry entry = parseSet(assignment);
+        typed[entry.slot] = entry.text;
         const auto& rows = controller.rows();
         if (entry.slot < 0 || entry.slot >= static_cast<int>(rows.size()) ||
             !rows[entry.slot].visible)
@@ -116,11 +165,18 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         controller.leaveBox(entry.slot);
     }
 
+    const std::optional<UncertaintyOptions> uncertain = ParseUncertaintyOptions(args, typed);
+    if (uncertain)
+        typeNominals(controller, *uncertain);
+
     const bool json = args.flag("--json");
     if (!controller.calculateEnabled()) {
         json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
         return kCalculateNotEnabled;
     }
+    std::optional<uncertainty::UncertaintyResult> result;
+    if (uncertain)
+        result = analyse(controller, *uncertain); // the panel before Calculate writes into it
     const std::size_t shownBefore = ui.messages.size();
     controller.calculate();
     if (auto file = args.option("--add-to")) {
@@ -128,7 +184,15 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         AddCalculationForCli(controller,
                              ui.messages.size() > shownBefore ? ui.messages.back().text : "");
     }
-    json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
+    if (json) {
+        printJson(out, controller, ui.messages,
+                  result ? uncertainty::RenderJsonMembers(*result) : std::string());
+        return 0;
+    }
+    printHuman(out, controller, ui.messages);
+    if (result)
+        for (const std::string& line : uncertainty::RenderHumanLines(*result))
+            out << line << "\n";
     return 0;
 }
 

@@ -10,9 +10,16 @@ namespace velquor::cli {
 // status (0 success, 1 failure, 2 usage error, 3 "Calculate" not enabled).
 // Throwing UsageError or Failure reports the reason on stderr.
 struct Verb {
+    // Whether the verb draws (a formula picture, a report, an image), which
+    // needs a GUI application object; the others start without one.
+    enum class Draws { Never, Always, WhenAddingToFile };
+
     const char* name;
     const char* usage;
     int (*run)(const std::vector<std::string>& arguments, std::ostream& out);
+    Draws draws = Draws::Never;
+
+    bool drawsWith(const std::vector<std::string>& arguments) const;
 };
 
 int ListVerb(const std::vector<std::string>& arguments, std::ostream& out);

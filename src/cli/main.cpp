@@ -1,10 +1,13 @@
 // velquor-cli: the program's logic, scriptable.
 #include "cli/Args.h"
+#include "cli/Drawing.h"
 #include "cli/Verbs.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
+#include <algorithm>
 #include <iostream>
+#include <memory>
 
 namespace velquor::cli {
 
@@ -13,44 +16,81 @@ const std::vector<Verb>& AllVerbs() {
         {"list", "list [--units metric|english] [--category N] [--json]", ListVerb},
         {"solve",
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
-         "[--set I=TEXT]... [--add-to FILE [--comment TEXT]] [--json]",
-         SolveVerb},
+         "[--set I=TEXT]... [--vary I=SPEC]... [--mc N] [--seed S] [--above X | --below X] "
+         "[--add-to FILE [--comment TEXT]] [--json]",
+         SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
-        {"pictures", "pictures OUTDIR", PicturesVerb},
+        {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
-        {"report", "report FILE --pdf OUT", ReportVerb},
-        {"image", "image FILE --bmp OUT", ImageVerb},
+        {"report", "report FILE --pdf OUT", ReportVerb, Verb::Draws::Always},
+        {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
     };
     return verbs;
+}
+
+bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
+    if (draws == Draws::WhenAddingToFile)
+        return std::find(arguments.begin(), arguments.end(), "--add-to") != arguments.end();
+    return draws == Draws::Always;
 }
 
 } // namespace velquor::cli
 
 namespace {
 
+// How `solve` carries uncertain inputs through the formula.
+constexpr const char* kUncertaintyHelp = R"(
+Uncertainty (solve):
+  --vary I=SPEC   box I is uncertain; SPEC is one of
+                    LOW..HIGH              a range (Monte Carlo draws uniformly)
+                    ±T  or  +-T            the box's value ± T (give the value with --set)
+                    tri:LOW,MODE,HIGH      triangular
+                    normal:MEAN,SD         normal; its range is MEAN ± 3·SD
+                  An empty box takes the middle, the mode or the mean as its value.
+  --mc N          Monte Carlo samples, 1 to 10000000 (default 100000)
+  --seed S        the generator's seed, 0 to 18446744073709551615 (default 1);
+                  the same seed and N give the same output on every machine
+  --above X       also the probability that the result is at or above X
+  --below X       ... or at or below X, among the samples that have an answer,
+                  with its 95% Wilson interval
+  The output adds the range of the result (its lowest and highest values over
+  all combinations of the ranges, where each is reached, proven within 1E-6
+  relative), the Monte Carlo percentiles 0.5 2.5 5 50 95 97.5 99.5, mean, SD,
+  sampled min and max, samples without an answer, a 50-bin histogram (JSON),
+  the sensitivity to each input (the result at its ends, share swing²/Σswing²)
+  and warnings where the result is ill-conditioned. With --json the solve
+  object gains:
+    "varied":[{"slot","symbol","spec","shape","low","high","nominal","angle"}],
+    "range":{"slot","symbol","unit","nominal","has_answer",
+             "low":{"value","at":[{"slot","symbol","value"}],"proven","proven_bound"},
+             "high":{...},"relative_tolerance",
+             "without_answer":null or {"at":[...],"message"}},
+    "monte_carlo":{"samples","seed","without_answer",
+                   "percentiles":[{"percent","value"}],"mean","sd","min","max",
+                   "threshold":null or {"side","value","probability","ci95_low","ci95_high"},
+                   "histogram":{"low","high","counts":[50 numbers]}},
+    "sensitivity":{"inputs":[{"slot","symbol","low","high","result_at_low",
+                              "result_at_high","share"}],"warnings":[text]},
+    "uncertainty_message":null or the message Calculate shows instead of a result,
+    "uncertainty_notes":[text],
+    "more_results":[{"range","monte_carlo","sensitivity"}]  (rules with two results)
+)";
+
 void printUsage(std::ostream& out) {
     out << "usage: velquor-cli VERB [ARGUMENTS]\n\n";
     for (const auto& verb : velquor::cli::AllVerbs())
         out << "  velquor-cli " << verb.usage << "\n";
+    out << kUncertaintyHelp;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // Some verbs draw pictures or print to PDF, which needs a GUI application
-    // object but never a display: unless told otherwise, draw offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt would take its own options out of argv ("-reverse", "--reverse",
     // "-style"...), so the verbs' arguments are copied first and Qt sees only
     // the program name.
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-    // The same names as the desktop program: both share the user's template.
-    QGuiApplication::setApplicationName("Velquor");
-    QGuiApplication::setOrganizationName("Brisquel Labs");
     if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
         printUsage(arguments.empty() ? std::cerr : std::cout);
         return arguments.empty() ? 2 : 0;
@@ -58,6 +98,20 @@ int main(int argc, char** argv) {
     for (const auto& verb : velquor::cli::AllVerbs()) {
         if (arguments[0] != verb.name)
             continue;
+        // A verb that draws gets a GUI application object; the others need no
+        // display, no runtime directory and none of a GUI's start-up time.
+        int qtArgc = 1;
+        std::unique_ptr<QCoreApplication> app;
+        try {
+            app = verb.drawsWith(arguments) ? velquor::cli::StartDrawing(qtArgc, argv)
+                                            : std::make_unique<QCoreApplication>(qtArgc, argv);
+        } catch (const std::exception& e) {
+            std::cerr << "velquor-cli " << verb.name << ": " << e.what() << "\n";
+            return 1;
+        }
+        // The same names as the desktop program: both share the user's template.
+        QCoreApplication::setApplicationName("Velquor");
+        QCoreApplication::setOrganizationName("Brisquel Labs");
         try {
             return verb.run({arguments.begin() + 1, arguments.end()}, std::cout);
         } catch (const velquor::cli::UsageError& e) {

@@ -27,13 +27,18 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1
 check "cmake --install exit" 0 "$?"
 
-for program in velquor velquor-cli; do
+for program in velquor velquor-cli velquor-cli-draw; do
     if [[ -x "$prefix/bin/$program" ]]; then pass; else fail "bin/$program is not an executable"; fi
 done
 
 out="$("$prefix/bin/velquor-cli" list 2>&1)"
 check "installed velquor-cli list exit" 0 "$?"
 if [[ "$out" == *"Speed (MPH - KPH)"* ]]; then pass; else fail "velquor-cli list: [$out]"; fi
+
+# A verb that draws is handed over to velquor-cli-draw beside it.
+"$prefix/bin/velquor-cli" pictures "$work/pictures" >/dev/null 2>&1
+check "installed velquor-cli pictures exit" 0 "$?"
+exists "a picture drawn by the installed velquor-cli-draw" "$work/pictures/SP1.png"
 
 out="$("$prefix/bin/velquor" --version 2>&1)"
 check "velquor --version" "velquor 1.2.0" "$out"

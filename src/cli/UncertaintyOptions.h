@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cli/Args.h"
+#include "uncertainty/Analysis.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velquor::cli {
+
+// The uncertainty options of `solve`: --vary I=SPEC (repeatable), --mc N,
+// --seed S, --above X | --below X. Monte Carlo runs whenever an input varies.
+struct UncertaintyOptions {
+    std::vector<uncertainty::VariedInput> varied;
+    uncertainty::MonteCarloSettings monteCarlo;
+};
+
+// Reads the options; typed: the --set texts by box. A malformed option is a
+// UsageError that names it.
+std::optional<UncertaintyOptions> ParseUncertaintyOptions(const Args& args,
+                                                          const std::map<int, std::string>& typed);
+
+} // namespace velquor::cli

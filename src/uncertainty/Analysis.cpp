@@ -1,0 +1,287 @@
+#include "uncertainty/Analysis.h"
+
+#include "uncertainty/InputKinds.h"
+#include "uncertainty/MonteCarlo.h"
+#include "uncertainty/NumberFormat.h"
+#include "uncertainty/RangeSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace velquor::uncertainty {
+
+namespace {
+
+constexpr std::size_t kBoxCharacters = 9;
+constexpr double kPercentStep = 0.01;  // "a 1% change of an input"
+constexpr double kPercentLimit = 0.05; // "moves the result by more than 5%"
+constexpr double kDegreeStep = 1;      // "one degree of an angle"
+constexpr double kDegreeLimit = 0.02;  // "moves the result by more than 2%"
+
+std::string describeBox(const FormulaState& state, int slot) {
+    return "box " + std::to_string(slot) + " (" + state.slots[slot].symbol + ")";
+}
+
+// Why a point has no answer when the solver itself shows nothing for it
+// (it reads back a rounded box where the model keeps full precision).
+std::string faultText(const PointOutcome& outcome, const Program& program) {
+    switch (outcome.fault) {
+    case Fault::NegativeRoot:
+    case Fault::NotANumber:
+        return "no answer: square root of a negative number";
+    case Fault::DivisionByZero:
+        return "no answer: division by 0";
+    case Fault::Overflow:
+        return "no answer: overflow";
+    case Fault::Refused:
+        return program.checkMessages.at(outcome.check);
+    case Fault::None:
+        break;
+    }
+    return "no answer";
+}
+
+struct Evaluation {
+    const FormulaModel& model;
+    RangeSearch& search;
+    std::vector<double> outputs;
+
+    // The outputs at a point; false when it has no answer.
+    bool at(const InputValues& point) {
+        outputs.resize(model.program.outputSlots.size());
+        return search.evaluate(point, outputs).ok();
+    }
+};
+
+std::string signedPercent(double fraction) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.2f%%", 100 * fraction);
+    return text;
+}
+
+// The relative move of an output when one slot changes by ±step (a degree,
+// or a percent of its value); warns in plain words beyond the limit.
+void warnIfIllConditioned(const FormulaState& state, const FormulaModel& model, int slot,
+                          OutputResult& output, int outputIndex, double nominal) {
+    const PanelSlot& input = state.slots[slot];
+    bool angle = IsAngleInput(state, slot);
+    double x = model.values[slot];
+    if (!angle && x == 0)
+        return; // a percent of nothing is no change
+    double step = angle ? kDegreeStep : std::fabs(x) * kPercentStep;
+    double limit = angle ? kDegreeLimit : kPercentLimit;
+    PointEvaluator evaluator(model.program);
+    std::string moves[2];
+    bool beyond = false;
+    for (int side = 0; side < 2; ++side) {
+        std::array<double, kSlots> values = model.values;
+        values[slot] = x + (side == 0 ? step : -step);
+        if (!evaluator.run(values).ok()) {
+            moves[side] = "leaves no answer";
+            continue;
+        }
+        double move = (evaluator.output(outputIndex) - nominal) / std::fabs(nominal);
+        moves[side] = "moves " + output.symbol + " by " + signedPercent(move);
+        beyond = beyond || std::fabs(move) > limit;
+    }
+    if (!beyond)
+        return;
+    std::string change = angle ? std::string("one degree") : std::string("1%");
+    output.warnings.push_back(output.symbol + " depends very strongly on " + input.symbol + ": " +
+                              input.symbol + " " + change + " higher " + moves[0] + ", " + change +
+                              " lower " + moves[1] + " (more than " +
+                              (angle ? "2% per degree" : "5% per 1%") + ")");
+}
+
+void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResult& result,
+                    Evaluation& evaluation) {
+    InputValues nominal;
+    for (const InputSummary& input : result.inputs)
+        nominal.push_back(input.nominal);
+    double total = 0;
+    for (std::size_t k = 0; k < result.inputs.size(); ++k) {
+        SensitivityRow row{static_cast<int>(k), std::nullopt, std::nullopt, 0};
+        InputValues point = nominal;
+        point[k] = result.inputs[k].distribution.low;
+        if (evaluation.at(point))
+            row.atLow = evaluation.outputs[outputIndex];
+        point[k] = result.inputs[k].distribution.high;
+        if (evaluation.at(point))
+            row.atHigh = evaluation.outputs[outputIndex];
+        if (row.atLow && row.atHigh)
+            total += (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow);
+        output.sensitivity.push_back(row);
+    }
+    for (SensitivityRow& row : output.sensitivity)
+        if (row.atLow && row.atHigh && total > 0)
+            row.share = (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow) / total;
+}
+
+} // namespace
+
+std::string NominalText(double value) {
+    char text[40];
+    for (int digits = 15; digits > 0; --digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value == 0 ? 0.0 : value);
+        if (std::string(text).size() <= kBoxCharacters)
+            return text;
+    }
+    return text;
+}
+
+FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<VariedInput>& varied) {
+    FormulaState prepared = state;
+    std::vector<int> seen;
+    for (const VariedInput& v : varied) {
+        if (v.slot < 0 || v.slot >= static_cast<int>(state.slots.size()))
+            throw std::invalid_argument("box " + std::to_string(v.slot) + " does not exist for " +
+                                        state.key);
+        if (state.slots[v.slot].resultBox)
+            throw std::invalid_argument(describeBox(state, v.slot) +
+                                        " is a result box: Calculate always computes it, so it "
+                                        "cannot be varied");
+        if (std::count(seen.begin(), seen.end(), v.slot))
+            throw std::invalid_argument(describeBox(state, v.slot) + " is varied twice");
+        seen.push_back(v.slot);
+        if (prepared.slots[v.slot].text.empty())
+            prepared.slots[v.slot].text = NominalText(v.distribution.naturalNominal());
+    }
+    std::optional<int> before = ChosenRuleSlot(state);
+    std::optional<int> after = ChosenRuleSlot(prepared);
+    std::optional<int> solved = after ? after : before;
+    if (solved && std::count(seen.begin(), seen.end(), *solved))
+        throw std::invalid_argument(describeBox(state, *solved) +
+                                    " is the box Calculate solves, so it cannot be varied; "
+                                    "leave the box to solve empty");
+    return prepared;
+}
+
+namespace {
+
+// One analysis: the panel, its compiled rule and the varied inputs.
+class Analysis {
+public:
+    Analysis(const UncertaintyRequest& request)
+        : state_(PrepareVariedPanel(request.formula, request.varied)),
+          model_(BuildFormulaModel(state_)), monteCarlo_(request.monteCarlo) {
+        problem_ = {&model_.program, model_.values, {}, {}};
+        for (const VariedInput& v : request.varied) {
+            const PanelSlot& s = state_.slots[v.slot];
+            result_.inputs.push_back(
+                {v.slot, s.symbol, s.unit, v.distribution, model_.values[v.slot],
+                 IsAngleInput(state_, v.slot)});
+            problem_.variedSlots.push_back(v.slot);
+            problem_.box.push_back({v.distribution.low, v.distribution.high});
+            distributions_.push_back(v.distribution);
+        }
+        result_.key = state_.key;
+        result_.notes = model_.notes;
+    }
+
+    UncertaintyResult run() {
+        if (model_.solvesNothing)
+            result_.notes.push_back("Calculate solves no box here: every box this formula can "
+                                    "solve is filled");
+        result_.message = model_.message;
+        if (model_.solvesNothing || model_.message)
+            return result_;
+
+        RangeSearch search(problem_);
+        Evaluation evaluation{model_, search, {}};
+        InputValues nominal;
+        for (const InputSummary& input : result_.inputs)
+            nominal.push_back(input.nominal);
+        const bool nominalOk = evaluation.at(nominal);
+        const std::vector<double> nominalOutputs = evaluation.outputs;
+        std::optional<SampleSet> samples;
+        if (monteCarlo_)
+            samples = DrawSamples(model_.program, model_.values, problem_.variedSlots,
+                                  distributions_, *monteCarlo_);
+        const auto withoutAnswer = combinationWithoutAnswer(search);
+
+        for (int j = 0; j < static_cast<int>(model_.program.outputSlots.size()); ++j) {
+            const int slot = model_.program.outputSlots[j];
+            OutputResult output;
+            output.slot = slot;
+            output.symbol = state_.slots[slot].symbol;
+            output.unit = state_.slots[slot].unit;
+            if (nominalOk)
+                output.nominal = nominalOutputs[j];
+            output.range = range(search, j);
+            output.range.withoutAnswer = withoutAnswer;
+            if (samples)
+                output.monteCarlo =
+                    Summarise(samples->values[j], samples->withoutAnswer, *monteCarlo_);
+            addSensitivity(output, j, result_, evaluation);
+            if (output.nominal && *output.nominal != 0)
+                addWarnings(output, j);
+            result_.outputs.push_back(std::move(output));
+        }
+        if (!result_.outputs.front().range.hasAnswer)
+            result_.message = messageWithoutAnswer(withoutAnswer);
+        return result_;
+    }
+
+private:
+    static RangeResult range(RangeSearch& search, int output) {
+        FoundEnd low = search.lowest(output);
+        FoundEnd high = search.highest(output);
+        RangeResult r;
+        r.hasAnswer = low.found;
+        r.low = {low.value, low.at, low.proven, low.bound};
+        r.high = {high.value, high.at, high.proven, high.bound};
+        return r;
+    }
+
+    // One combination of the ranges without an answer, with the message
+    // Calculate shows for it.
+    std::optional<std::pair<InputValues, std::string>>
+    combinationWithoutAnswer(RangeSearch& search) {
+        const auto& failing = search.failingPoint();
+        if (!failing)
+            return std::nullopt;
+        std::array<double, kSlots> values = model_.values;
+        for (std::size_t k = 0; k < problem_.variedSlots.size(); ++k)
+            values[problem_.variedSlots[k]] = failing->at[k];
+        std::vector<std::string> shown = SolverMessagesAt(state_, values, problem_.variedSlots);
+        return std::make_pair(failing->at, shown.empty()
+                                               ? faultText(failing->outcome, model_.program)
+                                               : shown.front());
+    }
+
+    // No answer anywhere: the nominal case's message.
+    std::optional<std::string>
+    messageWithoutAnswer(const std::optional<std::pair<InputValues, std::string>>& withoutAnswer) {
+        std::vector<std::string> shown = SolverMessagesAt(state_, model_.values, {});
+        if (!shown.empty())
+            return shown.front();
+        if (withoutAnswer)
+            return withoutAnswer->second;
+        return std::nullopt;
+    }
+
+    // Every input box that is not a result, varied or not.
+    void addWarnings(OutputResult& output, int j) {
+        const auto& outputs = model_.program.outputSlots;
+        for (int s = 0; s < static_cast<int>(state_.slots.size()); ++s)
+            if (!state_.slots[s].resultBox && std::count(outputs.begin(), outputs.end(), s) == 0)
+                warnIfIllConditioned(state_, model_, s, output, j, *output.nominal);
+    }
+
+    const FormulaState state_;
+    const FormulaModel model_;
+    const std::optional<MonteCarloSettings> monteCarlo_;
+    RangeProblem problem_;
+    std::vector<Distribution> distributions_;
+    UncertaintyResult result_;
+};
+
+} // namespace
+
+UncertaintyResult Analyse(const UncertaintyRequest& request) {
+    return Analysis(request).run();
+}
+
+} // namespace velquor::uncertainty

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "uncertainty/Distribution.h"
+#include "uncertainty/FormulaModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velquor::uncertainty {
+
+inline constexpr long long kDefaultSamples = 100000;
+inline constexpr long long kMaxSamples = 10000000;
+inline constexpr int kHistogramBins = 50;
+
+struct VariedInput {
+    int slot;
+    Distribution distribution;
+};
+
+struct Threshold {
+    bool atOrAbove = true; // --above X: P(result ≥ X); --below X: P(result ≤ X)
+    double value = 0;
+};
+
+struct MonteCarloSettings {
+    long long samples = kDefaultSamples;
+    std::uint64_t seed = 1;
+    std::optional<Threshold> threshold;
+};
+
+struct UncertaintyRequest {
+    FormulaState formula; // the panel with the nominal texts typed
+    std::vector<VariedInput> varied;
+    std::optional<MonteCarloSettings> monteCarlo;
+};
+
+// --------------------------------------------------------------- results
+
+struct InputSummary {
+    int slot;
+    std::string symbol;
+    std::string unit;
+    Distribution distribution;
+    double nominal;
+    bool angle;
+};
+
+// Values of the varied inputs, in the order of UncertaintyResult::inputs.
+using InputValues = std::vector<double>;
+
+struct RangeEndResult {
+    double value = 0;
+    InputValues at;
+    bool proven = false;
+    double provenBound = 0; // no value lies beyond this (below the low end, above the high)
+};
+
+struct RangeResult {
+    bool hasAnswer = false; // some combination of the ranges has an answer
+    RangeEndResult low, high;
+    // A combination without an answer, and the message "Calculate" shows for it.
+    std::optional<std::pair<InputValues, std::string>> withoutAnswer;
+};
+
+struct Percentile {
+    double percent;
+    double value;
+};
+
+struct ThresholdResult {
+    Threshold threshold;
+    double probability;
+    double low95, high95; // Wilson score interval
+};
+
+struct MonteCarloResult {
+    long long samples = 0;
+    std::uint64_t seed = 1;
+    long long withoutAnswer = 0;
+    std::vector<Percentile> percentiles; // empty when no sample has an answer
+    double mean = 0, sd = 0, min = 0, max = 0;
+    std::optional<ThresholdResult> threshold;
+    double histogramLow = 0, histogramHigh = 0;
+    std::vector<long long> histogram; // kHistogramBins counts from low to high
+};
+
+struct SensitivityRow {
+    int input;                           // index into UncertaintyResult::inputs
+    std::optional<double> atLow, atHigh; // the result at the input's ends, others nominal
+    double share = 0;                    // swing² / Σ swing²
+};
+
+struct OutputResult {
+    int slot = -1;
+    std::string symbol;
+    std::string unit;
+    std::optional<double> nominal; // full precision; none when the nominal case has no answer
+    RangeResult range;
+    std::optional<MonteCarloResult> monteCarlo;
+    std::vector<SensitivityRow> sensitivity;
+    std::vector<std::string> warnings; // ill-conditioning, in plain words
+};
+
+// Everything an uncertainty analysis found, as plain data: the command line
+// prints it, a calculation file can store it and "verify" can compare it.
+struct UncertaintyResult {
+    std::string key;
+    std::vector<InputSummary> inputs;
+    std::vector<OutputResult> outputs;  // empty when the rule shows a message
+    std::optional<std::string> message; // the rule "Calculate" chooses shows this
+    std::vector<std::string> notes;
+};
+
+// The nominal text to type into the box of an input given only as a SPEC:
+// its middle, mode or mean, fitted to the box's nine characters.
+std::string NominalText(double value);
+
+// Types the nominal of every varied input whose box is empty, and refuses a
+// varied box that is a result box or the one "Calculate" solves
+// (std::invalid_argument, naming the box).
+FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<VariedInput>& varied);
+
+UncertaintyResult Analyse(const UncertaintyRequest& request);
+
+} // namespace velquor::uncertainty

@@ -1,0 +1,217 @@
+// The uncertainty engine's one door into the solver: which rule "Calculate"
+// chooses for a panel, the block's constants and preparations, and the rule's
+// expressions. Everything else in the engine works on the compiled Program.
+#include "uncertainty/FormulaModel.h"
+
+#include "base/NumberText.h"
+#include "formulas/Catalogue.h"
+#include "solver/Calculation.h"
+#include "uncertainty/RuleModels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace velquor::uncertainty {
+
+namespace {
+
+// The panel as the solver sees it; records what a calculation writes and shows.
+class PanelHost : public CalculationHost {
+public:
+    explicit PanelHost(const FormulaState& state) : state_(state) {
+        for (std::size_t i = 0; i < state.slots.size() && i < kSlots; ++i)
+            texts_[i] = state.slots[i].text;
+    }
+    void setText(int slot, std::string text) { texts_[slot] = std::move(text); }
+
+    std::string boxText(int slot) const override { return exists(slot) ? texts_[slot] : ""; }
+    bool boxEnabled(int slot) const override {
+        return exists(slot) && !state_.slots[slot].resultBox;
+    }
+    std::string symbol(int slot) const override {
+        return exists(slot) ? state_.slots[slot].symbol : "";
+    }
+    void writeBox(int slot, const std::string& text) override { texts_[slot] = text; }
+    void showMessage(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    bool exists(int slot) const {
+        return slot >= 0 && slot < static_cast<int>(state_.slots.size());
+    }
+    const FormulaState& state_;
+    std::array<std::string, kSlots> texts_;
+};
+
+CalculationRequest requestFor(const FormulaState& state) {
+    return {state.key, state.units, state.speedMode, state.surfaces,
+            static_cast<int>(state.slots.size()) - 1};
+}
+
+bool exists(const FormulaState& state, int slot) {
+    return slot >= 0 && slot < static_cast<int>(state.slots.size());
+}
+
+// The same test as "Calculate": empty, or empty or a result box, or always.
+bool conditionHolds(const Rule& rule, const FormulaState& state) {
+    if (rule.when == When::Always)
+        return true;
+    bool empty = !exists(state, rule.slot) || state.slots[rule.slot].text.empty();
+    if (rule.when == When::Empty)
+        return empty;
+    return empty || (exists(state, rule.slot) && state.slots[rule.slot].resultBox);
+}
+
+// sp6's surface rows: the answer rounded half to even, as the prompt counted
+// them; a row whose text is not a whole number adds nothing.
+std::string surfaceSumSource(const FormulaState& state) {
+    std::optional<double> answer = WholeNumber(state.surfaces);
+    double rows = answer ? std::nearbyint(*answer) : 0;
+    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
+    std::string sum;
+    for (int i = 1; i <= last; ++i)
+        if (WholeNumber(state.slots[i].text))
+            sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
+    return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
+}
+
+void addCustomSteps(ProgramBuilder& builder, const RuleModel& model, const FormulaState& state,
+                    double K) {
+    for (const ModelStep& step : model.steps) {
+        switch (step.kind) {
+        case ModelStep::Kind::AssignSlot:
+            builder.assignSlot(step.slot, Expression(step.source));
+            break;
+        case ModelStep::Kind::Let:
+            builder.let(step.name, Expression(step.source));
+            break;
+        case ModelStep::Kind::Write:
+            builder.write(step.slot, Expression(step.source));
+            break;
+        case ModelStep::Kind::RequireUnitRatio:
+            builder.requireUnitRatio(step.name, step.source);
+            break;
+        case ModelStep::Kind::WriteArcSinDeg:
+            builder.writeArcSinDeg(step.slot, step.name);
+            break;
+        case ModelStep::Kind::MetricKTimes100:
+            if (state.units == Units::Metric)
+                builder.constant("K", K * 100);
+            break;
+        case ModelStep::Kind::WriteSurfaceSum:
+            builder.write(step.slot, Expression(surfaceSumSource(state)));
+            break;
+        }
+    }
+}
+
+std::string fullPrecisionText(double x) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", x);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> SolverMessagesAt(const FormulaState& state,
+                                          const std::array<double, kSlots>& values,
+                                          const std::vector<int>& changedSlots) {
+    PanelHost host(state);
+    for (int slot : changedSlots)
+        host.setText(slot, fullPrecisionText(values[slot]));
+    Calculate(requestFor(state), FindEquationBlock(state.key), host);
+    return host.messages;
+}
+
+std::optional<int> ChosenRuleSlot(const FormulaState& state) {
+    const EquationBlock* block = FindEquationBlock(state.key);
+    if (!block)
+        return std::nullopt;
+    for (const Rule& rule : block->rules)
+        if (conditionHolds(rule, state))
+            return rule.slot;
+    return std::nullopt;
+}
+
+FormulaModel BuildFormulaModel(const FormulaState& state) {
+    const EquationBlock* block = FindEquationBlock(state.key);
+    if (!block)
+        throw ModelError("\"" + state.key + "\" has no equation block");
+    FormulaModel model;
+    for (int i = 0; i < kSlots; ++i)
+        model.values[i] = exists(state, i) ? TextValue(state.slots[i].text) : 0.0;
+
+    // K, g and the changed values, from the block's own preparations.
+    PanelHost host(state);
+    CalculationRequest request = requestFor(state);
+    Calculation probe(request, host, *block);
+    for (const Preparation& step : block->prepare)
+        step(probe);
+
+    ProgramBuilder builder;
+    builder.constant("K", probe.constantK());
+    builder.constant("g", probe.gravity());
+    for (const auto& [name, expression] : block->definitions)
+        builder.define(name, expression);
+    std::vector<ModelStep> preparations = ValuePreparations(state.key);
+    for (const ModelStep& step : preparations)
+        builder.assignSlot(step.slot, Expression(step.source));
+
+    // A preparation that changes a value the model does not know would make
+    // every range wrong: refuse rather than answer.
+    {
+        ProgramBuilder check;
+        for (const ModelStep& step : preparations)
+            check.assignSlot(step.slot, Expression(step.source));
+        Program prepared = check.finish();
+        std::array<double, kSlots> values = model.values;
+        PointEvaluator(prepared).run(values);
+        for (int i = 0; i < kSlots; ++i)
+            if (!(values[i] == probe.slot(i)) &&
+                !(std::isnan(values[i]) && std::isnan(probe.slot(i))))
+                throw ModelError("the preparations of \"" + state.key + "\" change slot " +
+                                 std::to_string(i) +
+                                 " in a way the uncertainty engine does not model");
+    }
+
+    auto chosen = std::find_if(block->rules.begin(), block->rules.end(),
+                               [&](const Rule& rule) { return conditionHolds(rule, state); });
+    if (chosen == block->rules.end()) {
+        model.solvesNothing = true;
+        return model;
+    }
+    model.ruleSlot = chosen->slot;
+    switch (chosen->kind) {
+    case RuleKind::Solve:
+        builder.write(chosen->slot, *chosen->expression);
+        break;
+    case RuleKind::Tell:
+    case RuleKind::Stop:
+        model.message = chosen->text;
+        return model;
+    case RuleKind::Custom: {
+        const RuleModel* custom = FindRuleModel(state.key, chosen->slot);
+        if (!custom && chosen->slot < 0) { // a message built at run time
+            std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
+            model.message = shown.empty() ? chosen->text : shown.front();
+            return model;
+        }
+        if (!custom)
+            throw ModelError("the rule of \"" + state.key + "\" for slot " +
+                             std::to_string(chosen->slot) +
+                             " is not modelled for ranges: " + chosen->text);
+        addCustomSteps(builder, *custom, state, probe.constantK());
+        if (!custom->note.empty())
+            model.notes.push_back(custom->note);
+        break;
+    }
+    }
+    model.program = builder.finish();
+    return model;
+}
+
+} // namespace velquor::uncertainty

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "base/Slots.h"
+#include "solver/Expression.h"
+#include "uncertainty/Interval.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velquor::uncertainty {
+
+inline constexpr int kSlots = kMaxSlots;
+
+// Why a point has no answer, in the solver's terms.
+enum class Fault : std::uint8_t {
+    None,
+    NegativeRoot,   // square root of a negative number (error 5)
+    DivisionByZero, // a non-zero value divided by 0 (error 11)
+    Overflow,       // 0/0 or a result beyond double range (error 6)
+    NotANumber,     // an undefined intermediate (error 5)
+    Refused,        // a rule's own check refused the values (its message)
+};
+
+enum class Op : std::uint8_t {
+    Constant,
+    LoadSlot,
+    StoreSlot,
+    LoadTemp,
+    StoreTemp,
+    Negate,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Square,
+    Sqrt,
+    Sin,
+    Cos,
+    Tan,
+    Atan,
+    Rad,
+    Abs,
+    ArcSinDeg,        // the solver's ArcSinDeg; its argument is checked first
+    RequireUnitRatio, // pops r; |r| > 1 refuses the point
+    Output,
+};
+
+struct Instruction {
+    Op op;
+    int index = 0; // slot, temporary, output or check number
+    double constant = 0;
+};
+
+// A formula's chosen rule compiled once into a flat list of stack operations
+// over doubles: evaluating it neither parses nor allocates. The same list is
+// evaluated over intervals (with their derivatives) to bound a range.
+// Operations run in the order the expressions are written, with the same
+// library functions and the same checks as the solver, so a point's value is
+// bit for bit the solver's value before its result is rounded for the box.
+struct Program {
+    std::vector<Instruction> code;
+    int stackDepth = 0;
+    int temporaries = 0;
+    std::vector<int> outputSlots;           // the slot each output is written to
+    std::vector<std::string> checkMessages; // the message of each RequireUnitRatio
+};
+
+// Builds a Program from expressions of the formula's tables. Names resolve to
+// the constants given (K, g, π), to definitions (compiled where used) and to
+// values computed by earlier steps (let).
+class ProgramBuilder {
+public:
+    ProgramBuilder();
+
+    void constant(const std::string& name, double value);
+    void define(const std::string& name, const Expression& expression);
+    void assignSlot(int slot, const Expression& expression);
+    void let(const std::string& name, const Expression& expression);
+    void write(int slot, const Expression& expression);
+    void writeArcSinDeg(int slot, const std::string& name);
+    void requireUnitRatio(const std::string& name, const std::string& message);
+
+    Program finish();
+
+private:
+    void compile(const Expression::Node& node);
+    void emit(Op op, int index = 0, double constant = 0, int stackChange = 0);
+
+    Program program_;
+    int depth_ = 0;
+    std::map<std::string, double> constants_;
+    std::map<std::string, const Expression*> definitions_;
+    std::map<std::string, int> temporaries_;
+    std::vector<std::string> expanding_; // definitions being compiled (guards a cycle)
+};
+
+struct PointOutcome {
+    Fault fault = Fault::None;
+    int check = -1; // the refusing check, for Fault::Refused
+    bool ok() const { return fault == Fault::None; }
+};
+
+// Evaluates a Program at points. Holds its own working memory: one evaluator
+// per thread, reused for every sample.
+class PointEvaluator {
+public:
+    explicit PointEvaluator(const Program& program);
+
+    // slots: the values [0]..[11] (changed by the program's preparations).
+    PointOutcome run(std::array<double, kSlots>& slots);
+    double output(int index) const { return outputs_[index]; }
+
+private:
+    const Program& program_;
+    std::vector<double> stack_;
+    std::vector<double> temps_;
+    std::vector<double> outputs_;
+};
+
+inline constexpr int kMaxVariables = 11;
+
+// An interval with its derivatives with respect to the varied inputs.
+struct Enclosure {
+    Interval value;
+    std::array<Interval, kMaxVariables> slope{};
+};
+
+struct BoxOutcome {
+    bool mayFail = false;  // some point of the box may have no answer
+    bool mustFail = false; // no point of the box has an answer
+};
+
+// Evaluates a Program over a box of inputs: every output's enclosure over the
+// part of the box that has an answer, and its derivatives.
+class BoxEvaluator {
+public:
+    BoxEvaluator(const Program& program, std::vector<int> variedSlots);
+
+    // fixed: values of the slots that do not vary; box: the varied inputs.
+    BoxOutcome run(const std::array<double, kSlots>& fixed, const std::vector<Interval>& box);
+    const Enclosure& output(int index) const { return outputs_[index]; }
+
+private:
+    const Program& program_;
+    std::vector<int> variedSlots_;
+    int n_;
+    std::vector<Enclosure> stack_, temps_, outputs_;
+    std::array<Enclosure, kSlots> slots_;
+};
+
+} // namespace velquor::uncertainty

@@ -1,0 +1,270 @@
+#include "uncertainty/Render.h"
+
+#include "uncertainty/NumberFormat.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace velquor::uncertainty {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string optionalNumber(const std::optional<double>& x) {
+    return x ? JsonNumber(*x) : "null";
+}
+
+std::string where(const UncertaintyResult& result, const InputValues& at) {
+    std::string text;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        text += (k ? ", " : "") + result.inputs[k].symbol + " = " + FormatInput(at[k]);
+    return text;
+}
+
+std::string optionalValue(const std::optional<double>& x) {
+    return x ? FormatValue(*x) : std::string("no answer");
+}
+
+// ---------------------------------------------------------------- human
+
+void rangeLines(std::vector<std::string>& lines, const UncertaintyResult& result,
+                const OutputResult& output) {
+    const RangeResult& r = output.range;
+    if (!r.hasAnswer) {
+        lines.push_back("  range: no combination of the ranges has an answer");
+        return;
+    }
+    bool proven = r.low.proven && r.high.proven;
+    lines.push_back("  range: " + FormatValue(r.low.value) + " .. " + FormatValue(r.high.value) +
+                    (proven ? "  (each end reached and proven within 1E-6 relative)" : ""));
+    lines.push_back("    lowest  " + FormatValue(r.low.value) + " at " + where(result, r.low.at));
+    lines.push_back("    highest " + FormatValue(r.high.value) + " at " + where(result, r.high.at));
+    if (!r.low.proven)
+        lines.push_back(
+            "    not proven: the search stopped at its limit; the lowest lies between " +
+            FormatValue(r.low.provenBound) + " and " + FormatValue(r.low.value));
+    if (!r.high.proven)
+        lines.push_back(
+            "    not proven: the search stopped at its limit; the highest lies between " +
+            FormatValue(r.high.value) + " and " + FormatValue(r.high.provenBound));
+    if (r.withoutAnswer)
+        lines.push_back("    the range covers only the combinations that have an answer; at " +
+                        where(result, r.withoutAnswer->first) + " there is none: \"" +
+                        r.withoutAnswer->second + "\"");
+}
+
+void monteCarloLines(std::vector<std::string>& lines, const OutputResult& output) {
+    const MonteCarloResult& mc = *output.monteCarlo;
+    lines.push_back("  Monte Carlo: " + std::to_string(mc.samples) + " samples, seed " +
+                    std::to_string(mc.seed) + ", " + std::to_string(mc.withoutAnswer) +
+                    " without an answer");
+    if (mc.percentiles.empty())
+        return;
+    std::string percentiles = "    percentiles:";
+    for (const Percentile& p : mc.percentiles)
+        percentiles += " " + FormatInput(p.percent) + "% " + FormatValue(p.value) + ";";
+    percentiles.pop_back();
+    lines.push_back(percentiles);
+    lines.push_back("    mean " + FormatValue(mc.mean) + ", SD " + FormatValue(mc.sd) +
+                    ", sampled min " + FormatValue(mc.min) + ", max " + FormatValue(mc.max));
+    if (mc.threshold) {
+        const ThresholdResult& t = *mc.threshold;
+        lines.push_back("    P(" + output.symbol + (t.threshold.atOrAbove ? " >= " : " <= ") +
+                        FormatInput(t.threshold.value) + ") = " + FormatValue(t.probability) +
+                        " (95% confidence " + FormatValue(t.low95) + " .. " +
+                        FormatValue(t.high95) + ", Wilson)");
+    }
+}
+
+void sensitivityLines(std::vector<std::string>& lines, const UncertaintyResult& result,
+                      const OutputResult& output) {
+    lines.push_back("  sensitivity (each input at its ends, the others at their nominal values):");
+    for (const SensitivityRow& row : output.sensitivity) {
+        const InputSummary& input = result.inputs[row.input];
+        lines.push_back("    " + input.symbol + ": " + FormatInput(input.distribution.low) +
+                        " -> " + optionalValue(row.atLow) + ", " +
+                        FormatInput(input.distribution.high) + " -> " + optionalValue(row.atHigh) +
+                        "; share " + FormatPercent(row.share));
+    }
+    for (const std::string& warning : output.warnings)
+        lines.push_back("  warning: " + warning);
+}
+
+// ----------------------------------------------------------------- JSON
+
+std::string jsonPoint(const UncertaintyResult& result, const InputValues& at) {
+    std::string out = "[";
+    for (std::size_t k = 0; k < at.size(); ++k)
+        out += std::string(k ? "," : "") + "{\"slot\":" + std::to_string(result.inputs[k].slot) +
+               ",\"symbol\":" + quoted(result.inputs[k].symbol) +
+               ",\"value\":" + JsonNumber(at[k]) + "}";
+    return out + "]";
+}
+
+std::string jsonEnd(const UncertaintyResult& result, const RangeEndResult& end) {
+    return "{\"value\":" + JsonNumber(end.value) + ",\"at\":" + jsonPoint(result, end.at) +
+           ",\"proven\":" + (end.proven ? "true" : "false") +
+           ",\"proven_bound\":" + JsonNumber(end.provenBound) + "}";
+}
+
+std::string jsonRange(const UncertaintyResult& result, const OutputResult& output) {
+    const RangeResult& r = output.range;
+    std::string out = "{\"slot\":" + std::to_string(output.slot) +
+                      ",\"symbol\":" + quoted(output.symbol) + ",\"unit\":" + quoted(output.unit) +
+                      ",\"nominal\":" + optionalNumber(output.nominal) +
+                      ",\"has_answer\":" + (r.hasAnswer ? "true" : "false");
+    if (r.hasAnswer)
+        out += ",\"low\":" + jsonEnd(result, r.low) + ",\"high\":" + jsonEnd(result, r.high);
+    out += ",\"relative_tolerance\":1e-06,\"without_answer\":";
+    out += r.withoutAnswer ? "{\"at\":" + jsonPoint(result, r.withoutAnswer->first) +
+                                 ",\"message\":" + quoted(r.withoutAnswer->second) + "}"
+                           : "null";
+    return out + "}";
+}
+
+std::string jsonMonteCarlo(const MonteCarloResult& mc) {
+    std::ostringstream out;
+    out << "{\"samples\":" << mc.samples << ",\"seed\":" << mc.seed
+        << ",\"without_answer\":" << mc.withoutAnswer << ",\"percentiles\":[";
+    for (std::size_t i = 0; i < mc.percentiles.size(); ++i)
+        out << (i ? "," : "") << "{\"percent\":" << JsonNumber(mc.percentiles[i].percent)
+            << ",\"value\":" << JsonNumber(mc.percentiles[i].value) << "}";
+    bool any = !mc.percentiles.empty();
+    auto number = [any](double x) { return any ? JsonNumber(x) : std::string("null"); };
+    out << "],\"mean\":" << number(mc.mean) << ",\"sd\":" << number(mc.sd)
+        << ",\"min\":" << number(mc.min) << ",\"max\":" << number(mc.max) << ",\"threshold\":";
+    if (mc.threshold) {
+        const ThresholdResult& t = *mc.threshold;
+        out << "{\"side\":\"" << (t.threshold.atOrAbove ? "above" : "below")
+            << "\",\"value\":" << JsonNumber(t.threshold.value)
+            << ",\"probability\":" << JsonNumber(t.probability)
+            << ",\"ci95_low\":" << JsonNumber(t.low95) << ",\"ci95_high\":" << JsonNumber(t.high95)
+            << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\"histogram\":{\"low\":" << number(mc.histogramLow)
+        << ",\"high\":" << number(mc.histogramHigh) << ",\"counts\":[";
+    for (std::size_t i = 0; i < mc.histogram.size(); ++i)
+        out << (i ? "," : "") << mc.histogram[i];
+    out << "]}}";
+    return out.str();
+}
+
+std::string jsonSensitivity(const UncertaintyResult& result, const OutputResult& output) {
+    std::string out = "{\"inputs\":[";
+    for (std::size_t i = 0; i < output.sensitivity.size(); ++i) {
+        const SensitivityRow& row = output.sensitivity[i];
+        const InputSummary& input = result.inputs[row.input];
+        out += std::string(i ? "," : "") + "{\"slot\":" + std::to_string(input.slot) +
+               ",\"symbol\":" + quoted(input.symbol) +
+               ",\"low\":" + JsonNumber(input.distribution.low) +
+               ",\"high\":" + JsonNumber(input.distribution.high) +
+               ",\"result_at_low\":" + optionalNumber(row.atLow) +
+               ",\"result_at_high\":" + optionalNumber(row.atHigh) +
+               ",\"share\":" + JsonNumber(row.share) + "}";
+    }
+    out += "],\"warnings\":[";
+    for (std::size_t i = 0; i < output.warnings.size(); ++i)
+        out += (i ? "," : "") + quoted(output.warnings[i]);
+    return out + "]}";
+}
+
+std::string jsonResult(const UncertaintyResult& result, const OutputResult& output) {
+    return "\"range\":" + jsonRange(result, output) + ",\"monte_carlo\":" +
+           (output.monteCarlo ? jsonMonteCarlo(*output.monteCarlo) : std::string("null")) +
+           ",\"sensitivity\":" + jsonSensitivity(result, output);
+}
+
+std::string jsonVaried(const UncertaintyResult& result) {
+    static const char* const shapes[] = {"uniform", "triangular", "normal"};
+    std::string out = "[";
+    for (std::size_t k = 0; k < result.inputs.size(); ++k) {
+        const InputSummary& in = result.inputs[k];
+        const Distribution& d = in.distribution;
+        out += std::string(k ? "," : "") + "{\"slot\":" + std::to_string(in.slot) +
+               ",\"symbol\":" + quoted(in.symbol) + ",\"spec\":" + quoted(d.text) +
+               ",\"shape\":\"" + shapes[static_cast<int>(d.shape)] +
+               "\",\"low\":" + JsonNumber(d.low) + ",\"high\":" + JsonNumber(d.high) +
+               ",\"nominal\":" + JsonNumber(in.nominal) +
+               ",\"angle\":" + (in.angle ? "true" : "false") + "}";
+    }
+    return out + "]";
+}
+
+} // namespace
+
+std::vector<std::string> RenderHumanLines(const UncertaintyResult& result) {
+    std::vector<std::string> lines;
+    std::string varied = "Uncertainty, in full precision: ";
+    for (std::size_t k = 0; k < result.inputs.size(); ++k)
+        varied += (k ? ", " : "") + result.inputs[k].symbol + " = " +
+                  result.inputs[k].distribution.describe();
+    lines.push_back(varied);
+    for (const std::string& note : result.notes)
+        lines.push_back("  note: " + note);
+    if (result.outputs.empty()) {
+        if (result.message)
+            lines.push_back("  Calculate shows a message, not a result: \"" + *result.message +
+                            "\"");
+        return lines;
+    }
+    if (!result.outputs.front().range.hasAnswer) {
+        lines.push_back("  no answer for any combination of the ranges" +
+                        (result.message ? ": \"" + *result.message + "\"" : std::string()));
+        return lines;
+    }
+    for (const OutputResult& output : result.outputs) {
+        lines.push_back(output.symbol + (output.unit.empty() ? "" : " (" + output.unit + ")") +
+                        ": nominal " + optionalValue(output.nominal));
+        rangeLines(lines, result, output);
+        if (output.monteCarlo)
+            monteCarloLines(lines, output);
+        sensitivityLines(lines, result, output);
+    }
+    return lines;
+}
+
+std::string RenderJsonMembers(const UncertaintyResult& result) {
+    std::string out = "\"varied\":" + jsonVaried(result);
+    if (result.outputs.empty()) {
+        out += ",\"range\":null,\"monte_carlo\":null,\"sensitivity\":null";
+    } else {
+        out += "," + jsonResult(result, result.outputs.front());
+    }
+    out += ",\"uncertainty_message\":" + (result.message ? quoted(*result.message) : "null");
+    out += ",\"uncertainty_notes\":[";
+    for (std::size_t i = 0; i < result.notes.size(); ++i)
+        out += (i ? "," : "") + quoted(result.notes[i]);
+    out += "]";
+    if (result.outputs.size() > 1) {
+        out += ",\"more_results\":[";
+        for (std::size_t j = 1; j < result.outputs.size(); ++j)
+            out +=
+                std::string(j > 1 ? "," : "") + "{" + jsonResult(result, result.outputs[j]) + "}";
+        out += "]";
+    }
+    return out;
+}
+
+std::string RenderJsonObject(const UncertaintyResult& result) {
+    return "{" + RenderJsonMembers(result) + "}";
+}
+
+} // namespace velquor::uncertainty
