@@ -55,6 +55,7 @@ frmConversions::frmConversions(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle("Velquor - Conversions");
     setModal(false);
+    KeepOnScreenWhenShown(*this);
     createControls();
     setFixedSize(TwipsToPixels(kDesignWidth, this), TwipsToPixels(kDesignHeight, this));
     load();
@@ -162,8 +163,8 @@ void frmConversions::txtVariable_LostFocus(int box) {
         if (!self || !self->isVisible())
             return;
         if (auto message = self->model_.lostFocus(box)) {
-            QMessageBox::warning(self, "Velquor", QString::fromStdString(*message),
-                                 QMessageBox::Ok);
+            ShowMessageBox(self, QString::fromStdString(*message), "Velquor",
+                           QMessageBox::Warning);
             if (self)
                 self->txtVariable[box]->setFocus(Qt::OtherFocusReason);
         }
@@ -172,7 +173,7 @@ void frmConversions::txtVariable_LostFocus(int box) {
 
 void frmConversions::cmdCalculate_Click() {
     if (auto failure = model_.calculate())
-        QMessageBox::warning(this, "Velquor", QString::fromStdString(*failure), QMessageBox::Ok);
+        ShowMessageBox(this, QString::fromStdString(*failure), "Velquor", QMessageBox::Warning);
     showBoxes();
 }
 
