@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSpacerItem>
-#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -118,16 +117,12 @@ QRect AvailableArea(const QWidget& window) {
 }
 
 QMargins FrameMargins(const QWidget& window) {
-    if (window.isVisible() && window.frameGeometry() != window.geometry()) {
-        const QRect frame = window.frameGeometry();
-        const QRect client = window.geometry();
-        return {client.left() - frame.left(), client.top() - frame.top(),
-                frame.right() - client.right(), frame.bottom() - client.bottom()};
-    }
-    if (!window.isWindow() || window.windowFlags().testFlag(Qt::FramelessWindowHint))
-        return {};
-    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
-    return {0, titleBar, 0, 0};
+    // Before a window is first shown its frame is not known; KeepOnScreenWhenShown
+    // corrects the placement once it is.
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
 void CenterForm(QWidget& window) {

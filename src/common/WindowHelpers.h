@@ -22,8 +22,8 @@ void PlaceTwips(QWidget* widget, const TwipsRect& rect);
 
 // The available area of the window's screen: without panels and docks.
 QRect AvailableArea(const QWidget& window);
-// The margins the window manager adds round the window: measured once the
-// window is shown, estimated (a title bar) before.
+// The margins the window manager adds round the window (none before the
+// window is first shown).
 QMargins FrameMargins(const QWidget& window);
 
 // Centres the window on the available area of its screen without changing

@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
 #include "app/frmSplash.h"
+#include "common/Paths.h"
 #include "settings/SettingsStore.h"
 
 #include <QFrame>
@@ -24,7 +25,7 @@ using namespace velquor;
 namespace {
 
 QString helpDirectory() {
-    return QFileInfo(QString(__FILE__)).dir().absoluteFilePath("../../resources/help/");
+    return QString::fromStdString(DataDirectory() + "help/");
 }
 
 // Runs `action`, which opens a modal message box, and returns the box's text
