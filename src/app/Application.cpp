@@ -38,25 +38,32 @@ bool answeredOnTerminal(int argc, char** argv, int& status) {
 
 } // namespace
 
-int RunApplication(int argc, char** argv) {
-    int status = 0;
-    if (answeredOnTerminal(argc, argv, status))
-        return status;
-    QApplication app(argc, argv);
+void NameApplication() {
     QApplication::setApplicationName("Velquor");
     QApplication::setOrganizationName("Brisquel Labs");
     QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
     QApplication::setDesktopFileName("velquor");
     QApplication::setWindowIcon(QIcon(":/icons/velquor.svg"));
+}
 
+std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings) {
     // The splash is shown first and closed last, once the main window stands.
     frmSplash splash;
     splash.showAndPaint();
-
-    QSettingsStore settings;
-    ApplicationShell shell(settings);
-    shell.startUp();
+    auto shell = std::make_unique<ApplicationShell>(settings);
+    shell->startUp();
     splash.close();
+    return shell;
+}
+
+int RunApplication(int argc, char** argv) {
+    int status = 0;
+    if (answeredOnTerminal(argc, argv, status))
+        return status;
+    QApplication app(argc, argv);
+    NameApplication();
+    QSettingsStore settings;
+    const std::unique_ptr<ApplicationShell> shell = ShowMainWindow(settings);
     return QApplication::exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <cmath>
 
@@ -41,7 +42,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Row row = rowOf(option, index);
-        return {row.width, margin(option) * 3 + row.pictureSize.height() + row.textHeight};
+        return {row.width, margin(option) * 5 / 2 + row.pictureSize.height() + row.textHeight + 1};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -56,18 +57,25 @@ public:
         QStyle* style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &panel, painter, widget);
 
-        const Row row = rowOf(option, index);
+        Row row = rowOf(option, index);
+        if (const FormulaListEntry* entry = list_->entryOf(list_->item(index.row())))
+            row.picture = list_->rowPicture(entry->iconKey); // a row in view: drawn now
         const int m = margin(option);
         const QRect area = option.rect.adjusted(m, m, -m, -m);
-        if (!row.picture.isNull())
-            painter->drawImage(QPoint(area.left(), area.top()), row.picture);
-        const QRect textRect(area.left(), area.top() + row.pictureSize.height() + m,
-                             area.width(), row.textHeight);
         const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
         painter->setPen(option.palette.color(
             selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
-        painter->drawText(textRect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.text);
+        painter->drawText(QRect(area.topLeft(), QSize(area.width(), row.textHeight)),
+                          Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.text);
+        if (!row.picture.isNull())
+            painter->drawImage(QPoint(area.left(), area.top() + row.textHeight + m / 2),
+                               row.picture);
+        // A thin rule under each row keeps a caption with its own picture.
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
         if ((option.state & QStyle::State_HasFocus) && widget && widget->hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
@@ -97,14 +105,15 @@ private:
             list_->entryOf(list_->item(index.row()));
         if (!entry)
             return row;
-        row.picture = list_->rowPicture(entry->iconKey);
-        if (!row.picture.isNull())
-            row.pictureSize = row.picture.deviceIndependentSize().toSize();
+        row.pictureSize = list_->rowPictureSize(entry->iconKey);
         row.text = QString::fromStdString(entry->caption);
         if (!entry->note.empty())
             row.text += QString::fromUtf8("  \u2014  ") + QString::fromStdString(entry->note);
-        row.width = std::max(list_->viewport()->width(), 1);
-        const int textWidth = row.width - 2 * margin(option);
+        // A picture wider than the list widens its row: the list then scrolls
+        // sideways rather than shrinking the equation below a legible size.
+        row.width = std::max(list_->viewport()->width(),
+                             row.pictureSize.width() + 2 * margin(option));
+        const int textWidth = list_->viewport()->width() - 2 * margin(option);
         row.textHeight = QFontMetrics(option.font)
                              .boundingRect(QRect(0, 0, std::max(textWidth, 1), 100000),
                                            Qt::TextWordWrap, row.text)
@@ -125,7 +134,7 @@ FormulaListView::FormulaListView(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(false);
     setWordWrap(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new FormulaRowDelegate(this));
     connect(this, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit formulaChosen(item, true); });
@@ -143,6 +152,9 @@ void FormulaListView::showEntries(const std::vector<FormulaListEntry>& entries) 
     // A new list opens at its top, whatever the old one showed.
     setCurrentItem(nullptr);
     scrollToTop();
+    // The rows in view draw their pictures as they are painted; the others
+    // follow one by one once the event loop is idle.
+    QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
 }
 
 const FormulaListEntry* FormulaListView::entryOf(const QListWidgetItem* item) const {
@@ -157,8 +169,10 @@ const FormulaListEntry* FormulaListView::entryOf(const QListWidgetItem* item) co
 void FormulaListView::selectKey(const std::string& key) {
     for (int i = 0; i < count(); ++i)
         if (item(i)->data(Qt::UserRole).toString().toStdString() == key) {
-            if (currentItem() != item(i))
+            if (currentItem() != item(i)) {
                 setCurrentItem(item(i));
+                scrollToItem(item(i));
+            }
             return;
         }
     clearSelection();
@@ -168,8 +182,53 @@ int FormulaListView::pictureTextSize() const {
     return static_cast<int>(std::lround(textPixelSize(font()) * kListBodyToText));
 }
 
-QImage FormulaListView::rowPicture(const std::string& iconKey) const {
-    return pictureFor(iconKey, pictureTextSize(), devicePixelRatioF());
+QImage FormulaListView::rowPicture(const std::string& iconKey) {
+    const int textSize = pictureTextSize();
+    if (textSize != drawnTextSize_) { // the font changed: every picture anew
+        drawn_.clear();
+        drawnTextSize_ = textSize;
+    }
+    auto found = drawn_.find(iconKey);
+    if (found != drawn_.end())
+        return found->second;
+    const QSize estimate = rowPictureSize(iconKey);
+    QImage picture = pictureFor(iconKey, textSize, devicePixelRatioF());
+    drawn_.emplace(iconKey, picture);
+    if (rowPictureSize(iconKey) != estimate && !layoutOutOfDate_) {
+        layoutOutOfDate_ = true;
+        QTimer::singleShot(0, this, [this] {
+            layoutOutOfDate_ = false;
+            doItemsLayout();
+        });
+    }
+    return picture;
+}
+
+QSize FormulaListView::rowPictureSize(const std::string& iconKey) const {
+    auto found = drawn_.find(iconKey);
+    if (found != drawn_.end() && pictureTextSize() == drawnTextSize_)
+        return found->second.isNull() ? QSize()
+                                      : found->second.deviceIndependentSize().toSize();
+    // Most equations are one line: about two and a half times their text
+    // high with the picture's margins, and narrower than the list.
+    const int textSize = pictureTextSize();
+    return {textSize * 10, textSize * 5 / 2};
+}
+
+bool FormulaListView::allPicturesDrawn() const {
+    for (const FormulaListEntry& entry : entries_)
+        if (drawn_.find(entry.iconKey) == drawn_.end())
+            return false;
+    return true;
+}
+
+void FormulaListView::drawNextPictureInTheBackground() {
+    for (const FormulaListEntry& entry : entries_)
+        if (drawn_.find(entry.iconKey) == drawn_.end() || pictureTextSize() != drawnTextSize_) {
+            rowPicture(entry.iconKey);
+            QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
+            return;
+        }
 }
 
 void FormulaListView::keyPressEvent(QKeyEvent* event) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QListWidget>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,13 @@ public:
     void selectKey(const std::string& key);
     // The body text size of the pictures, in pixels, for the list's font.
     int pictureTextSize() const;
-    // The picture of a row as the list draws it.
-    QImage rowPicture(const std::string& iconKey) const;
+    // The picture of a row as the list draws it, drawn now if need be.
+    QImage rowPicture(const std::string& iconKey);
+    // Its size in device-independent pixels; an estimate while it is not drawn.
+    QSize rowPictureSize(const std::string& iconKey) const;
+    // Whether every row's picture is drawn (the rows out of view are drawn
+    // after the list is first shown).
+    bool allPicturesDrawn() const;
 
 signals:
     void formulaChosen(QListWidgetItem* item, bool moveFocus);
@@ -43,7 +49,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void drawNextPictureInTheBackground();
+
     std::vector<FormulaListEntry> entries_;
+    // The pictures drawn so far for this list's text size; the others are
+    // drawn when their row is painted or, out of view, once the window stands.
+    std::map<std::string, QImage> drawn_;
+    int drawnTextSize_ = 0;
+    bool layoutOutOfDate_ = false;
 };
 
 // The chosen formula's equation, large, above its variable rows.
