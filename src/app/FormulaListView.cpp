@@ -64,8 +64,8 @@ public:
         const QRect area = option.rect.adjusted(m, m, -m, -m);
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
-        painter->setPen(option.palette.color(
-            selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setFont(option.font);
         painter->drawText(QRect(area.topLeft(), QSize(area.width(), row.textHeight)),
                           Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, row.text);
@@ -80,8 +80,8 @@ public:
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
             focus.rect = option.rect.adjusted(1, 1, -1, -1);
-            focus.backgroundColor = option.palette.color(selected ? QPalette::Highlight
-                                                                  : QPalette::Base);
+            focus.backgroundColor =
+                option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
             style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
         }
     }
@@ -101,8 +101,7 @@ private:
 
     Row rowOf(const QStyleOptionViewItem& option, const QModelIndex& index) const {
         Row row;
-        const FormulaListEntry* entry =
-            list_->entryOf(list_->item(index.row()));
+        const FormulaListEntry* entry = list_->entryOf(list_->item(index.row()));
         if (!entry)
             return row;
         row.pictureSize = list_->rowPictureSize(entry->iconKey);
@@ -111,8 +110,8 @@ private:
             row.text += QString::fromUtf8("  \u2014  ") + QString::fromStdString(entry->note);
         // A picture wider than the list widens its row: the list then scrolls
         // sideways rather than shrinking the equation below a legible size.
-        row.width = std::max(list_->viewport()->width(),
-                             row.pictureSize.width() + 2 * margin(option));
+        row.width =
+            std::max(list_->viewport()->width(), row.pictureSize.width() + 2 * margin(option));
         const int textWidth = list_->viewport()->width() - 2 * margin(option);
         row.textHeight = QFontMetrics(option.font)
                              .boundingRect(QRect(0, 0, std::max(textWidth, 1), 100000),
@@ -207,8 +206,7 @@ QImage FormulaListView::rowPicture(const std::string& iconKey) {
 QSize FormulaListView::rowPictureSize(const std::string& iconKey) const {
     auto found = drawn_.find(iconKey);
     if (found != drawn_.end() && pictureTextSize() == drawnTextSize_)
-        return found->second.isNull() ? QSize()
-                                      : found->second.deviceIndependentSize().toSize();
+        return found->second.isNull() ? QSize() : found->second.deviceIndependentSize().toSize();
     // Most equations are one line: about two and a half times their text
     // high with the picture's margins, and narrower than the list.
     const int textSize = pictureTextSize();
@@ -244,7 +242,8 @@ void FormulaListView::keyPressEvent(QKeyEvent* event) {
 }
 
 QImage ChosenFormulaPicture(const std::string& iconKey, const QWidget& shownIn) {
-    const int body = static_cast<int>(std::lround(textPixelSize(shownIn.font()) * kChosenBodyToText));
+    const int body =
+        static_cast<int>(std::lround(textPixelSize(shownIn.font()) * kChosenBodyToText));
     return pictureFor(iconKey, body, shownIn.devicePixelRatioF());
 }
 

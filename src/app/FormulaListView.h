@@ -14,9 +14,9 @@ namespace velquor {
 struct FormulaListEntry {
     std::string key;
     std::string caption;
-    std::string iconKey;  // whose picture the row shows
-    int category = 0;     // for a search hit: the menu entry that lists it
-    std::string note;     // for a search hit: that entry's caption
+    std::string iconKey; // whose picture the row shows
+    int category = 0;    // for a search hit: the menu entry that lists it
+    std::string note;    // for a search hit: that entry's caption
 };
 
 // The formula list lvFormulas: one formula per row, its equation drawn at a

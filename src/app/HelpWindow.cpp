@@ -41,7 +41,8 @@ bool HelpWindow::showTopic(int contextNumber) {
     const QString page = QString::fromStdString(helpDirectory_ + HelpPageForContext(contextNumber));
     if (!QFileInfo(page).isReadable()) {
         ShowMessageBox(parentWidget(),
-                       "The help page " + page + " could not be found. The help may not be installed.",
+                       "The help page " + page +
+                           " could not be found. The help may not be installed.",
                        "Velquor", QMessageBox::Warning);
         return false;
     }

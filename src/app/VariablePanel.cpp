@@ -171,10 +171,10 @@ void VariablePanel::boxGotFocus(int slot) {
     if (bar->maximum() <= 0)
         return;
     const QLineEdit* box = rows_[slot].box;
-    const int value = ScrollValueForFocus(
-        PixelsToTwips(bar->value(), this), PixelsToTwips(bar->maximum(), this),
-        PixelsToTwips(box->y(), this), PixelsToTwips(box->height(), this),
-        PixelsToTwips(viewport()->height(), this));
+    const int value =
+        ScrollValueForFocus(PixelsToTwips(bar->value(), this), PixelsToTwips(bar->maximum(), this),
+                            PixelsToTwips(box->y(), this), PixelsToTwips(box->height(), this),
+                            PixelsToTwips(viewport()->height(), this));
     bar->setValue(std::min(bar->maximum(), TwipsToPixels(value, this)));
 }
 

@@ -52,7 +52,7 @@ private:
     void boxGotFocus(int slot);
     int slotOf(QObject* box) const;
 
-    QWidget* panel_;     // picVariables
+    QWidget* panel_; // picVariables
     QGridLayout* grid_;
     std::vector<RowWidgets> rows_;
 };

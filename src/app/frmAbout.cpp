@@ -7,14 +7,14 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QLabel>
-#include <QMessageBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace velquor {
 
@@ -157,7 +157,8 @@ void frmAbout::openWebLink() {
 void frmAbout::openMailLink() {
     if (!openLink(std::string("mailto:") + about::kMailAddress))
         ShowMessageBox(
-            this, QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress),
+            this,
+            QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress),
             about::kTitle, QMessageBox::Warning);
 }
 

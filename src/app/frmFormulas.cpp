@@ -16,14 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -178,8 +178,8 @@ QWidget* frmFormulas::buildFormulaArea() {
         if (showingSearchHits_ && lvFormulas_->count() > 0)
             chooseListRow(lvFormulas_->item(0), true);
     });
-    auto* down = new QShortcut(QKeySequence(Qt::Key_Down), txtSearch_, nullptr, nullptr,
-                               Qt::WidgetShortcut);
+    auto* down =
+        new QShortcut(QKeySequence(Qt::Key_Down), txtSearch_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(down, &QShortcut::activated, this, [this] {
         lvFormulas_->setFocus(Qt::TabFocusReason);
         if (!lvFormulas_->currentItem() && lvFormulas_->count() > 0)

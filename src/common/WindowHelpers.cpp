@@ -146,7 +146,8 @@ int TitleWidthNeeded(const QWidget& window) {
     // The window icon and the minimize, maximize and close buttons, each
     // about a title bar high, and a little air at both ends of the text.
     const int buttons = 4 * (metrics.height() + 10);
-    return metrics.horizontalAdvance(window.windowTitle()) + buttons + 2 * metrics.averageCharWidth();
+    return metrics.horizontalAdvance(window.windowTitle()) + buttons +
+           2 * metrics.averageCharWidth();
 }
 
 void MakeTitleFit(QWidget& window) {

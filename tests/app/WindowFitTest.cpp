@@ -97,9 +97,9 @@ QStringList faultsOf(QWidget& window) {
         const QFontMetrics metrics(button->font());
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
         const QRect room = button->rect().adjusted(margin / 2, 0, -margin / 2, 0);
-        const QRect wrapped = metrics.boundingRect(QRect(0, 0, room.width(), 10000),
-                                                   Qt::TextWordWrap,
-                                                   withoutMnemonics(button->text()).trimmed());
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap,
+                                 withoutMnemonics(button->text()).trimmed());
         if (wrapped.width() > room.width() || wrapped.height() > room.height())
             faults << QString("%1: button \"%2\" needs %3x%4, has %5x%6")
                           .arg(name, button->text())
@@ -165,7 +165,9 @@ private slots:
         const QStringList faults = faultsOf(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // The panel, the comments box and the buttons lie one below the other.
-        const auto bottomOf = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, w->height())).y(); };
+        const auto bottomOf = [&](QWidget* w) {
+            return w->mapTo(&window, QPoint(0, w->height())).y();
+        };
         const auto topOf = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).y(); };
         QVERIFY(bottomOf(window.panel()) <= topOf(window.commentsBox()));
         QVERIFY(bottomOf(window.commentsBox()) <= topOf(window.calculateButton()));
@@ -232,9 +234,9 @@ private slots:
     void viewer() {
         const std::string path = dir_.filePath("fit.vqx").toStdString();
         velquor::testing::WriteCalcFile(
-            path, {velquor::testing::MakeRecord("Speed from skidmarks",
-                                                {{"s", "59.6794", "KPH", "Speed"},
-                                                 {"d", "20", "m", "Skid distance"}})});
+            path, {velquor::testing::MakeRecord(
+                      "Speed from skidmarks",
+                      {{"s", "59.6794", "KPH", "Speed"}, {"d", "20", "m", "Skid distance"}})});
         QPointer<frmViewer> viewer = new frmViewer(path, "fit.vqx");
         const QStringList faults = openAndCheck(*viewer);
         viewer->close();

@@ -38,14 +38,15 @@ TEST_P(PlaceMainWindowTest, FrameLiesInsideTheAvailableArea) {
     EXPECT_EQ(frame.left() + frame.width() / 2, 640); // centred
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StoredHeights, PlaceMainWindowTest,
-    testing::Values(
-        // 770 available - 7 below the top - 32 of frame = 731 at most.
-        MainWindowCase{"FitsAsStored", 600, 600},
-        MainWindowCase{"TallerThanTheScreenIsClamped", 1200, 731},
-        MainWindowCase{"BelowTheMinimumIsRaised", 100, 360}),
-    [](const testing::TestParamInfo<MainWindowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StoredHeights, PlaceMainWindowTest,
+                         testing::Values(
+                             // 770 available - 7 below the top - 32 of frame = 731 at most.
+                             MainWindowCase{"FitsAsStored", 600, 600},
+                             MainWindowCase{"TallerThanTheScreenIsClamped", 1200, 731},
+                             MainWindowCase{"BelowTheMinimumIsRaised", 100, 360}),
+                         [](const testing::TestParamInfo<MainWindowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(PlaceMainWindow, TitleBarStaysOnASmallScreen) {
     MainWindowRequest r = request(5000);
@@ -73,17 +74,16 @@ TEST_P(FrameBesideTest, StaysInsideTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Anchors, FrameBesideTest,
-    testing::Values(
-        BesideCase{"RightOfTheAnchor", QRect(100, 40, 500, 700), QSize(400, 500),
-                   QRect(600, 40, 400, 500)},
-        BesideCase{"LeftWhenTheRightIsFull", QRect(700, 40, 500, 700), QSize(400, 500),
-                   QRect(300, 40, 400, 500)},
-        BesideCase{"OverlapsAtTheRightEdgeWhenNeitherFits", QRect(250, 40, 700, 700),
-                   QSize(400, 500), QRect(880, 40, 400, 500)},
-        BesideCase{"TallerThanTheScreenIsShrunk", QRect(100, 300, 500, 400), QSize(400, 2000),
-                   QRect(600, 30, 400, 770)},
-        BesideCase{"PulledUpFromBelowTheScreen", QRect(100, 500, 500, 300), QSize(400, 500),
-                   QRect(600, 300, 400, 500)}),
+    testing::Values(BesideCase{"RightOfTheAnchor", QRect(100, 40, 500, 700), QSize(400, 500),
+                               QRect(600, 40, 400, 500)},
+                    BesideCase{"LeftWhenTheRightIsFull", QRect(700, 40, 500, 700), QSize(400, 500),
+                               QRect(300, 40, 400, 500)},
+                    BesideCase{"OverlapsAtTheRightEdgeWhenNeitherFits", QRect(250, 40, 700, 700),
+                               QSize(400, 500), QRect(880, 40, 400, 500)},
+                    BesideCase{"TallerThanTheScreenIsShrunk", QRect(100, 300, 500, 400),
+                               QSize(400, 2000), QRect(600, 30, 400, 770)},
+                    BesideCase{"PulledUpFromBelowTheScreen", QRect(100, 500, 500, 300),
+                               QSize(400, 500), QRect(600, 300, 400, 500)}),
     [](const testing::TestParamInfo<BesideCase>& info) { return std::string(info.param.name); });
 
 TEST(CentredFrame, LargerThanTheScreenGoesToTheTopLeftCorner) {
