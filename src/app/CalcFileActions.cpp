@@ -38,7 +38,7 @@ std::string readWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     if (!file || !(bytes << file.rdbuf()))
-        throw AppError(75, "Path/File access error ('" + path + "')");
+        throw AppError(errors::PathFileAccess, "Path/File access error ('" + path + "')");
     return bytes.str();
 }
 
@@ -147,7 +147,7 @@ bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSou
     const int n = controller.nextTempPictureNumber();
     try {
         if (tempDirectory.empty())
-            throw AppError(76, "Path not found (no temporary directory)");
+            throw AppError(errors::PathNotFound, "Path not found (no temporary directory)");
         const std::string pictureBytes = writePicture(picture, TempPicturePath(tempDirectory, n));
         AppendCalcRecord(
             controller.calcFilePath(),

@@ -1,6 +1,6 @@
 #include "app/EntryCheck.h"
 
-#include "solver/NumberText.h"
+#include "base/NumberText.h"
 
 namespace velquor {
 

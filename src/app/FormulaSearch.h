@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/FormulaLists.h"
-#include "solver/Units.h"
+#include "base/Units.h"
 
 #include <string>
 #include <vector>

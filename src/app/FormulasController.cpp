@@ -1,11 +1,11 @@
 #include "app/FormulasController.h"
 
 #include "app/EntryCheck.h"
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaSetup.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

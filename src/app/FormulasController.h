@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/UserInterface.h"
+#include "base/Units.h"
 #include "catalogue/FormulaLists.h"
-#include "solver/Units.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "app/VariablePanel.h"
 
 #include "app/MainLayout.h"
+#include "base/NumberText.h"
 #include "common/WindowHelpers.h"
-#include "solver/NumberText.h"
 
 #include <QEvent>
 #include <QFocusEvent>

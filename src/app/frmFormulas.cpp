@@ -5,13 +5,13 @@
 #include "app/FormulaSearch.h"
 #include "app/MainLayout.h"
 #include "app/VariablePanel.h"
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 
 #include <QAction>
 #include <QApplication>

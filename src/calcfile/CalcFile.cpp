@@ -39,11 +39,7 @@ void buildTemplate(const std::string& path) {
         sqlite::Transaction transaction(db);
         db.execute("PRAGMA application_id = " + std::to_string(kCalcFileApplicationId));
         db.execute("PRAGMA user_version = " + std::to_string(kCalcFileFormatVersion));
-        TableDefinition table{kFormulasTable, {}};
-        for (const FieldDefinition& field : FormulasFields())
-            AddField(table, field.name, field.type == FieldType::Memo ? "12" : "10",
-                     static_cast<short>(field.size));
-        db.execute(CreateTableSql(table));
+        db.execute(CreateTableSql({kFormulasTable, FormulasFields()}));
         transaction.commit();
     }
     db.execute("VACUUM");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Slots.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -16,7 +18,7 @@ struct StoredSlot {
     std::optional<std::string> description;
 };
 
-inline constexpr int kStoredSlots = 12;
+inline constexpr int kStoredSlots = kMaxSlots;
 
 // One record of the table "Formulas", in the program's terms.
 struct CalcRecord {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 #include <string>
 
@@ -16,8 +16,10 @@ inline constexpr int DiskError = 3043;
 inline constexpr int CannotOpen = 3051;
 inline constexpr int TableMissing = 3078;
 inline constexpr int FieldTooSmall = 3163;
+inline constexpr int FieldDefinedTwice = 3191;
 inline constexpr int Locked = 3218;
 inline constexpr int InvalidOperation = 3219;
+inline constexpr int InvalidFieldType = 3259;
 inline constexpr int NoSuchField = 3265;
 inline constexpr int NotADatabase = 3343;
 inline constexpr int Other = 3000;

@@ -1,46 +1,40 @@
 #include "calcfile/FormulasTable.h"
 
-#include "calcfile/EngineErrors.h"
+#include "base/Slots.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace velquor {
 
 namespace {
 
-struct FieldRow {
-    const char* name;
-    const char* typeCode;
-    short size;
-};
-
 // The table "Formulas": the head fields, the four fields that repeat for
 // each slot (the slot number is appended), and the comment last.
-constexpr FieldRow kHeadFields[] = {
-    {"Equation", "12", 0},
-    {"EquationDescription", "10", 150},
-    {"EquationSize", "10", 6},
+const FieldDefinition kHeadFields[] = {
+    {"Equation", FieldType::Memo, 0},
+    {"EquationDescription", FieldType::Text, 150},
+    {"EquationSize", FieldType::Text, 6},
 };
-constexpr FieldRow kSlotFields[] = {
-    {"Variable", "10", 10},
-    {"Value", "10", 9},
-    {"Meas", "10", 15},
-    {"Description", "10", 80},
+const FieldDefinition kSlotFields[] = {
+    {"Variable", FieldType::Text, 10},
+    {"Value", FieldType::Text, 9},
+    {"Meas", FieldType::Text, 15},
+    {"Description", FieldType::Text, 80},
 };
-constexpr FieldRow kTailFields[] = {
-    {"Comments", "10", 75},
+const FieldDefinition kTailFields[] = {
+    {"Comments", FieldType::Text, 75},
 };
-constexpr int kSlots = 12;
 
 TableDefinition buildFormulasDefinition() {
     TableDefinition table{kFormulasTable, {}};
-    for (const FieldRow& f : kHeadFields)
-        AddField(table, f.name, f.typeCode, f.size);
-    for (int slot = 0; slot < kSlots; ++slot)
-        for (const FieldRow& f : kSlotFields)
-            AddField(table, f.name + std::to_string(slot), f.typeCode, f.size);
-    for (const FieldRow& f : kTailFields)
-        AddField(table, f.name, f.typeCode, f.size);
+    for (const FieldDefinition& f : kHeadFields)
+        AddField(table, f);
+    for (int slot = 0; slot < kMaxSlots; ++slot)
+        for (const FieldDefinition& f : kSlotFields)
+            AddField(table, {f.name + std::to_string(slot), f.type, f.size});
+    for (const FieldDefinition& f : kTailFields)
+        AddField(table, f);
     return table;
 }
 
@@ -58,22 +52,6 @@ std::string columnSql(const FieldDefinition& field) {
            ") <= " + std::to_string(field.size) + ")";
 }
 
-FieldDefinition createField(const std::string& name, const std::string& typeCode, short size) {
-    if (typeCode == "12")
-        return {name, FieldType::Memo, 0};
-    if (typeCode == "10" && size > 0)
-        return {name, FieldType::Text, size};
-    throw AppError(3259, "Invalid field data type.");
-}
-
-void appendField(TableDefinition& table, const FieldDefinition& field) {
-    const bool taken = std::any_of(table.fields.begin(), table.fields.end(),
-                                   [&](const FieldDefinition& f) { return f.name == field.name; });
-    if (taken || field.name.empty())
-        throw AppError(3191, "Cannot define field more than once.");
-    table.fields.push_back(field);
-}
-
 } // namespace
 
 const std::vector<FieldDefinition>& FormulasFields() {
@@ -81,14 +59,16 @@ const std::vector<FieldDefinition>& FormulasFields() {
     return fields;
 }
 
-void AddField(TableDefinition& table, const std::string& name, const std::string& typeCode,
-              short size) {
-    // Every field allows zero-length text, so there is no separate step for it.
-    try {
-        appendField(table, createField(name, typeCode, size));
-    } catch (const AppError&) {
-        // The field stays out of the table; the builder goes on with the next.
-    }
+void AddField(TableDefinition& table, const FieldDefinition& field) {
+    const bool taken = std::any_of(table.fields.begin(), table.fields.end(),
+                                   [&](const FieldDefinition& f) { return f.name == field.name; });
+    const bool sized = field.type == FieldType::Memo ? field.size == 0 : field.size > 0;
+    // A table that would silently lose a column would make files every reader
+    // rejects; a mistake here must stop the build of the template at once.
+    if (field.name.empty() || taken || !sized)
+        throw std::logic_error("the field '" + field.name + "' of table " + table.name +
+                               " is defined wrongly or twice");
+    table.fields.push_back(field);
 }
 
 std::string CreateTableSql(const TableDefinition& table) {

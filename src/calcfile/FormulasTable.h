@@ -13,11 +13,10 @@ inline constexpr char kFormulasTable[] = "Formulas";
 inline constexpr int kCalcFileApplicationId = 0x56515846;
 inline constexpr int kCalcFileFormatVersion = 1;
 
-// The field kinds of the table, under the type codes the template builder
-// passes as decimal text.
+// The field kinds of the table.
 enum class FieldType {
-    Memo, // "12": any bytes, every value 0..255 kept
-    Text, // "10": at most `size` characters
+    Memo, // any bytes, every value 0..255 kept
+    Text, // at most `size` characters
 };
 
 struct FieldDefinition {
@@ -35,11 +34,9 @@ struct TableDefinition {
     std::vector<FieldDefinition> fields;
 };
 
-// Adds a field to `table`; the type code is "12" (memo) or "10" (text). A
-// field that cannot be defined (unknown type, a name given twice) is left
-// out of the table, without a message.
-void AddField(TableDefinition& table, const std::string& name, const std::string& typeCode,
-              short size);
+// Adds a field to `table`. A field without a name, defined twice, or with a
+// size that does not suit its type is a programming error: std::logic_error.
+void AddField(TableDefinition& table, const FieldDefinition& field);
 
 // The CREATE TABLE statement for `table` (identifiers quoted, sizes enforced
 // by the schema so no writer can store more than a field holds).

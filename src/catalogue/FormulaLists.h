@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solver/Units.h"
+#include "base/Units.h"
 
 #include <string>
 #include <vector>

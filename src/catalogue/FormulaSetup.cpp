@@ -1,7 +1,7 @@
 #include "catalogue/FormulaSetup.h"
 
+#include "base/NumberText.h"
 #include "catalogue/FormulaRecord.h"
-#include "solver/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

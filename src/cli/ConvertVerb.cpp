@@ -1,7 +1,7 @@
+#include "base/NumberText.h"
 #include "cli/Args.h"
 #include "cli/Json.h"
 #include "cli/Verbs.h"
-#include "solver/NumberText.h"
 #include "tools/conversions/Conversions.h"
 
 #include <ostream>

@@ -1,8 +1,8 @@
 #include "solver/Calculation.h"
 
+#include "base/AppError.h"
+#include "base/NumberText.h"
 #include "solver/Angles.h"
-#include "solver/AppError.h"
-#include "solver/NumberText.h"
 
 #include <stdexcept>
 
@@ -100,22 +100,28 @@ CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& hos
 namespace rules {
 
 Rule solve(int slot, When when, std::string_view expression) {
-    Expression compiled(expression);
-    return {slot, when,
+    auto compiled = std::make_shared<const Expression>(expression);
+    return {slot,
+            when,
             [slot, compiled](Calculation& calc) {
-                calc.write(slot, ResultText(calc.evaluate(compiled)));
+                calc.write(slot, ResultText(calc.evaluate(*compiled)));
                 return RuleEnd::EndBlock;
             },
-            std::string(expression)};
+            std::string(expression),
+            RuleKind::Solve,
+            compiled};
 }
 
 Rule tell(int slot, When when, std::string message) {
-    return {slot, when,
+    return {slot,
+            when,
             [message](Calculation& calc) {
                 calc.message(message);
                 return RuleEnd::EndBlock;
             },
-            message};
+            message,
+            RuleKind::Tell,
+            nullptr};
 }
 
 Rule tellAlways(std::string message) {
@@ -123,17 +129,20 @@ Rule tellAlways(std::string message) {
 }
 
 Rule stopWith(int slot, When when, std::string message) {
-    return {slot, when,
+    return {slot,
+            when,
             [message](Calculation& calc) {
                 calc.message(message);
                 return RuleEnd::StopCalculation;
             },
-            message};
+            message,
+            RuleKind::Stop,
+            nullptr};
 }
 
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action) {
-    return {slot, when, std::move(action), std::move(description)};
+    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr};
 }
 
 } // namespace rules

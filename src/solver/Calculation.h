@@ -1,16 +1,14 @@
 #pragma once
 
+#include "base/AppNames.h"
+#include "base/Slots.h"
+#include "base/Units.h"
 #include "solver/EquationBlock.h"
-#include "solver/Units.h"
 
 #include <array>
 #include <string>
 
 namespace velquor {
-
-inline constexpr int kMaxSlots = 12;
-inline const char* const kAppTitle = "Velquor";
-inline const char* const kErrorTitle = "Velquor - Error";
 
 // The variable panel as the solver sees it. Only boxes 0..numVars exist.
 class CalculationHost {

@@ -3,6 +3,7 @@
 #include "solver/Expression.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,11 +25,21 @@ enum class RuleEnd {
     StopCalculation, // stop at once: no finishing steps, "Calculate" stays enabled
 };
 
+// What a rule does, for readers that need more than running it.
+enum class RuleKind {
+    Solve,  // writes one expression's result into its slot
+    Tell,   // shows a message and ends the block
+    Stop,   // shows a message and stops the calculation
+    Custom, // an action of its own (two results, re-read boxes, sums)
+};
+
 struct Rule {
     int slot = -1; // -1 for rules that name no slot
     When when = When::Always;
     std::function<RuleEnd(Calculation&)> action;
-    std::string text; // the expression or message, as written in the table
+    std::string text; // the expression or message, as written in the formula's definition
+    RuleKind kind = RuleKind::Custom;
+    std::shared_ptr<const Expression> expression; // what a Solve rule evaluates
 };
 
 using Preparation = std::function<void(Calculation&)>;

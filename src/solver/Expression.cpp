@@ -1,7 +1,7 @@
 #include "solver/Expression.h"
 
+#include "base/AppError.h"
 #include "solver/Angles.h"
-#include "solver/AppError.h"
 
 #include <cctype>
 #include <cmath>
@@ -9,27 +9,6 @@
 #include <vector>
 
 namespace velquor {
-
-struct Expression::Node {
-    enum class Kind {
-        Number,
-        Slot,
-        Name,
-        Negate,
-        Add,
-        Subtract,
-        Multiply,
-        Divide,
-        Power,
-        Square,
-        Call
-    };
-    Kind kind;
-    double number = 0;
-    int slot = 0;
-    std::string name; // Name, Call
-    std::shared_ptr<const Node> left, right;
-};
 
 namespace {
 

@@ -27,13 +27,35 @@ public:
 // overflow raise 6 (AppError).
 class Expression {
 public:
-    struct Node;
+    // The parsed form, open to readers that walk a formula instead of
+    // evaluating it at one point (ranges, the worked report's substitution).
+    struct Node {
+        enum class Kind {
+            Number,   // number
+            Slot,     // [slot]
+            Name,     // name: K, g, π or a block's definition
+            Negate,   // −left
+            Add,      // left + right
+            Subtract, // left − right
+            Multiply, // left × right
+            Divide,   // left / right
+            Power,    // left ^ right
+            Square,   // left²
+            Call      // name(left): sqrt, sin, cos, tan, atan, rad, abs
+        };
+        Kind kind;
+        double number = 0;
+        int slot = 0;
+        std::string name; // Name, Call
+        std::shared_ptr<const Node> left, right;
+    };
 
     // Throws std::invalid_argument with the position and reason on bad syntax.
     explicit Expression(std::string_view source);
 
     double evaluate(const ExpressionScope& scope) const;
     const std::string& source() const { return source_; }
+    const Node& root() const { return *root_; }
 
 private:
     std::string source_;

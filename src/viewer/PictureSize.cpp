@@ -1,6 +1,6 @@
 #include "viewer/PictureSize.h"
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 const std::set<std::string> kPagesFromElsewhere = {"formula-creator.html"};
 
 fs::path helpDirectory() {
-    return fs::path(__FILE__).parent_path().parent_path().parent_path() / "resources" / "help";
+    return fs::path(VELQUOR_SOURCE_DIR) / "resources" / "help";
 }
 
 std::string readFile(const fs::path& path) {

@@ -6,7 +6,6 @@
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
 #include "app/frmSplash.h"
-#include "common/Paths.h"
 #include "settings/SettingsStore.h"
 
 #include <QFrame>
@@ -25,7 +24,7 @@ using namespace velquor;
 namespace {
 
 QString helpDirectory() {
-    return QString::fromStdString(DataDirectory() + "help/");
+    return QStringLiteral(VELQUOR_SOURCE_DIR "/resources/help/");
 }
 
 // Runs `action`, which opens a modal message box, and returns the box's text

@@ -218,6 +218,10 @@ private slots:
         QTest::qWait(20);
         const QStringList faults = faultsOf(help);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // Beside the main window: never over all of it.
+        QVERIFY(!help.frameGeometry().contains(window.frameGeometry()));
+        QVERIFY(help.frameGeometry().right() > window.frameGeometry().right() ||
+                help.frameGeometry().left() < window.frameGeometry().left());
     }
 
     void toolWindows() {

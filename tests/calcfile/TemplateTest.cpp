@@ -1,8 +1,8 @@
+#include "base/AppError.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/FormulasTable.h"
 #include "calcfile/Sqlite.h"
-#include "solver/AppError.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -111,12 +111,14 @@ TEST_F(Template, ANewFileNeverReplacesAnExistingOne) {
     EXPECT_EQ(ReadBytes(dir.file("case.vqx")), "evidence");
 }
 
-TEST(AddField, LeavesOutWhatCannotBeDefined) {
+TEST(AddField, AMalformedTableFailsLoudlyInsteadOfLosingAColumn) {
     TableDefinition table{"T", {}};
-    AddField(table, "A", "10", 5);
-    AddField(table, "A", "10", 5); // twice
-    AddField(table, "B", "99", 5); // unknown type code
-    AddField(table, "C", "12", 0);
+    AddField(table, {"A", FieldType::Text, 5});
+    AddField(table, {"C", FieldType::Memo, 0});
+    EXPECT_THROW(AddField(table, {"A", FieldType::Text, 5}), std::logic_error); // twice
+    EXPECT_THROW(AddField(table, {"", FieldType::Text, 5}), std::logic_error);
+    EXPECT_THROW(AddField(table, {"B", FieldType::Text, 0}), std::logic_error);
+    EXPECT_THROW(AddField(table, {"D", FieldType::Memo, 8}), std::logic_error);
     ASSERT_EQ(table.fields.size(), 2u);
     EXPECT_EQ(table.fields[1].name, "C");
     EXPECT_EQ(table.fields[1].type, FieldType::Memo);

@@ -1,6 +1,6 @@
 // The calculation frame: reading the boxes, choosing the rule, writing the
 // result, the solver's messages and what "Calculate" looks like afterwards.
-#include "solver/NumberText.h"
+#include "base/NumberText.h"
 #include "support/FakePanel.h"
 #include "support/SolveHarness.h"
 

@@ -1,5 +1,5 @@
 #include "solver/Expression.h"
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // with 100-twip characters, 200-twip lines and a 40 x 20 pixel picture
 // (600 x 300 twips).
 #include "viewer/RecordLayout.h"
-#include "solver/AppError.h"
+#include "base/AppError.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 
@@ -197,7 +197,9 @@ TEST(RecordPicture, AWidePictureIsScaledToThePaperKeepingItsShape) {
     EXPECT_EQ(picture.x + picture.width, 9360);
     EXPECT_EQ(picture.height, 3000 * (9360 - 1800) / 10500);
     // A picture that fits, and the viewer (no limit), keep their size.
-    EXPECT_EQ(LayoutRecord(MakeRecord("Small", {kSpeed}), FixedMetrics(), paper).steps.front().width, 600);
+    EXPECT_EQ(
+        LayoutRecord(MakeRecord("Small", {kSpeed}), FixedMetrics(), paper).steps.front().width,
+        600);
     EXPECT_EQ(LayoutRecord(wide, FixedMetrics(), kViewerColumns).steps.front().width, 10500);
 }
 

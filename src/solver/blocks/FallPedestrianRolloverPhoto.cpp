@@ -1,7 +1,7 @@
 // Fall, pedestrian, rollover and photogrammetry formulas. (The grade key of
 // the fall category shares the constant-velocity distance block.)
+#include "base/NumberText.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 #include "solver/blocks/Families.h"
 
 #include <cmath>

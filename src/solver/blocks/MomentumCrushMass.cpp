@@ -1,8 +1,8 @@
 // Momentum, damage and crush, and centre-of-mass formulas. mo9 shares the
 // distance block of di2; da9 and da10 share the barrier-speed block of sp41.
+#include "base/NumberText.h"
 #include "solver/Angles.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 #include "solver/blocks/Families.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 // program's own digits; they are not all the same approximation of one factor
 // (0.682 and 1/1.47 both stand for ft/s to MPH), and each is kept as it is
 // so that results match the ones users already have.
+#include "base/NumberText.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 #include "solver/blocks/Families.h"
 
 #include <algorithm>

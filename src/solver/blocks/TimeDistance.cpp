@@ -1,7 +1,7 @@
 // Time and distance formulas, and the drag-factor, grade, kinetic-energy and
 // momentum keys that share their blocks. (ti1 shares the block of ac2.)
+#include "base/NumberText.h"
 #include "solver/Calculation.h"
-#include "solver/NumberText.h"
 #include "solver/blocks/Families.h"
 
 #include <algorithm>

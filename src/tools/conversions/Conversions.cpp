@@ -1,7 +1,7 @@
 #include "tools/conversions/Conversions.h"
 
-#include "solver/AppError.h"
-#include "solver/NumberText.h"
+#include "base/AppError.h"
+#include "base/NumberText.h"
 
 #include <cmath>
 

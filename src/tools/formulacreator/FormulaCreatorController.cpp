@@ -1,6 +1,6 @@
 #include "tools/formulacreator/FormulaCreatorController.h"
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 #include "tools/formulacreator/FormulaEvaluator.h"
 
 #include <algorithm>

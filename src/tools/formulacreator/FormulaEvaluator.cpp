@@ -1,7 +1,7 @@
 #include "tools/formulacreator/FormulaEvaluator.h"
 
-#include "solver/AppError.h"
-#include "solver/NumberText.h"
+#include "base/AppError.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

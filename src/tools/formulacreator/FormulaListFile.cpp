@@ -1,6 +1,6 @@
 #include "tools/formulacreator/FormulaListFile.h"
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 #include "tools/text/CodePage1252.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "viewer/bitmap/SaveBitmap.h"
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 #include <algorithm>
 #include <cerrno>

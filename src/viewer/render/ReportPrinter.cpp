@@ -64,7 +64,7 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
     setOneInchMargins(device);
     QPainter painter;
     if (!painter.begin(&device))
-        return AppError(482, "Printer error").report();
+        return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
     try {
         printRecords(painter, device, calcFilePath, calcFileName);

@@ -1,7 +1,7 @@
 #include "viewer/ui/frmViewer.h"
 
+#include "base/AppError.h"
 #include "common/WindowHelpers.h"
-#include "solver/AppError.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/render/DrawingImage.h"

@@ -1,5 +1,5 @@
 #include "tools/conversions/Conversions.h"
-#include "solver/NumberText.h"
+#include "base/NumberText.h"
 
 #include <gtest/gtest.h>
 

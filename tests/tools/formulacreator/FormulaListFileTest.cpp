@@ -1,8 +1,8 @@
 #include "tools/formulacreator/FormulaListFile.h"
-#include "solver/AppError.h"
-#include "tools/text/CodePage1252.h"
+#include "base/AppError.h"
 #include "tools/formulacreator/FormulaCreatorController.h"
 #include "tools/formulacreator/ScriptedFormulaCreatorPort.h"
+#include "tools/text/CodePage1252.h"
 
 #include <gtest/gtest.h>
 

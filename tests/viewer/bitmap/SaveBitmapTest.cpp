@@ -1,5 +1,5 @@
 #include "viewer/bitmap/SaveBitmap.h"
-#include "solver/AppError.h"
+#include "base/AppError.h"
 #include "support/TempDir.h"
 
 #include <QImage>

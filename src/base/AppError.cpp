@@ -1,4 +1,4 @@
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 namespace velquor::errors {
 

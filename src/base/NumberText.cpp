@@ -1,6 +1,6 @@
-#include "solver/NumberText.h"
+#include "base/NumberText.h"
 
-#include "solver/AppError.h"
+#include "base/AppError.h"
 
 #include <cctype>
 #include <cmath>

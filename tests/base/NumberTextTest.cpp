@@ -1,5 +1,5 @@
-#include "solver/NumberText.h"
-#include "solver/AppError.h"
+#include "base/NumberText.h"
+#include "base/AppError.h"
 
 #include <gtest/gtest.h>
 
