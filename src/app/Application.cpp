@@ -43,7 +43,12 @@ void NameApplication() {
     QApplication::setOrganizationName("Brisquel Labs");
     QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
     QApplication::setDesktopFileName("velquor");
-    QApplication::setWindowIcon(QIcon(":/icons/velquor.svg"));
+    // The drawn sizes of the icon: a PNG needs no image plugin, so the splash,
+    // which shows the icon first, does not wait for the SVG one to load.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/velquor-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 }
 
 std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings) {

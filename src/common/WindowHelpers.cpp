@@ -138,7 +138,8 @@ void KeepOnScreen(QWidget& window) {
 void PlaceBeside(QWidget& window, const QWidget& anchor) {
     const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
     const QSize size = FrameOf(QRect(QPoint(), window.size()), FrameMargins(window)).size();
-    applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window)));
+    const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
+    applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
 }
 
 int TitleWidthNeeded(const QWidget& window) {

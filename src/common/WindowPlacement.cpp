@@ -51,17 +51,31 @@ QRect CentredFrame(const QSize& size, const QRect& available) {
     return KeepInside(centred, available);
 }
 
-QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available) {
+QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                  int minimumWidth) {
     const int roomRight = available.right() - anchorFrame.right();
     const int roomLeft = anchorFrame.left() - available.left();
+    const bool rightIsLarger = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft);
+    QSize placed = size;
     int left = 0;
-    if (roomRight >= size.width())
+    if (roomRight >= size.width()) {
         left = anchorFrame.right() + 1;
-    else if (roomLeft >= size.width())
+    } else if (roomLeft >= size.width()) {
         left = anchorFrame.left() - size.width();
-    else // overlap where there is more room; KeepInside pulls it onto the screen
-        left = roomRight >= roomLeft ? available.right() + 1 - size.width() : available.left();
-    return KeepInside(QRect(QPoint(left, anchorFrame.top()), size), available);
+    } else if (room >= minimumWidth) { // narrower, but still beside it
+        placed.setWidth(room);
+        left = rightIsLarger ? anchorFrame.right() + 1 : available.left();
+    } else {
+        // Over the anchor at the screen's edge, leaving the third of it on
+        // the other side in view.
+        const int third = anchorFrame.width() / 3;
+        const int width = rightIsLarger ? available.right() + 1 - (anchorFrame.left() + third)
+                                        : anchorFrame.right() + 1 - third - available.left();
+        placed.setWidth(std::clamp(width, minimumWidth, size.width()));
+        left = rightIsLarger ? available.right() + 1 - placed.width() : available.left();
+    }
+    return KeepInside(QRect(QPoint(left, anchorFrame.top()), placed), available);
 }
 
 } // namespace velquor

@@ -39,8 +39,11 @@ QRect PlaceMainWindow(const MainWindowRequest& request);
 QRect CentredFrame(const QSize& size, const QRect& available);
 
 // A secondary window's frame beside an anchor window's frame: to its right
-// when it fits there, else to its left, else where it overlaps least, always
-// inside the available area and level with the anchor's top where possible.
-QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available);
+// when it fits there, else to its left; else narrowed to the larger side's
+// room when that leaves it `minimumWidth`; else over the anchor at the edge of
+// the larger side, leaving a third of the anchor in view. Always inside the
+// available area, and level with the anchor's top where possible.
+QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                  int minimumWidth);
 
 } // namespace velquor

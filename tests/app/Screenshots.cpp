@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     main.controller().setComments("Skid on dry asphalt");
     main.refresh();
     save(main, out.filePath("main-window-" + suffix + ".png"));
+    // The largest equations, in "Damage/Crush", at the size the list draws them.
+    main.categoryAction(4)->trigger();
+    save(main, out.filePath("main-window-crush-" + suffix + ".png"));
 
     const std::string file = work.filePath("case.vqx").toStdString();
     testing::WriteCalcFile(

@@ -67,7 +67,7 @@ class FrameBesideTest : public testing::TestWithParam<BesideCase> {};
 
 TEST_P(FrameBesideTest, StaysInsideTheScreen) {
     const BesideCase& c = GetParam();
-    const QRect placed = FrameBeside(c.anchor, c.size, kAvailable);
+    const QRect placed = FrameBeside(c.anchor, c.size, kAvailable, 300);
     EXPECT_EQ(placed, c.expected);
     EXPECT_TRUE(kAvailable.contains(placed));
 }
@@ -78,8 +78,12 @@ INSTANTIATE_TEST_SUITE_P(
                                QRect(600, 40, 400, 500)},
                     BesideCase{"LeftWhenTheRightIsFull", QRect(700, 40, 500, 700), QSize(400, 500),
                                QRect(300, 40, 400, 500)},
-                    BesideCase{"OverlapsAtTheRightEdgeWhenNeitherFits", QRect(250, 40, 700, 700),
+                    BesideCase{"NarrowedToTheLargerSide", QRect(250, 40, 700, 700), QSize(400, 500),
+                               QRect(950, 40, 330, 500)},
+                    BesideCase{"OverTheAnchorAtTheEdgeWhenNoSideHasRoom", QRect(100, 40, 1000, 700),
                                QSize(400, 500), QRect(880, 40, 400, 500)},
+                    BesideCase{"WideOverlapLeavesTheAnchorsLeftThird", QRect(140, 40, 1000, 700),
+                               QSize(1200, 500), QRect(473, 40, 807, 500)},
                     BesideCase{"TallerThanTheScreenIsShrunk", QRect(100, 300, 500, 400),
                                QSize(400, 2000), QRect(600, 30, 400, 770)},
                     BesideCase{"PulledUpFromBelowTheScreen", QRect(100, 500, 500, 300),
