@@ -56,9 +56,10 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     split->setChildrenCollapsible(false);
     split->addWidget(buildFormulaArea());
     split->addWidget(buildPanelArea());
-    // Extra height goes to the list and the panel; the panel gets the larger share.
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    // Extra height goes to the list and the panel; the list, where formulas
+    // are looked for, gets the larger share.
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
     column->addWidget(split, 1);
     column->addLayout(buildCommentsRow());
     column->addLayout(buildButtons());
