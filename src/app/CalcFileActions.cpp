@@ -142,7 +142,7 @@ CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
                const std::string& tempDirectory) {
     const FormulaListItem* item = controller.selectedItem();
-    if (!controller.fileOpen() || !item)
+    if (!controller.fileOpen() || !item || !controller.addToFileEnabled())
         return false;
     const int n = controller.nextTempPictureNumber();
     try {

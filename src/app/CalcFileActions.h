@@ -51,7 +51,8 @@ CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow
 // file. On success the comment is cleared, "View File" enabled and "Add to
 // File" disabled. On failure one message names the file and the reason;
 // nothing is written, the comment is kept and "Add to File" stays enabled
-// so the user can try again. Returns whether the record was added.
+// so the user can try again. While "Add to File" is disabled (no result of
+// the panel as it stands) nothing happens. Returns whether the record was added.
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
                const std::string& tempDirectory);
 // The same with the run's private temporary directory.

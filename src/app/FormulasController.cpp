@@ -47,6 +47,7 @@ void FormulasController::selectCategory(int index) {
     selectedKey_.clear();
     imageList_.clear();
     surfacesAsked_ = false;
+    forgetResult();
     ClearScreen();
     category_ = index;
     categoryPrefix_ = category->prefix;
@@ -66,6 +67,7 @@ void FormulasController::selectMeasurement(int menuIndex) {
     settings_.WriteSetting(settings::kSection, settings::kMeasurementSystem,
                            std::to_string(menuIndex));
     surfacesAsked_ = false;
+    forgetResult();
     ClearScreen();
     formulaList_.clear();
     selectedKey_.clear();
@@ -121,6 +123,7 @@ void FormulasController::chooseFormula(const std::string& key) {
     // an empty panel that no calculation could ever clear.
     if (key != kContinuousSkidKey)
         surfacesAsked_ = false;
+    forgetResult();
     selectedKey_ = key;
     const bool keepSurfacesPanel = surfacesAsked_ && key == kContinuousSkidKey;
     if (!keepSurfacesPanel)
@@ -194,6 +197,7 @@ void FormulasController::changeBoxText(int slot, const std::string& text) {
         return;
     if (rows_[slot].text == text)
         return; // no change, no Change event
+    forgetResult();
     rows_[slot].text = text.substr(0, kBoxLength);
     runEntryCheck(slot);
 }
@@ -236,8 +240,13 @@ void FormulasController::leaveBox(int slot) {
 }
 
 void FormulasController::clear() {
+    forgetResult();
     for (std::size_t i = 0; i < rows_.size(); ++i)
         changeBoxText(static_cast<int>(i), "");
+}
+
+void FormulasController::forgetResult() {
+    addToFileEnabled_ = false;
 }
 
 namespace {
@@ -252,14 +261,18 @@ public:
     std::string symbol(int slot) const override { return controller_.rows().at(slot).symbol; }
     void writeBox(int slot, const std::string& text) override {
         controller_.changeBoxText(slot, text);
+        wroteResult_ = true;
     }
     void showMessage(const std::string& text, const std::string& title) override {
         ui_.showMessage(text, title);
     }
 
+    bool wroteResult() const { return wroteResult_; }
+
 private:
     FormulasController& controller_;
     UserInterface& ui_;
+    bool wroteResult_ = false;
 };
 
 } // namespace
@@ -268,21 +281,15 @@ void FormulasController::calculate() {
     if (selectedKey_.empty())
         return;
     surfacesAsked_ = false;
-    if (fileOpen_)
-        addToFileEnabled_ = true; // whatever the outcome of the calculation
     CalculationRequest request{selectedKey_, units_, speedMode_, surfaces_, numVars_};
     PanelHost host(*this, ui_);
-    switch (Calculate(request, host, g_)) {
-    case CalculationEnd::NoBlock:
-        addToFileEnabled_ = false;
-        finishCalculation();
-        break;
-    case CalculationEnd::Finished:
-        finishCalculation();
-        break;
-    case CalculationEnd::Stopped:
-        break; // "Calculate" stays enabled, the panel stays where it is
-    }
+    const CalculationEnd end = Calculate(request, host, g_);
+    if (end != CalculationEnd::Stopped)
+        finishCalculation(); // a stop leaves "Calculate" enabled and the panel where it is
+    // Only a result that this press wrote may go into the file: a stop, a
+    // message without a result, or a panel that nothing was solved on would
+    // store values that no calculation produced.
+    addToFileEnabled_ = fileOpen_ && end == CalculationEnd::Finished && host.wroteResult();
 }
 
 void FormulasController::finishCalculation() {

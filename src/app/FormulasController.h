@@ -48,6 +48,8 @@ public:
     void typeIntoBox(int slot, const std::string& characters);
     // The box loses the focus: a lone "-" becomes "-1", a lone "." becomes "0".
     void leaveBox(int slot);
+    // "Calculate". "Add to File" is enabled, while a file is open, only when
+    // this press wrote a result; any later change of the panel disables it.
     void calculate();
     void clear(); // "Clear": empties every box
 
@@ -91,6 +93,9 @@ private:
     void applyLayoutCaptions(const struct FormulaLayout& layout);
     void colourBoxes();
     void finishCalculation();
+    // The panel no longer shows what the last calculation produced: "Add to
+    // File" waits for the next one.
+    void forgetResult();
 
     UserInterface& ui_;
     SettingsStore& settings_;

@@ -42,6 +42,7 @@ public:
     QAction* measurementAction(int index) const { return measurementActions_.at(index); }
     QAction* addInAction(int index) const { return addInActions_.at(index); }
     QPushButton* calculateButton() const { return cmdCalculate_; }
+    QPushButton* addToFileButton() const { return cmdFile_; }
 
     // Hooks for the windows and tools other parts of the program provide;
     // each defaults to doing nothing until set.

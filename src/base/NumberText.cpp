@@ -155,8 +155,14 @@ std::string FitToBox(const std::string& text, double x) {
         return text;
     std::size_t wholeEnd = text.find_first_of(".E");
     bool hasExponent = text.find('E') != std::string::npos;
-    if (!hasExponent && (wholeEnd == std::string::npos ? text.size() : wholeEnd) <= kBoxLength)
-        return text.substr(0, kBoxLength); // only fraction digits are lost
+    if (!hasExponent && (wholeEnd == std::string::npos ? text.size() : wholeEnd) <= kBoxLength) {
+        // Only fraction digits are lost. A cut right after the point would leave
+        // "-2175672.", which reads as a typing slip in a record: drop the point.
+        std::string cut = text.substr(0, kBoxLength);
+        if (cut.back() == '.')
+            cut.pop_back();
+        return cut;
+    }
     for (int precision = static_cast<int>(kBoxLength); precision >= 0; --precision) {
         std::string candidate = compactExponentText(x, precision);
         if (candidate.size() <= kBoxLength)

@@ -41,8 +41,9 @@ std::string DoubleText(double x);
 std::string FullDoubleText(double x);
 
 // Fits a number text into the box: cut after the ninth character when only
-// fraction digits are lost, otherwise rewrite x in the shortest exponent form
-// that keeps as many significant digits as fit.
+// fraction digits are lost (never leaving a bare decimal point), otherwise
+// rewrite x in the shortest exponent form that keeps as many significant
+// digits as fit.
 std::string FitToBox(const std::string& text, double x);
 
 } // namespace velquor

@@ -25,9 +25,15 @@ void OpenCalculationFileForCli(FormulasController& controller, const std::string
         failWith(ui, "cannot open " + path);
 }
 
-void AddCalculationForCli(FormulasController& controller, UserInterface&) {
-    if (!controller.addToFileEnabled())
-        throw Failure("\"Add to File\" is not enabled after this calculation; nothing was added");
+void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage) {
+    if (!controller.addToFileEnabled()) {
+        const std::string why =
+            calculationMessage.empty()
+                ? "the calculation wrote no result"
+                : "the calculation ended with the message \"" + calculationMessage + "\"";
+        throw Failure("\"Add to File\" is not enabled: " + why + "; nothing was added to " +
+                      controller.calcFilePath());
+    }
     const FormulaListItem* item = controller.selectedItem();
     const QImage picture = FormulaPicture(StoredPictureName(*item));
     if (picture.isNull())

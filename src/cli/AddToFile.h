@@ -4,7 +4,6 @@
 
 namespace velquor {
 class FormulasController;
-class UserInterface;
 } // namespace velquor
 
 namespace velquor::cli {
@@ -13,7 +12,9 @@ namespace velquor::cli {
 // as "&New/Open File" does. Throws Failure when the file cannot be used.
 void OpenCalculationFileForCli(FormulasController& controller, const std::string& path);
 // Presses "Add to File" for the current calculation. Throws Failure when the
-// record could not be written.
-void AddCalculationForCli(FormulasController& controller, UserInterface& ui);
+// button is not enabled (the calculation wrote no result; `calculationMessage`
+// is the last message it showed, empty for none) or when the record could not
+// be written.
+void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage);
 
 } // namespace velquor::cli

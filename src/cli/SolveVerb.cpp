@@ -121,10 +121,12 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
         return kCalculateNotEnabled;
     }
+    const std::size_t shownBefore = ui.messages.size();
     controller.calculate();
     if (auto file = args.option("--add-to")) {
         controller.setComments(args.option("--comment").value_or(""));
-        AddCalculationForCli(controller, ui);
+        AddCalculationForCli(controller,
+                             ui.messages.size() > shownBefore ? ui.messages.back().text : "");
     }
     json ? printJson(out, controller, ui.messages) : printHuman(out, controller, ui.messages);
     return 0;

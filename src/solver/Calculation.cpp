@@ -80,11 +80,17 @@ CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& hos
         host.showMessage("This formula has not yet been completed", kAppTitle);
         return CalculationEnd::NoBlock;
     }
-    Calculation calc(request, host, *block, g);
+    return Calculate(request, *block, host, g);
+}
+
+CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock& block,
+                         CalculationHost& host, double& g) {
+    g = request.units == Units::Metric ? 9.81 : 32.2;
+    Calculation calc(request, host, block, g);
     try {
-        for (const Preparation& step : block->prepare)
+        for (const Preparation& step : block.prepare)
             step(calc);
-        for (const Rule& rule : block->rules) {
+        for (const Rule& rule : block.rules) {
             if (!conditionHolds(rule, calc, host))
                 continue;
             return rule.action(calc) == RuleEnd::StopCalculation ? CalculationEnd::Stopped

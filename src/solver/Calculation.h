@@ -40,6 +40,9 @@ enum class CalculationEnd {
 // sets K, runs the preparations and the first rule whose condition holds.
 // g is the main window's field: it keeps a block's change until the next run.
 CalculationEnd Calculate(const CalculationRequest& request, CalculationHost& host, double& g);
+// The same with the block given rather than looked up by key.
+CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock& block,
+                         CalculationHost& host, double& g);
 
 const EquationBlock* FindEquationBlock(const std::string& key);
 const std::vector<EquationBlock>& AllEquationBlocks();
@@ -60,6 +63,11 @@ public:
     double& value(int slot) { return values_.at(slot); }
     double K = 0;
     double& g;
+    // The block's constant and gravity, as its expressions name them "K" and "g".
+    double constantK() const { return K; }
+    void setConstantK(double k) { K = k; }
+    double gravity() const { return g; }
+    void setGravity(double gravity) { g = gravity; }
 
     // The box's current text (empty for a box that does not exist).
     std::string boxText(int slot) const;

@@ -1,8 +1,12 @@
 // The main window's logic without the window: lists, panel, entry check,
 // surfaces prompt, settings.
+#include "catalogue/Categories.h"
+#include "support/BlockCases.h"
 #include "support/SolveHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velquor::testing {
 namespace {
@@ -223,6 +227,104 @@ TEST(FileState, AddToFileFollowsCalculationsWhileAFileIsOpen) {
     h.controller.fileClosed();
     EXPECT_EQ(h.controller.title(), "Velquor");
     EXPECT_FALSE(h.controller.viewFileEnabled());
+}
+
+// "Add to File" stores the panel as it stands, so it may only be pressed while
+// the panel shows what a press of "Calculate" produced.
+struct StaleCase {
+    const char* name;
+    std::function<void(Harness&)> change;      // what the user does after the calculation
+    std::function<void(Harness&)> recalculate; // what brings a fresh result back
+    const char* result = "59.6794";            // the fresh result
+    friend void PrintTo(const StaleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// sp1 (s = 15.95 √(d f)) in metric, solved for s with a calculation file open.
+void SolveSkidSpeed(Harness& h) {
+    h.controller.selectCategory(kSpeedMphKphCategory);
+    h.controller.selectMeasurement(1);
+    h.controller.chooseFormula("sp1");
+    h.type({{1, "20"}, {2, "0.7"}}).calculate();
+}
+
+class StaleRecord : public ::testing::TestWithParam<StaleCase> {};
+
+TEST_P(StaleRecord, AChangeDisablesAddToFileUntilTheNextResult) {
+    const StaleCase& c = GetParam();
+    Harness h;
+    h.controller.fileOpened("/tmp/case.vqx", "case.vqx", false);
+    SolveSkidSpeed(h);
+    ASSERT_EQ(h.box(0), "59.6794");
+    ASSERT_TRUE(h.controller.addToFileEnabled());
+
+    c.change(h);
+    EXPECT_FALSE(h.controller.addToFileEnabled()) << "after the change";
+
+    c.recalculate(h);
+    EXPECT_TRUE(h.controller.addToFileEnabled()) << "after calculating again";
+    EXPECT_EQ(h.box(0), c.result);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Table, StaleRecord,
+    ::testing::Values(
+        StaleCase{"edit_a_value",
+                  [](Harness& h) { h.controller.changeBoxText(1, "40"); },
+                  [](Harness& h) { h.controller.changeBoxText(0, ""); h.calculate(); },
+                  "84.3995"},
+        StaleCase{"type_over_the_result",
+                  [](Harness& h) { h.type({{0, "1"}}); },
+                  [](Harness& h) { h.controller.changeBoxText(0, ""); h.calculate(); }},
+        StaleCase{"empty_the_result",
+                  [](Harness& h) { h.controller.changeBoxText(0, ""); },
+                  [](Harness& h) { h.calculate(); }},
+        StaleCase{"clear",
+                  [](Harness& h) { h.controller.clear(); },
+                  [](Harness& h) { h.type({{1, "20"}, {2, "0.7"}}).calculate(); }},
+        StaleCase{"a_calculation_that_stops",
+                  [](Harness& h) {
+                      h.controller.changeBoxText(0, "");
+                      h.controller.changeBoxText(2, "-0.7");
+                      h.calculate();
+                      ASSERT_EQ(h.lastMessage(), "Cannot take the Sqare root of a negative number");
+                  },
+                  [](Harness& h) { h.controller.changeBoxText(2, "0.7"); h.calculate(); }},
+        StaleCase{"the_same_formula_chosen_again",
+                  [](Harness& h) { h.controller.chooseFormula("sp1"); },
+                  SolveSkidSpeed},
+        StaleCase{"another_formula",
+                  [](Harness& h) { h.controller.chooseFormula("sp3"); },
+                  SolveSkidSpeed},
+        StaleCase{"another_system",
+                  [](Harness& h) { h.controller.selectMeasurement(0); },
+                  SolveSkidSpeed},
+        StaleCase{"another_category",
+                  [](Harness& h) { h.controller.selectCategory(kSpeedFtsMsCategory); },
+                  SolveSkidSpeed}),
+    RowName{});
+// clang-format on
+
+// A press that ends without a result in the panel enables nothing, even with
+// a file open: a calculation that stops, or a message rule that writes nothing.
+TEST(StaleRecord, APressThatWritesNoResultLeavesAddToFileDisabled) {
+    struct Press {
+        const char* key;
+        Entries entries;
+        const char* message;
+    };
+    const Press presses[] = {
+        {"sp1", {{1, "20"}, {2, "-0.7"}}, "Cannot take the Sqare root of a negative number"},
+        {"ac3", {{0, "2"}, {1, "39"}, {2, "10"}}, "You cannot calculate for 't'"},
+        {"mo10", {{1, "50"}, {2, "20"}, {3, "90"}}, "Impossible input values"},
+    };
+    for (const Press& press : presses) {
+        Harness h;
+        h.controller.fileOpened("/tmp/case.vqx", "case.vqx", false);
+        h.setUp(press.key).type(press.entries).calculate();
+        EXPECT_EQ(h.lastMessage(), press.message) << press.key;
+        EXPECT_FALSE(h.controller.addToFileEnabled()) << press.key;
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 // once they are in the tree.
 const std::set<std::string> kPagesFromElsewhere = {"formula-creator.html"};
 
+// The source tree's pages, named by the build: __FILE__ may be a path relative
+// to the compiler's directory (ccache's base_dir rewrites it), not to the test's.
 fs::path helpDirectory() {
     return fs::path(VELQUOR_SOURCE_DIR) / "resources" / "help";
 }

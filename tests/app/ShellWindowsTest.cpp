@@ -23,6 +23,7 @@ using namespace velquor;
 
 namespace {
 
+// Named by the build: __FILE__ may be relative to the compiler's directory.
 QString helpDirectory() {
     return QStringLiteral(VELQUOR_SOURCE_DIR "/resources/help/");
 }

@@ -85,6 +85,31 @@ private slots:
         QVERIFY(!window.calculateButton()->isEnabled());
     }
 
+    // The button follows the controller after every action: a typed change
+    // to a calculated panel disables it at once.
+    void addToFileIsDisabledByAnEditAfterCalculating() {
+        QSettingsStore settings(iniPath());
+        frmFormulas window(settings);
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.controller().fileOpened(dir_.filePath("case.vqx").toStdString(), "case.vqx", false);
+        window.categoryAction(1)->trigger();
+        QListWidgetItem* ac1 = itemWithKey(window.formulaList(), "ac1");
+        QVERIFY(ac1);
+        QTest::mouseClick(window.formulaList()->viewport(), Qt::LeftButton, {},
+                          window.formulaList()->visualItemRect(ac1).center());
+        QLineEdit* box1 = window.panel()->entryBox(1);
+        box1->setFocus();
+        QTest::keyClicks(box1, "0.7");
+        QVERIFY(!window.addToFileButton()->isEnabled());
+        QTest::keyClick(box1, Qt::Key_Return);
+        QCOMPARE(window.panel()->entryBox(0)->text(), QString("6.867"));
+        QVERIFY(window.addToFileButton()->isEnabled());
+        QTest::keyClicks(box1, "5");
+        QVERIFY(!window.addToFileButton()->isEnabled());
+    }
+
     void ctrlEswitchesToEnglish() {
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);

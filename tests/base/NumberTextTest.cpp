@@ -52,6 +52,19 @@ TEST(ResultText, CutsFractionDigitsToNineCharacters) {
     EXPECT_EQ(ResultText(61719.8511), "61719.851");
 }
 
+// A cut right after the point leaves the whole part alone, without the point.
+TEST(ResultText, NeverEndsInABareDecimalPoint) {
+    const std::pair<double, const char*> cases[] = {
+        {-2175672.4321, "-2175672"},
+        {12345678.9, "12345678"},
+        {-1234567.5, "-1234567"},
+        {-123456.25, "-123456.2"}, // a fraction digit that fits stays
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(ResultText(value), text) << value;
+    EXPECT_EQ(DoubleText(12345678.9012), "12345678");
+}
+
 // A cut that would drop whole-part digits would show a number of the wrong
 // magnitude; such values are written in exponent form that reads back.
 TEST(ResultText, KeepsTheMagnitudeOfLargeNumbers) {

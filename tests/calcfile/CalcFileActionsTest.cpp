@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace velquor {
@@ -142,14 +143,34 @@ TEST_F(FileActions, AddingStoresThePanelAndThePicture) {
     EXPECT_TRUE(fs::exists(tempDir.file("~tmppic1.bmp")));
 }
 
-TEST_F(FileActions, AnEmptiedBoxAndAnEmptyCommentAreStoredApart) {
+// A panel changed after its calculation is no calculation: nothing is stored.
+TEST_F(FileActions, AChangedPanelIsNotAdded) {
     ASSERT_TRUE(open("case.vqx"));
-    calculateAc1("");
-    h.controller.changeBoxText(0, ""); // the user clears the result after seeing it
-    ASSERT_TRUE(add());
-    const CalcRecord r = ReadCalcRecords(dir.file("case.vqx")).at(0);
+    const std::string before = ReadBytes(dir.file("case.vqx"));
+    const std::vector<std::function<void()>> changes{
+        [this] { h.controller.changeBoxText(0, ""); },    // the result emptied: a row of nulls
+        [this] { h.controller.changeBoxText(1, "0.9"); }, // a value the result is not for
+        [this] { h.controller.clear(); },
+    };
+    for (const auto& change : changes) {
+        calculateAc1("");
+        ASSERT_TRUE(h.controller.addToFileEnabled());
+        change();
+        EXPECT_FALSE(add());
+        EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.back().text;
+    }
+    EXPECT_EQ(ReadBytes(dir.file("case.vqx")), before);
+    EXPECT_EQ(h.controller.tempPictureCount(), 0);
+}
+
+TEST(CalcRecord, AnEmptyBoxAndAnEmptyCommentAreStoredApart) {
+    PanelRow result{"a", "", "m/s/s", "Acceleration Rate"};
+    PanelRow drag{"f", "0.5", "", ""};
+    const CalcRecord r = MakeCalcRecord("caption", {result, drag}, "", "BM");
     EXPECT_EQ(r.storedSlots[0].value, std::nullopt);
     EXPECT_EQ(r.storedSlots[0].variable, std::optional<std::string>("a"));
+    EXPECT_EQ(r.storedSlots[1].value, std::optional<std::string>("0.5"));
+    EXPECT_EQ(r.storedSlots[1].meas, std::optional<std::string>(" "));
     EXPECT_EQ(r.comments, std::optional<std::string>(""));
 }
 

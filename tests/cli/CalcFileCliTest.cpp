@@ -121,5 +121,35 @@ TEST_F(Cli, AFileLockedByAnotherWriterGivesAClearErrorAndLosesNothing) {
     EXPECT_EQ(records[1].comments, std::optional<std::string>("retried"));
 }
 
+// Only a calculation that wrote a result is added; anything else is refused
+// with the reason, and the file keeps what it had.
+TEST_F(Cli, ACalculationWithoutAResultIsNotAdded) {
+    ASSERT_EQ(addAc1("0.1", "kept").status, 0);
+    const std::string before = ReadBytes(file);
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } refused[] = {
+        {{"solve", "sp1", "--set", "1=20", "--set", "2=-0.7"},
+         "the calculation ended with the message \"Cannot take the Sqare root of a negative "
+         "number\""},
+        {{"solve", "ac3", "--set", "0=2", "--set", "1=39", "--set", "2=10"},
+         "the calculation ended with the message \"You cannot calculate for 't'\""},
+    };
+    for (const auto& row : refused) {
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--add-to", file, "--comment", "stale"});
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, 1) << args[1];
+        const std::string reason =
+            "velquor-cli solve: \"Add to File\" is not enabled: " + std::string(row.reason) +
+            "; nothing was added to " + file + "\n";
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(CountCalcRecords(file), 1);
+}
+
 } // namespace
 } // namespace velquor

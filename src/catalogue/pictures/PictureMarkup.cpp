@@ -118,10 +118,14 @@ std::vector<PictureMarkup> buildTable() {
         {"DI5", kSkidEnergyEnglish},
         {"DI6", kSkidDragEnglish},
         {"DI7", kWheelDragEnglish},
-        {"DI8", R"(d = v_1 ({L_1 + L_2 + L_3}/{v_1 - v_2} + 0.9 sqrt{{d_y}/{f_{Lat}}}))"},
+        // Keys offered in both systems show the constant of each.
+        {"DI8", R"(d &= v_1 ({L_1 + L_2 + L_3}/{v_1 - v_2} + K sqrt{{d_y}/{f_{Lat}}}) \\ )"
+                R"eq(K &= 0.9 \; "(m)", \quad 0.4968 \; "(ft)")eq"},
         {"DI9", R"(d = 1.466 s * t)"},
-        {"DI10", R"(d = 0.732 s * sqrt{{L}/{a}})"},
-        {"DI11", R"(d = 0.366 s * sqrt{{L}/{a}})"},
+        {"DI10", R"(d &= K s * sqrt{{L}/{a}} \\ )"
+                 R"eq(K &= 0.2508 \; "(KPH, m)", \quad 0.732 \; "(MPH, ft)")eq"},
+        {"DI11", R"(d &= K s * sqrt{{L}/{a}} \\ )"
+                 R"eq(K &= 0.1254 \; "(KPH, m)", \quad 0.366 \; "(MPH, ft)")eq"},
         {"DI12", R"(d = {s * t}/{3.6})"},
         {"DI13", kSkidEnergyMetric},
         {"FA1", R"(s = {7.97d}/{sqrt{h}})"},
@@ -149,7 +153,7 @@ std::vector<PictureMarkup> buildTable() {
         {"MO5", R"(\Delta V = sqrt{V_1^2 + V_3^2 - 2V_1 V_3 cos D_1})"},
         {"MO6", R"(\Delta V = sqrt{V_2^2 + V_4^2 - 2V_2 V_4 cos(D_2 - A_2)})"},
         {"MO7", R"(V_1 = V_3 + {M_2 V_4}/{M_1} - {M_2 V_2}/{M_1})"},
-        {"MO8", R"(CoR = {V_3 - V_4}/{V_1 - V_2})"},
+        {"MO8", R"(CoR = {V_4 - V_3}/{V_1 - V_2})"},
         {"MO9", R"(P = V * W)"},
         {"MO10", R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))"},
         {"MO11", R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))"},

@@ -14,7 +14,9 @@ const UnitLabel kWeight = unit("kg", "lbs");
 const UnitLabel kDegrees = unit("degrees");
 const UnitLabel kMomentum = unit("kg*m/s", "lbs*ft/s");
 const UnitLabel kCrushLength = unit("cm", "in");
-const UnitLabel kStiffness = unit("kN/m", "lb/in");
+// A is a force per crush width, B a force per crush width per crush depth.
+const UnitLabel kStiffnessA = unit("kN/m", "lb/in");
+const UnitLabel kStiffnessB = unit("kN/m^2", "lb/in^2");
 // Crush-energy help topics, opened beside the panel when the formula is chosen.
 constexpr int kTwoMeasurementsHelp = 1002;
 constexpr int kSixMeasurementsHelp = 1001;
@@ -87,7 +89,7 @@ std::vector<FormulaRecord> momentum() {
         {{"mo11"},
          {{"P2", "PDOF - vehicle 2", kDegrees, R},
           {"V4", "Post Impact Speed - vehicle 2", kRoadSpeed, E},
-          {"/\\V2", "Delta V - vehicle 2", kNoUnit, E},
+          {"/\\V2", "Delta V - vehicle 2", kRoadSpeed, E},
           {"D2", "Departure Angle - vehicle 2", kDegrees, E},
           {"A2", "Approach Angle - vehicle 2", kDegrees, E}}},
     };
@@ -96,8 +98,8 @@ std::vector<FormulaRecord> momentum() {
 std::vector<FormulaRecord> damageAndCrush() {
     return {
         {{"da1", "da2", "da3", "da4"},
-         {{"A", "", unit("kN/m", "lb/in"), R},
-          {"B", "", unit("kN/m^2", "lb/in^2"), R},
+         {{"A", "", kStiffnessA, R},
+          {"B", "", kStiffnessB, R},
           {"w", "Weight", kWeight, E},
           {"bo", "", kRoadSpeed, E},
           {"s", "Impact Speed", kRoadSpeed, E},
@@ -106,8 +108,8 @@ std::vector<FormulaRecord> damageAndCrush() {
 
         {{"da5", "da6"},
          {{"E", "Crush energy", unit("joules", "ft*lbs"), R},
-          {"A", "Stiffness coefficient", kStiffness, E},
-          {"B", "Stiffness coefficient", kStiffness, E},
+          {"A", "Stiffness coefficient", kStiffnessA, E},
+          {"B", "Stiffness coefficient", kStiffnessB, E},
           {"L", "Overall width of crush damage", kCrushLength, E},
           {"C1", "Crush depth", kCrushLength, E},
           {"C2", "Crush depth", kCrushLength, E},
@@ -117,8 +119,8 @@ std::vector<FormulaRecord> damageAndCrush() {
 
         {{"da7", "da8"},
          {{"E", "Crush energy", unit("joules", "ft*lbs"), R},
-          {"A", "Stiffness coefficient", kStiffness, E},
-          {"B", "Stiffness coefficient", kStiffness, E},
+          {"A", "Stiffness coefficient", kStiffnessA, E},
+          {"B", "Stiffness coefficient", kStiffnessB, E},
           {"L", "Overall width of crush damage", kCrushLength, E},
           {"C1", "Crush depth", kCrushLength, E},
           {"C2", "Crush depth", kCrushLength, E},

@@ -68,7 +68,8 @@ std::vector<FormulaRecord> timeAndDistance() {
          {kDistance,
           kSpeed,
           {"L", "Lateral Distance", unit("m", "ft"), E},
-          {"a", "Acceleration Factor", unit("m/s/s", "ft/s/s"), E}}},
+          // A fraction of g, like a drag factor: the block's constants hold g.
+          {"a", "Acceleration Factor", kNoUnit, E}}},
     };
     // clang-format on
 }

@@ -122,19 +122,23 @@ std::vector<EquationBlock> momentum() {
          {solve(0, When::EmptyOrResultBox, "√([1]² + [2]² − 2 × [1] × [2] × cos(rad([3] − [4])))"),
           onlySlotZero()}},
 
-        // The masses are never solved for.
+        // M1 × (V1 − V3) = M2 × (V4 − V2): what vehicle 1 loses, vehicle 2 gains.
         {{"mo7"}, {}, {},
          {solve(0, When::Empty, "[2] + [5] × [3] / [4] − [5] × [1] / [4]"),
           solve(1, When::Empty, "[3] + [4] × [2] / [5] − [4] × [0] / [5]"),
           solve(2, When::Empty, "[0] + [5] × [1] / [4] − [5] × [3] / [4]"),
-          solve(3, When::Empty, "[1] + [4] × [0] / [5] − [4] × [2] / [5]")}},
+          solve(3, When::Empty, "[1] + [4] × [0] / [5] − [4] × [2] / [5]"),
+          solve(4, When::Empty, "[5] × ([3] − [1]) / ([0] − [2])"),
+          solve(5, When::Empty, "[4] × ([0] − [2]) / ([3] − [1])")}},
 
+        // Restitution: the speed of separation over the speed of approach,
+        // between 0 (the vehicles stay together) and 1 (a perfectly elastic impact).
         {{"mo8"}, {}, {},
-         {solve(0, When::Empty, "([3] − [4]) / ([1] − [2])"),
-          solve(1, When::Empty, "([3] − [4]) / [0] + [2]"),
-          solve(2, When::Empty, "[1] − ([3] − [4]) / [0]"),
-          solve(3, When::Empty, "[0] × ([1] − [2]) + [4]"),
-          solve(4, When::Empty, "[3] − [0] × ([1] − [2])")}},
+         {solve(0, When::Empty, "([4] − [3]) / ([1] − [2])"),
+          solve(1, When::Empty, "([4] − [3]) / [0] + [2]"),
+          solve(2, When::Empty, "[1] − ([4] − [3]) / [0]"),
+          solve(3, When::Empty, "[4] − [0] × ([1] − [2])"),
+          solve(4, When::Empty, "[3] + [0] × ([1] − [2])")}},
 
         // Vehicle 1's angle keeps full double precision, vehicle 2's is rounded.
         {{"mo10"}, {}, {},

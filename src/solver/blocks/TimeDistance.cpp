@@ -58,8 +58,13 @@ void gToOneForWeightInPounds(Calculation& calc) {
         calc.g = 1;
 }
 
+// The swerve constant turns a speed, a lateral distance and an acceleration
+// factor (a fraction of g) into the distance the swerve takes: 0.366 is
+// 1.4667 × √(2 / 32.2) for MPH and ft, 0.1254 is (1 / 3.6) × √(2 / 9.81) for
+// KPH and m. A lane change takes twice the distance of a swerve.
 void laneChangeConstant(Calculation& calc) {
-    calc.K = calc.key() == "di10" ? 0.732 : 0.366;
+    const double swerve = calc.metric() ? 0.1254 : 0.366;
+    calc.K = calc.key() == "di10" ? 2 * swerve : swerve;
 }
 
 } // namespace
@@ -97,10 +102,11 @@ std::vector<EquationBlock> timeAndDistance() {
           solve(2, When::Empty, "[0] / (g × [1] × [3])"),
           solve(3, When::Empty, "[0] / (g × [2] × [1])")}},
 
-        // The factor 0.9 is the same in both systems.
-        {{"di8"}, {}, {},
+        // K is the lateral term's time factor: 0.9 ≈ 2 × √(2 / 9.81) with the
+        // lateral distance in m; with ft it becomes 0.9 × √(9.81 / 32.2).
+        {{"di8"}, {K(0.9, 0.4968)}, {},
          {solve(0, When::EmptyOrResultBox,
-                "[1] × (([5] + [6] + [7]) / ([1] − [2]) + 0.9 × √([3] / [4]))"),
+                "[1] × (([5] + [6] + [7]) / ([1] − [2]) + K × √([3] / [4]))"),
           tellAlways("You cannot calculate for that variable")}},
 
         {{"di10", "di11"}, {laneChangeConstant}, {},

@@ -32,6 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"bi6_s_english", "bi6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
         SolveCase{"mc6_s_english", "mc6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
         SolveCase{"bi2_landing_above_launch", "bi2", Units::Metric, {{1, "10"}, {2, "-45"}, {3, "1"}}, {{0, ""}}, "Cannot take the Sqare root of a negative number"},
+        // A launch straight up or down has a cosine of 0 (the rounded π leaves
+        // about 1.6E-15, which would give a speed of hundreds of millions).
+        SolveCase{"bi2_launch_straight_up", "bi2", Units::Metric, {{1, "10"}, {2, "90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"bi6_launch_straight_up_english", "bi6", Units::English, {{1, "30"}, {2, "90"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"mc2_launch_straight_down", "mc2", Units::Metric, {{1, "10"}, {2, "-90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"mc6_launch_at_270_english", "mc6", Units::English, {{1, "30"}, {2, "270"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        SolveCase{"bi2_launch_just_below_90", "bi2", Units::Metric, {{1, "10"}, {2, "89.9"}, {3, "1"}}, {{0, "603.6955"}}},
         // Lean angle determination
         SolveCase{"bi3_La", "bi3", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
         SolveCase{"mc1_La", "mc1", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},

@@ -56,17 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"ke3_english_W", "ke3", E, {{0, "105000"}, {1, "0.7"}, {3, "50"}}, {{2, "3000"}}},
         SolveCase{"df17_metric_d", "df17", M, {{0, "206010"}, {1, "0.7"}, {2, "1500"}}, {{3, "20"}}},
         SolveCase{"df6_english_f", "df6", E, {{0, "105000"}, {2, "3000"}, {3, "50"}}, {{1, "0.7"}}},
-        // Passing manoeuvre.
+        // Passing manoeuvre: the lateral term's time factor is 0.9 with metres
+        // and 0.4968 with feet.
         SolveCase{"di8_passing_distance", "di8", M, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "115.2635"}}},
+        SolveCase{"di8_english_passing_distance", "di8", E, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "98.5695"}}},
         SolveCase{"di8_equal_speeds", "di8", M, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        // Lane change and swerve: the same constants in both systems.
-        SolveCase{"di10_metric_d", "di10", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "93.1684"}}},
+        SolveCase{"di8_english_equal_speeds", "di8", E, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
+        // Lane change and swerve: K per system (KPH and m, or MPH and ft), the
+        // lane change twice the swerve; the acceleration factor is a fraction of g.
+        SolveCase{"di10_metric_d", "di10", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "31.9216"}}},
         SolveCase{"di10_english_d", "di10", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "93.1684"}}},
-        SolveCase{"di11_metric_d", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "46.5842"}}},
+        SolveCase{"di11_metric_d", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "15.9608"}}},
         SolveCase{"di11_english_d", "di11", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "46.5842"}}},
-        SolveCase{"di10_s", "di10", M, {{0, "93.1684"}, {2, "3.6"}, {3, "0.8"}}, {{1, "60"}}},
-        SolveCase{"di11_L", "di11", M, {{0, "46.5842"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
-        SolveCase{"di10_a", "di10", E, {{0, "93.1684"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}}),
+        SolveCase{"di10_metric_s", "di10", M, {{0, "30.096"}, {2, "2"}, {3, "0.5"}}, {{1, "60"}}},
+        SolveCase{"di10_english_s", "di10", E, {{0, "93.1684"}, {2, "3.6"}, {3, "0.8"}}, {{1, "60"}}},
+        SolveCase{"di11_metric_L", "di11", M, {{0, "15.9608"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
+        SolveCase{"di11_english_L", "di11", E, {{0, "46.5842"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
+        SolveCase{"di10_metric_a", "di10", M, {{0, "31.9216"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
+        SolveCase{"di10_english_a", "di10", E, {{0, "93.1684"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
+        SolveCase{"di11_metric_zero_acceleration_factor", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}),
     RowName{});
 // clang-format on
 
@@ -177,7 +185,9 @@ TEST(TimeDistanceRecords, RoadSpeedSlotsIgnoreTheSpeedCategory) {
             EXPECT_EQ(std::get<2>(Panel(key, M, category)[1]), "KPH") << key << category;
             EXPECT_EQ(std::get<2>(Panel(key, E, category)[1]), "MPH") << key << category;
         }
-    EXPECT_EQ(Panel("di10", M)[3], (Row{"a", "Acceleration Factor", "m/s/s", false}));
+    // The acceleration factor is a fraction of g: no unit, like a drag factor.
+    EXPECT_EQ(Panel("di10", M)[3], (Row{"a", "Acceleration Factor", "", false}));
+    EXPECT_EQ(Panel("di11", E)[3], (Row{"a", "Acceleration Factor", "", false}));
     EXPECT_EQ(Panel("di4", E)[3],
               (Row{"e", "Percent of total weight on braking wheel", "%", false}));
 }

@@ -1,0 +1,64 @@
+// Acceleration: the rate of a constant acceleration from a drag factor, from
+// two velocities and a time, from a distance and a time, or from two
+// velocities and a distance.
+#include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Calculation.h"
+
+namespace velquor::families {
+
+namespace {
+
+using namespace rules;
+using shared::kAccelerationRate;
+using shared::kLength;
+using shared::kVelocity;
+
+constexpr Box E = Box::Entry;
+constexpr int kCategory = 1; // "Acceleration"
+
+const SlotDefinition kRate{"a", "Acceleration Rate", kAccelerationRate, E};
+const SlotDefinition kEndVelocity{"Ve", "End Velocity", kVelocity, E};
+const SlotDefinition kInitialVelocity{"Vi", "Initial Velocity", kVelocity, E};
+
+EquationBlock rateFromDistanceAndTime() {
+    return Block({}, {},
+                 {solve(0, When::Empty, "(2 × [1] − 2 × [2] × [3]) / [3]²"),
+                  solve(1, When::Empty, "[2] × [3] + 0.5 × [0] × [3]²"),
+                  solve(2, When::Empty, "[1] / [3] − [0] × [3] / 2"),
+                  tell(3, When::Empty, "You cannot calculate for 't'")});
+}
+
+} // namespace
+
+FormulaFamily Acceleration() {
+    return {
+        {
+            Formula("ac1", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
+                    shared::kAccelerationFromDragPicture)
+                .listed(kCategory, 1, 101),
+            Formula("ac2", shared::AccelerationFromSpeedsPanel(),
+                    shared::AccelerationFromSpeedsBlock(), shared::kAccelerationFromSpeedsPicture)
+                .listed(kCategory, 2, 102),
+            Formula("ac3",
+                    {kRate,
+                     {"d", "Distance", kLength, E},
+                     kInitialVelocity,
+                     {"t", "Time", unit("s"), E}},
+                    rateFromDistanceAndTime(), R"(a = {2d - (2V_i * t)}/{t^2})")
+                .listed(kCategory, 3, 103),
+            // K = 2: v² = u² + 2 a d solved for a.
+            Formula("ac4", {kRate, kEndVelocity, kInitialVelocity, {"d", "Distance", kLength, E}},
+                    shared::SpeedsOverDistanceBlock(2, 2), R"(a = {V_e^2 - V_i^2}/{2d})")
+                .listed(kCategory, 4, 104),
+        },
+        {
+            {101, "Acceleration rate when drag factor is known"},
+            {102, "Acceleration rate when initial velocity, end velocity, and time are known"},
+            {103, "Acceleration rate when distance, initial velocity, and time are known"},
+            {104, "Acceleration rate when initial velocity, end velocity, and distance are known"},
+        },
+    };
+}
+
+} // namespace velquor::families

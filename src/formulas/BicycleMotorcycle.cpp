@@ -1,0 +1,9 @@
+#include "formulas/Families.h"
+
+namespace velquor::families {
+
+FormulaFamily BicycleMotorcycle() {
+    return {};
+}
+
+} // namespace velquor::families

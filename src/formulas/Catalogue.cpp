@@ -1,0 +1,65 @@
+#include "formulas/Catalogue.h"
+
+#include "formulas/Families.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace velquor {
+
+namespace {
+
+struct Index {
+    std::vector<FormulaDefinition> formulas;
+    std::map<std::string, const FormulaDefinition*, std::less<>> byKey;
+    std::map<int, std::string> captions;
+};
+
+void addFamily(Index& index, FormulaFamily family) {
+    for (FormulaDefinition& formula : family.formulas)
+        index.formulas.push_back(std::move(formula));
+    for (const Caption& caption : family.captions)
+        if (!index.captions.emplace(caption.id, caption.text).second)
+            throw std::logic_error("caption " + std::to_string(caption.id) + " defined twice");
+}
+
+const Index& catalogue() {
+    static const Index index = [] {
+        Index built;
+        for (auto family : {families::Acceleration, families::TimeDistance, families::Speed,
+                            families::DragEnergyRadius, families::MomentumCrushMass,
+                            families::FallPedestrianRolloverPhoto, families::BicycleMotorcycle})
+            addFamily(built, family());
+        // Only now, with the vector complete, are the addresses stable.
+        for (const FormulaDefinition& formula : built.formulas)
+            if (!built.byKey.emplace(formula.key, &formula).second)
+                throw std::logic_error("formula " + formula.key + " defined twice");
+        return built;
+    }();
+    return index;
+}
+
+} // namespace
+
+const std::vector<FormulaDefinition>& AllFormulas() {
+    return catalogue().formulas;
+}
+
+const FormulaDefinition* FindFormula(std::string_view key) {
+    const auto& byKey = catalogue().byKey;
+    auto found = byKey.find(key);
+    return found == byKey.end() ? nullptr : found->second;
+}
+
+std::string FindCaption(int captionId) {
+    const auto& captions = catalogue().captions;
+    auto found = captions.find(captionId);
+    return found == captions.end() ? std::string() : found->second;
+}
+
+Panel WithDescription(Panel panel, int slot, SystemText description) {
+    panel.at(slot).description = description;
+    return panel;
+}
+
+} // namespace velquor

@@ -1,0 +1,9 @@
+#include "formulas/Families.h"
+
+namespace velquor::families {
+
+FormulaFamily Speed() {
+    return {};
+}
+
+} // namespace velquor::families
