@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     save(main, out.filePath("main-window-" + suffix + ".png"));
     // The largest equations, in "Damage/Crush", at the size the list draws them.
     main.categoryAction(4)->trigger();
+    main.activateWindow();
+    main.formulaList()->setFocus(Qt::TabFocusReason); // with the list's focus mark
+    main.formulaList()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     save(main, out.filePath("main-window-crush-" + suffix + ".png"));
 
     const std::string file = work.filePath("case.vqx").toStdString();
