@@ -1,7 +1,8 @@
 // Start-up: from starting the process to the main window shown, for Velquor
-// and for a bare QMainWindow with a 17-item list, both started the same way
-// (velquor_startup_probe, a fresh process each time, in turn). Prints the
-// medians and their ratio; the target is a ratio of at most 1.2.
+// (velquor_startup_probe) and for a bare QMainWindow with a 17-item list in a
+// program that links Qt Widgets only (velquor_bare_window_probe), both
+// started the same way, a fresh process each time. Prints the medians and
+// their ratio; the target is a ratio of at most 1.2.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,8 +19,10 @@
 
 namespace {
 
-QString probePath() {
-    return QCoreApplication::applicationDirPath() + "/velquor_startup_probe";
+QString probePath(const char* mode) {
+    const QString name =
+        QString(mode) == "bare" ? "velquor_bare_window_probe" : "velquor_startup_probe";
+    return QCoreApplication::applicationDirPath() + "/" + name;
 }
 
 // Settings and the template database of the runs live in a directory of
@@ -38,7 +41,7 @@ double startMilliseconds(const char* mode) {
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(probePath(), {mode});
+    process.start(probePath(mode), {});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return -1;
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
