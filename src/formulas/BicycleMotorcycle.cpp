@@ -1,9 +1,168 @@
+// Bicycles and motorcycles: the speed of a bicycle from its gearing, the speed
+// of a rider vaulted off the machine, the lean angle of a machine taking a
+// curve, and the minimum speed of a motorcycle sliding to a stop. The vault and
+// the lean angle are the same relations in both categories; speeds are road
+// speeds, KPH or MPH, whatever the speed mode.
+#include "base/AppError.h"
 #include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Calculation.h"
+
+#include <cmath>
+#include <string>
 
 namespace velquor::families {
 
+namespace {
+
+using namespace rules;
+using constants::K;
+using shared::kLength;
+using shared::kRoadSpeed;
+
+constexpr Box E = Box::Entry;
+constexpr Box R = Box::Result;
+constexpr int kBicycle = 2;     // "Bicycle"
+constexpr int kMotorcycle = 10; // "Motorcycle"
+constexpr Offered kMetric = Offered::MetricOnly;
+constexpr Offered kEnglish = Offered::EnglishOnly;
+
+// --- Speed from gearing ------------------------------------------------------
+
+Panel gearSpeedPanel() {
+    return {{"s", "Speed", kRoadSpeed, E},
+            {"Cadence", "Pedalling Rotations Per Minute", unit("RPM"), E},
+            {"CRT", "Chainring Teeth", unit("#"), E},
+            {"FWT", "Free-wheel Teeth", unit("#"), E},
+            {"D", "Wheel Diameter", unit("cm", "in"), E}};
+}
+
+// s = (CRT / FWT) π D Cadence / K: the wheel turns CRT / FWT times per pedal
+// turn. K turns a wheel's circumference per minute into speed: cm/min to KPH
+// (metric) or in/min to MPH (English).
+EquationBlock gearSpeedBlock() {
+    return Block({K(1667, 1056)}, {},
+                 {solve(0, When::Empty, "([2] / [3]) × [4] × π × [1] / K"),
+                  solve(1, When::Empty, "[0] × K / (([2] / [3]) × [4] × π)"),
+                  solve(2, When::Empty, "[0] × K / ([1] × [4] × π) × [3]"),
+                  solve(3, When::Empty, "[1] × [2] × [4] × π / ([0] × K)"),
+                  solve(4, When::Empty, "[0] × K / (([2] / [3]) × [1] × π)")});
+}
+
+// --- Rider vault -------------------------------------------------------------
+
+constexpr const char* kVaultMetricPicture =
+    R"(s = 11.28 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
+constexpr const char* kVaultEnglishPicture =
+    R"(s = 3.87 sqrt{{d^2}/{2 cos^2 Ang (d tan Ang + h)}})";
+
+Panel vaultPanel() {
+    return {{"s", "Speed", kRoadSpeed, R},
+            {"d", "Distance", kLength, E},
+            {"Ang", "Launch angle of cyclist off bike", degrees(), E},
+            {"h", "Height of cyclist's center of gravity", kLength, E}};
+}
+
+// A cosine this close to 0 stands for a launch straight up (or down): the
+// rounded π leaves cos(rad(90)) at about 1.6E-15 instead of 0, which would
+// turn the vault formula's division into a speed of hundreds of millions.
+constexpr double kZeroCosine = 1e-12;
+
+// The rule `solved`, refused as a division by 0 when the cosine of the angle
+// in `angleSlot` is 0.
+Rule unlessCosineIsZero(int angleSlot, Rule solved) {
+    const Expression cosine("cos(rad([" + std::to_string(angleSlot) + "]))");
+    solved.text += "; |" + cosine.source() + "| < 1E-12: Cannot divide a number by 0";
+    solved.action = [cosine, solve = std::move(solved.action)](Calculation& calc) {
+        if (std::fabs(calc.evaluate(cosine)) < kZeroCosine)
+            throw errors::divisionByZero();
+        return solve(calc);
+    };
+    return solved;
+}
+
+// The launch speed of a projectile thrown at angle Ang from height h that
+// lands d further on. K = √g in road speeds: 3.6 × √9.81 = 11.28 KPH,
+// √32.2 / 1.47 = 3.87 MPH.
+EquationBlock vaultBlock() {
+    return Block(
+        {K(11.28, 3.87)}, {},
+        {unlessCosineIsZero(
+            2, solve(0, When::EmptyOrResultBox,
+                     "K × √([1]² / (2 × cos(rad([2]))² × ([1] × tan(rad([2])) + [3])))"))});
+}
+
+// --- Lean angle --------------------------------------------------------------
+
+constexpr const char* kLeanMetricPicture = R"(L_a = tan^{-1}({s^2}/{127R}))";
+constexpr const char* kLeanEnglishPicture = R"(L_a = tan^{-1}({s^2}/{14.9R}))";
+
+Panel leanPanel() {
+    return {{"La", "Lean Angle", degrees(), R},
+            {"s", "Speed", kRoadSpeed, E},
+            {"R", "Radius", kLength, E}};
+}
+
+// tan La = v² / (g R): the lean that balances the sideways acceleration of the
+// curve. K = g in road speeds squared: 9.81 × 3.6² = 127, 32.2 / 1.47² = 14.9.
+EquationBlock leanBlock() {
+    return Block(
+        {K(127, 14.9)}, {},
+        {solve(0, When::EmptyOrResultBox, "atan([1]² / (K × [2])) × 180 / 3.14159265358979"),
+         tellAlways("You can only calculate for 'La'")});
+}
+
+// --- Slide to stop -----------------------------------------------------------
+
+// The minimum speed of a motorcycle sliding to a stop is the speed of a skid
+// with part of the weight on braking wheels.
+constexpr const char* kSlideMetricPicture = R"(s = 15.95 sqrt{d f n//100})";
+constexpr const char* kSlideEnglishPicture = R"(s = 5.47 sqrt{d f n//100})";
+
+} // namespace
+
 FormulaFamily BicycleMotorcycle() {
-    return {};
+    return {
+        {
+            Formula("bi1", gearSpeedPanel(), gearSpeedBlock(),
+                    R"(s = {CRT}/{FWT} {\pi D Cadence}/{1667})")
+                .listed(kBicycle, 1, 1201, kMetric),
+            Formula("bi5", gearSpeedPanel(), gearSpeedBlock(),
+                    R"(s = {CRT}/{FWT} {\pi D Cadence}/{1056})")
+                .listed(kBicycle, 1, 1201, kEnglish),
+            Formula("bi2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
+                .listed(kBicycle, 2, 1202, kMetric),
+            Formula("bi6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
+                .listed(kBicycle, 2, 1202, kEnglish),
+            Formula("bi3", leanPanel(), leanBlock(), kLeanMetricPicture)
+                .listed(kBicycle, 3, 1203, kMetric),
+            Formula("bi4", leanPanel(), leanBlock(), kLeanEnglishPicture)
+                .listed(kBicycle, 3, 1203, kEnglish),
+
+            Formula("mc1", leanPanel(), leanBlock(), kLeanMetricPicture)
+                .listed(kMotorcycle, 1, 1501, kMetric),
+            Formula("mc5", leanPanel(), leanBlock(), kLeanEnglishPicture)
+                .listed(kMotorcycle, 1, 1501, kEnglish),
+            Formula("mc2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
+                .listed(kMotorcycle, 2, 1502, kMetric),
+            Formula("mc6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
+                .listed(kMotorcycle, 2, 1502, kEnglish),
+            Formula("mc3", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
+                    kSlideMetricPicture)
+                .listed(kMotorcycle, 3, 1503, kMetric),
+            Formula("mc4", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
+                    kSlideEnglishPicture)
+                .listed(kMotorcycle, 3, 1503, kEnglish),
+        },
+        {
+            {1201, "Speed based upon gear position"},
+            {1202, "Cyclist Vault"},
+            {1203, "Lean angle determination"},
+            {1501, "Lean angle determination"},
+            {1502, "Cyclist Vault"},
+            {1503, "Minimum speed (Slide to Stop)"},
+        },
+    };
 }
 
 } // namespace velquor::families

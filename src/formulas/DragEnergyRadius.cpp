@@ -1,9 +1,277 @@
+// Drag factor, kinetic energy and radius: the friction a vehicle met (from a
+// pull, test skids, a yaw, a change of speed), the energy of a skid or of a
+// speed, and the radius of a curve.
+//
+// The speeds of these panels are always KPH or MPH, whatever category is
+// checked.
 #include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Calculation.h"
 
 namespace velquor::families {
 
+namespace {
+
+using namespace rules;
+using constants::K;
+using shared::kLength;
+using shared::kRoadSpeed;
+
+constexpr Box E = Box::Entry;
+constexpr Box R = Box::Result;
+constexpr int kDragFactorCategory = 6;    // "Drag Factor"
+constexpr int kKineticEnergyCategory = 8; // "Kinetic Energy"
+constexpr int kRadiusCategory = 13;       // "Radius"
+
+const SlotDefinition kDragFactor{"f", "Drag Factor", kNoUnit, E};
+const SlotDefinition kInitialSpeed{"Si", "Initial Speed", kRoadSpeed, E};
+const SlotDefinition kEndSpeed{"Se", "End Speed", kRoadSpeed, E};
+
+// --- Drag factor -------------------------------------------------------------
+
+// The pull test: the force that drags the vehicle is the drag factor times
+// its weight, F = f × W (both in kg or lbs).
+Panel pullPanel() {
+    return {{"F", "Force", unit("kg", "lbs"), E},
+            {"f", "Drag factor (coefficient of friction)", kNoUnit, E},
+            {"W", "Weight", unit("kg", "lbs"), E}};
+}
+
+// The drag factor of the whole vehicle when the braking shifts weight onto
+// the front axle: the axle drag factors weighted by where the center of mass
+// sits along the wheel base and how high it is.
+Panel weightShiftPanel() {
+    return {{"fe", "Effective drag factor", kNoUnit, R},
+            {"ff", "Drag factor, front axle", kNoUnit, E},
+            {"fr", "Drag factor, rear axle", kNoUnit, E},
+            {"dh", "Horizontal distance from the front axle to center of mass", kLength, E},
+            {"h", "Height of the center of mass from the ground", kLength, E},
+            {"Wb", "Wheel base", kLength, E}};
+}
+
+EquationBlock weightShiftBlock() {
+    return Block({}, {},
+                 {solve(0, When::EmptyOrResultBox,
+                        "([1] − ([3] / [5]) × ([1] − [2])) / (1 − ([4] / [5]) × ([1] − [2]))"),
+                  tellAlways("Can only calculate for 'fe'")});
+}
+
+// A change of speed over a time: the deceleration (Si − Se) / t as a fraction
+// of g. Listed twice, from high to low speed and from low to high; the
+// low-to-high panel swaps slots 1 and 2, so the same rules serve both.
+Panel highToLowPanel() {
+    return {kDragFactor, kInitialSpeed, kEndSpeed, {"t", "Time", unit("s"), E}};
+}
+
+Panel lowToHighPanel() {
+    return {kDragFactor, kEndSpeed, kInitialSpeed, {"t", "Time", unit("s"), E}};
+}
+
+// K turns KPH into m/s (1/3.6) or MPH into ft/s.
+EquationBlock speedChangeOverTimeBlock() {
+    return Block({K(0.2777777777777778, 1.47)}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × ([1] − [2]) / (g × [3])"),
+                  solve(1, When::Empty, "([0] × [3] × g + K × [2]) / K"),
+                  solve(2, When::Empty, "(K × [1] − [0] × [3] × g) / K"),
+                  solve(3, When::Empty, "K × ([1] − [2]) / ([0] × g)")});
+}
+
+// A change of speed over a distance: Si² − Se² = K f d, with the program's
+// skid constants for road speeds (252.8 for KPH and m, 30 for MPH and ft).
+Panel speedChangeOverDistancePanel() {
+    return {kDragFactor, kInitialSpeed, kEndSpeed, {"d", "Distance", kLength, E}};
+}
+
+// --- Yaw and radius ----------------------------------------------------------
+
+// The critical speed of a yaw: the side friction and the super-elevation hold
+// the vehicle on its curve, v² = g R (f + e/100). Speed in KPH or MPH, radius
+// in m or ft, super-elevation in percent: 11.28 ≈ 3.6 × √9.81 and
+// 3.87 ≈ √32.2 / 1.466.
+Panel yawPanel() {
+    return {{"s", "Speed", kRoadSpeed, E},
+            {"R", "Radius of the center of mass (equation - Radius of Curve)", kLength, E},
+            {"f", "Coefficient of Friction", kNoUnit, E},
+            {"e", "Super-elevation", unit("%"), E}};
+}
+
+EquationBlock yawBlock() {
+    return Block({K(11.28, 3.87)}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × √([1] × ([2] + [3] / 100))"),
+                  solve(1, When::Empty, "([0] / K)² / ([2] + [3] / 100)"),
+                  solve(2, When::Empty, "([0] / K)² / [1] − [3] / 100"),
+                  solve(3, When::Empty, "(([0] / K)² / [1] − [2]) × 100")});
+}
+
+constexpr const char* kYawMetricPicture = R"(s = 11.28 sqrt{R (f + e//100)})";
+constexpr const char* kYawEnglishPicture = R"(s = 3.87 sqrt{R (f + e//100)})";
+
+// The radius of the circle through a chord's ends and the point of its middle
+// ordinate: R = C² / (8 M) + M / 2.
+Panel chordPanel() {
+    return {{"R", "Radius", kLength, E},
+            {"C", "Chord", kLength, E},
+            {"M", "Middle ordinate", kLength, E}};
+}
+
+EquationBlock chordBlock() {
+    return Block({}, {},
+                 {solve(0, When::Empty, "[1]² / (8 × [2]) + [2] / 2"),
+                  solve(1, When::Empty, "√(8 × [2] × ((2 × [0] − [2]) / 2))"),
+                  tellAlways("Cannot calculate for 'M'")});
+}
+
+// An arc's length is its radius times its angle in radians; the angle is
+// typed in degrees, hence 180 / π.
+Panel arcPanel() {
+    return {{"R", "Radius", kLength, E},
+            {"L", "Length along curve", kLength, E},
+            {"Ang", "Change in angle over curve", degrees(), E}};
+}
+
+EquationBlock arcBlock() {
+    return Block({}, {},
+                 {solve(0, When::Empty, "180 × [1] / (π × [2])"),
+                  solve(1, When::Empty, "[0] × π × [2] / 180"),
+                  solve(2, When::Empty, "180 × [1] / (π × [0])")});
+}
+
+// --- Kinetic energy ----------------------------------------------------------
+
+// The speed of a kinetic energy, Ke = ½ M V².
+Panel energyFromSpeedPanel() {
+    return {{"V", "Velocity", shared::kVelocity, E},
+            {"Ke", "Kinetic energy", unit("Joules", "ft*lbs"), E},
+            {"M", "Mass", unit("kg", "lbs"), E}};
+}
+
+// With a mass in kg and energy in joules g drops out; a weight in lbs is a
+// mass only once divided by g = 32.2, for an energy in ft*lbs.
+EquationBlock energyFromSpeedBlock(bool weightInPounds) {
+    std::vector<Preparation> prepare;
+    if (!weightInPounds)
+        prepare.push_back([](Calculation& calc) { calc.setGravity(1); });
+    return Block(std::move(prepare), {},
+                 {solve(0, When::EmptyOrResultBox, "√(2 × g × [1] / [2])"),
+                  solve(1, When::Empty, "[0]² × [2] / (2 × g)"),
+                  solve(2, When::Empty, "2 × g × [1] / [0]²")});
+}
+
+std::vector<FormulaDefinition> dragFactorFormulas() {
+    return {
+        // Test skids to a stop with all wheels locked (metric, English).
+        Formula("df2", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
+                shared::kSkidDragMetricPicture)
+            .listed(kDragFactorCategory, 1, 402, Offered::MetricOnly),
+        Formula("df8", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
+                shared::kSkidDragEnglishPicture)
+            .listed(kDragFactorCategory, 1, 402, Offered::EnglishOnly),
+
+        // One braking wheel: the skid with its share of the weight.
+        Formula("df3", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
+                shared::kWheelDragMetricPicture)
+            .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly),
+        Formula("df9", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
+                shared::kWheelDragEnglishPicture)
+            .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly),
+
+        Formula("df7", yawPanel(), yawBlock(), kYawMetricPicture)
+            .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly),
+        Formula("df10", yawPanel(), yawBlock(), kYawEnglishPicture)
+            .listed(kDragFactorCategory, 3, 407, Offered::EnglishOnly),
+
+        Formula("df13", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
+                R"(f = {S_i^2 - S_e^2}/{252.8d})")
+            .listed(kDragFactorCategory, 4, 413, Offered::MetricOnly),
+        Formula("df14", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
+                R"(f = {S_i^2 - S_e^2}/{30d})")
+            .listed(kDragFactorCategory, 4, 413, Offered::EnglishOnly),
+
+        Formula("df11", highToLowPanel(), speedChangeOverTimeBlock(),
+                R"(f = {S_i - S_e}/{3.6 g * t})")
+            .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly),
+        Formula("df15", highToLowPanel(), speedChangeOverTimeBlock(),
+                R"(f = {1.47 (S_i - S_e)}/{g * t})")
+            .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly),
+        Formula("df12", lowToHighPanel(), speedChangeOverTimeBlock(),
+                R"(f = {S_e - S_i}/{3.6 g * t})")
+            .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly),
+        Formula("df16", lowToHighPanel(), speedChangeOverTimeBlock(),
+                R"(f = {1.47 (S_e - S_i)}/{g * t})")
+            .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly),
+
+        // The energy of a skid, solved for its drag factor: mass in kg, or
+        // weight in lbs.
+        Formula("df17", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
+                shared::kSkidEnergyMetricPicture)
+            .listed(kDragFactorCategory, 7, 406, Offered::MetricOnly),
+        Formula("df6", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
+                shared::kSkidEnergyEnglishPicture)
+            .listed(kDragFactorCategory, 7, 406, Offered::EnglishOnly),
+
+        Formula("df1", pullPanel(), shared::ProductBlock(1), R"(F = f * W)")
+            .listed(kDragFactorCategory, 8, 401),
+        Formula("df4", weightShiftPanel(), weightShiftBlock(),
+                R"(f_e = {f_f - {d_h}/{W_b} (f_f - f_r)}/{1 - {h}/{W_b} (f_f - f_r)})")
+            .listed(kDragFactorCategory, 9, 404),
+        Formula("df5", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
+                shared::kAccelerationFromDragPicture)
+            .listed(kDragFactorCategory, 10, 405),
+    };
+}
+
+std::vector<FormulaDefinition> energyAndRadiusFormulas() {
+    return {
+        Formula("ke1", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
+                shared::kSkidEnergyMetricPicture)
+            .listed(kKineticEnergyCategory, 1, 501, Offered::MetricOnly),
+        Formula("ke3", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
+                shared::kSkidEnergyEnglishPicture)
+            .listed(kKineticEnergyCategory, 1, 501, Offered::EnglishOnly),
+        Formula("ke2", energyFromSpeedPanel(), energyFromSpeedBlock(false), R"(V = sqrt{{2K_e}/M})")
+            .listed(kKineticEnergyCategory, 2, 502, Offered::MetricOnly),
+        Formula("ke4", energyFromSpeedPanel(), energyFromSpeedBlock(true),
+                R"(V = sqrt{{2g K_e}/M})")
+            .listed(kKineticEnergyCategory, 2, 502, Offered::EnglishOnly),
+
+        // The radius a yaw mark describes, from the speed of the yaw.
+        Formula("ra2", yawPanel(), yawBlock(), kYawMetricPicture)
+            .listed(kRadiusCategory, 1, 702, Offered::MetricOnly),
+        Formula("ra3", yawPanel(), yawBlock(), kYawEnglishPicture)
+            .listed(kRadiusCategory, 1, 702, Offered::EnglishOnly),
+        Formula("ra1", chordPanel(), chordBlock(), R"(R = {C^2}/{8M} + {M}/{2})")
+            .listed(kRadiusCategory, 2, 701),
+        Formula("ra4", arcPanel(), arcBlock(), R"(R = {180L}/{\pi * Ang})")
+            .listed(kRadiusCategory, 3, 704),
+    };
+}
+
+} // namespace
+
 FormulaFamily DragEnergyRadius() {
-    return {};
+    FormulaFamily family{
+        dragFactorFormulas(),
+        {
+            {401, "Drag factor when weight and force (Pull) are known"},
+            {402, "Drag factor using test skids"},
+            {403, "Drag factor for individual wheel"},
+            {404, "Effective drag factor accounting for weight shift"},
+            {405, "Drag factor when acceleration rate is known"},
+            {406, "Drag factor given energy mass, and skid distance"},
+            {407, "Coefficient of Friction in Yaw or sideslip"},
+            {411, "Drag factor with high to low speed and time"},
+            {412, "Drag factor with low to high speed and time"},
+            {413, "Drag factor when initial speed, end speed, and stopping distance are known"},
+            {501, "Energy from skid distance"},
+            {502, "Energy from speed"},
+            {701, "Radius of curve from chord and middle ordinate"},
+            {702, "Radius of Yaw"},
+            {704, "Radius from angle change and curve length"},
+        },
+    };
+    for (FormulaDefinition& formula : energyAndRadiusFormulas())
+        family.formulas.push_back(std::move(formula));
+    return family;
 }
 
 } // namespace velquor::families

@@ -1,9 +1,353 @@
+// Fall, pedestrian, rollover and photogrammetry: the speed of a vehicle that
+// left the ground from its fall and the grade of its take-off, the impact
+// speed from the distance a pedestrian was thrown, the speed at which a
+// vehicle in a curve tips over, and map coordinates from a photograph.
+#include "base/NumberText.h"
 #include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Calculation.h"
+
+#include <cmath>
 
 namespace velquor::families {
 
+namespace {
+
+using namespace rules;
+using constants::K;
+using shared::kLength;
+using shared::kRoadSpeed;
+
+constexpr Box E = Box::Entry;
+constexpr Box R = Box::Result;
+constexpr int kFallCategory = 7;            // "Fall"
+constexpr int kPedestrianCategory = 11;     // "Pedestrian"
+constexpr int kPhotogrammetryCategory = 12; // "Photogrammetry"
+constexpr int kRolloverCategory = 14;       // "Rollover"
+
+// Which of a key's two systems a list row offers it in.
+constexpr Offered kMetric = Offered::MetricOnly;
+constexpr Offered kEnglish = Offered::EnglishOnly;
+
+// -------------------------------------------------------------------- fall
+
+const SlotDefinition kFallSpeed{"s", "Fall Speed", kRoadSpeed, E};
+const SlotDefinition kFallLength{"d", "Length of Fall - horizontal distance", kLength, E};
+const SlotDefinition kFallHeight{"h", "Fall Height", kLength, E};
+const SlotDefinition kGrade{"m", "Grade", unit("%"), E};
+
+// A body that falls h takes √(2h / g) to land, so it covered d at
+// d √(g / 2h): K is √(g / 2) in KPH per √m (3.6 × √(9.81 / 2)) or in MPH per
+// √ft (√(32.2 / 2) / 1.467).
+constexpr double kFallMetricK = 7.97;
+constexpr double kFallEnglishK = 2.73;
+
+EquationBlock levelTakeoffBlock() {
+    // clang-format off
+    return Block({K(kFallMetricK, kFallEnglishK)}, {},
+                 {solve(0, When::Empty, "K × [1] / √[2]"),
+                  solve(1, When::Empty, "[0] × √[2] / K"),
+                  solve(2, When::Empty, "(K × [1] / [0])²")});
+    // clang-format on
+}
+
+// A take-off on a grade m lifts or lowers the landing by d × m / 100. Downhill
+// the grade always counts as negative, whatever sign was typed, and is shown
+// as the positive number the user typed.
+EquationBlock gradedTakeoffBlock(bool downhill) {
+    Preparation gradeSign = [downhill](Calculation& calc) {
+        if (downhill)
+            calc.value(3) = -std::fabs(calc.value(3));
+    };
+    // The grade in percent, rounded to four places before a downhill grade is
+    // turned back into the positive number the user typed.
+    auto writeGrade = [downhill](Calculation& calc) {
+        static const Expression grade("100 × ((K × [1] / [0])² − [2]) / [1]");
+        long long units = CurrencyUnits(calc.evaluate(grade));
+        if (downhill)
+            units = -units;
+        calc.write(3, FitToBox(CurrencyText(units), static_cast<double>(units) / 10000.0));
+        return RuleEnd::EndBlock;
+    };
+    return Block(
+        {K(kFallMetricK, kFallEnglishK), gradeSign}, {},
+        {solve(0, When::Empty, "K × [1] / √([2] + [1] × ([3] / 100))"),
+         tell(1, When::Empty, "Cannot calculate for 'd'"),
+         solve(2, When::Empty, "(K × [1] / [0])² − [1] × ([3] / 100)"),
+         custom(3, When::Empty, "100 × ((K × [1] / [0])² − [2]) / [1], rounded; negated downhill",
+                writeGrade)});
+}
+
+// Rise = m / 100 × Run: the product block of the constant-speed distance with
+// the grade typed in percent and worked with as a fraction.
+EquationBlock gradeBlock() {
+    auto gradeAsFraction = [](Calculation& calc) { calc.value(1) = calc.value(1) / 100; };
+    // The fraction is written first and then read back from its box and
+    // turned into percent, so it passes through the four-decimal rounding as
+    // a fraction: Rise 1 over Run 3 is 33.33, not 33.3333.
+    const char* text = "[0] / (K × [2])";
+    const Expression quotient(text);
+    auto writeGrade = [quotient](Calculation& calc) {
+        calc.write(1, ResultText(calc.evaluate(quotient)));
+        calc.write(1, ResultText(TextValue(calc.boxText(1)) * 100));
+        return RuleEnd::EndBlock;
+    };
+    return Block({K(1, 1), gradeAsFraction}, {},
+                 {solve(0, When::Empty, "[1] × K × [2]"),
+                  custom(1, When::Empty, std::string(text) + "; re-reads box 1 × 100", writeGrade),
+                  solve(2, When::Empty, "[0] / ([1] × K)")});
+}
+
+std::vector<FormulaDefinition> fall() {
+    const Panel level{kFallSpeed, kFallLength, kFallHeight};
+    const Panel graded{kFallSpeed, kFallLength, kFallHeight, kGrade};
+    return {
+        Formula("fa1", level, levelTakeoffBlock(), R"(s = {7.97d}/{sqrt{h}})")
+            .listed(kFallCategory, 1, 1301, kMetric),
+        Formula("fa5", level, levelTakeoffBlock(), R"(s = {2.73d}/{sqrt{h}})")
+            .listed(kFallCategory, 1, 1301, kEnglish),
+        Formula("fa2", graded, gradedTakeoffBlock(false), R"(s = {7.97d}/{sqrt{h + d m//100}})")
+            .listed(kFallCategory, 2, 1302, kMetric),
+        Formula("fa6", graded, gradedTakeoffBlock(false), R"(s = {2.73d}/{sqrt{h + d m//100}})")
+            .listed(kFallCategory, 2, 1302, kEnglish),
+        Formula("fa3", graded, gradedTakeoffBlock(true), R"(s = {7.97d}/{sqrt{h - d m//100}})")
+            .listed(kFallCategory, 3, 1303, kMetric),
+        Formula("fa7", graded, gradedTakeoffBlock(true), R"(s = {2.73d}/{sqrt{h - d m//100}})")
+            .listed(kFallCategory, 3, 1303, kEnglish),
+        Formula("fa4", {{"Rise", "Rise", kLength, E}, kGrade, {"Run", "Run", kLength, E}},
+                gradeBlock(), R"(Rise = {m}/{100} * Run)")
+            .listed(kFallCategory, 4, 1304),
+    };
+}
+
+// -------------------------------------------------------------- pedestrian
+
+// A thrown pedestrian leaves at the vehicle's speed and slides to rest; K turns
+// m/s into KPH (3.6) or ft/s into MPH (0.681 ≈ 1 / 1.468).
+constexpr double kMsToKph = 3.6;
+constexpr double kFtsToMph = 0.681;
+
+const SlotDefinition kPedestrianFriction{"f", "Friction coefficient between pedestrian and ground",
+                                         kNoUnit, E};
+const SlotDefinition kThrowDistance{"d", "Distance", kLength, E};
+
+// The minimum (Searle) and maximum (Bratten) speeds show the same captions;
+// only the minimum speed is a result box.
+Panel throwPanel(Box speedBox) {
+    return {{"s", "Speed", kRoadSpeed, speedBox}, kPedestrianFriction, kThrowDistance};
+}
+
+// Searle's minimum: the launch angle that needs the least speed for the whole
+// distance, flight and slide, is tan θ = f; it brings 1 + f² into the
+// denominator.
+EquationBlock searleBlock() {
+    return Block({K(kMsToKph, kFtsToMph)}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × √(2 × [1] × g × [2] / (1 + [1]²))")});
+}
+
+// Bratten's maximum: the whole distance slid, v² = 2 f g d.
+EquationBlock brattenBlock() {
+    return Block({K(kMsToKph, kFtsToMph)}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × √(2 × [1] × g × [2])"),
+                  solve(1, When::Empty, "([0] / K)² / (2 × g × [2])"),
+                  solve(2, When::Empty, "([0] / K)² / (2 × g × [1])")});
+}
+
+// Searle's minimum on a landing area sloped by X degrees.
+EquationBlock slopedSearleBlock() {
+    return Block(
+        {K(kMsToKph, kFtsToMph)}, {},
+        {solve(0, When::EmptyOrResultBox,
+               "K × √(2 × [1] × g × (cos(rad([2])) + [1] × sin(rad([2]))) × [3] / (1 + [1]²))")});
+}
+
+std::vector<FormulaDefinition> pedestrian() {
+    const Panel sloped{{"s", "Speed", kRoadSpeed, R},
+                       kPedestrianFriction,
+                       {"X", "Grade of area where pedestrian landed (negative for downhill)",
+                        degrees("Degrees"), E},
+                       kThrowDistance};
+    return {
+        Formula("pd1", throwPanel(R), searleBlock(), R"(s = 3.6 sqrt{{2f g d}/{1 + f^2}})")
+            .listed(kPedestrianCategory, 1, 1401, kMetric),
+        Formula("pd4", throwPanel(R), searleBlock(), R"(s = 0.681 sqrt{{2f g d}/{1 + f^2}})")
+            .listed(kPedestrianCategory, 1, 1401, kEnglish),
+        Formula("pd2", throwPanel(E), brattenBlock(), R"(s = 3.6 sqrt{2f g d})")
+            .listed(kPedestrianCategory, 2, 1402, kMetric),
+        Formula("pd5", throwPanel(E), brattenBlock(), R"(s = 0.681 sqrt{2f g d})")
+            .listed(kPedestrianCategory, 2, 1402, kEnglish),
+        Formula("pd3", sloped, slopedSearleBlock(),
+                R"(s = 3.6 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
+            .listed(kPedestrianCategory, 3, 1403, kMetric),
+        Formula("pd6", sloped, slopedSearleBlock(),
+                R"(s = 0.681 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
+            .listed(kPedestrianCategory, 3, 1403, kEnglish),
+    };
+}
+
+// ---------------------------------------------------------------- rollover
+
+// The rollover speeds are labelled in lower case.
+constexpr UnitLabel kRolloverSpeed = unit("kph", "mph");
+constexpr const char* kPathRadius = "Radius of path followed by vehicle's center of gravity";
+constexpr const char* kCgHeight = "Height of overall vehicle's center of gravity";
+constexpr const char* kHalfTrack = "Half of the track width";
+
+// Navin: the vehicle tips when the moment of the lateral force about the outer
+// wheels, on a curve super-elevated by e percent, outweighs that of its
+// weight. K is √g turned into road speed: 3.6 × √9.81 (KPH, m) or
+// √32.2 / 1.467 (MPH, ft).
+EquationBlock navinBlock() {
+    return Block({K(11.28, 3.87)}, {},
+                 {solve(0, When::EmptyOrResultBox,
+                        "K × √([1] × ([2] × [3] / 100 + [4]) / ([2] − [4] × [3] / 100))")});
+}
+
+// The simplified model on level ground: v² / R = g T / h.
+EquationBlock simplifiedRolloverBlock() {
+    return Block({K(kMsToKph, kFtsToMph)}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × √([1] × [2] × g / [3])"),
+                  solve(1, When::Empty, "([0] / K)² × ([3] / ([2] × g))"),
+                  solve(2, When::Empty, "([0] / K)² × ([3] / ([1] × g))"),
+                  solve(3, When::Empty, "[1] × [2] × g / ([0] / K)²")});
+}
+
+// The static stability factor: the lateral acceleration, in g, at which the
+// inner wheels lift.
+EquationBlock tipOverBlock() {
+    // clang-format off
+    return Block({}, {},
+                 {solve(0, When::Empty, "[1] / (2 × [2])"),
+                  solve(1, When::Empty, "[0] × 2 × [2]"),
+                  solve(2, When::Empty, "[1] / (2 × [0])")});
+    // clang-format on
+}
+
+// The block works with the squared speed; box 1 is read again for it.
+void squareTheSpeed(Calculation& calc) {
+    static const Expression square("[1]²");
+    calc.value(1) = TextValue(calc.boxText(1));
+    calc.value(1) = calc.evaluate(square);
+}
+
+// f = s² / (127 R) in KPH and m, s² / (14.9 R) in MPH and ft: K is 1/127 or
+// 1/14.9, kept to every digit of the double.
+EquationBlock lateralAccelerationBlock() {
+    return Block({K(0.007874015748031496, 0.06711409395973154), squareTheSpeed}, {},
+                 {solve(0, When::EmptyOrResultBox, "K × [1] / [2]"),
+                  solve(1, When::Empty, "√([0] × [2] / K)"),
+                  solve(2, When::Empty, "K × [1] / [0]")});
+}
+
+std::vector<FormulaDefinition> rollover() {
+    const Panel navin{{"s", "Speed", kRolloverSpeed, R},
+                      {"R", kPathRadius, kLength, E},
+                      {"h", kCgHeight, kLength, E},
+                      {"e", "Super-elevation", unit("%"), E},
+                      {"t", kHalfTrack, kLength, E}};
+    const Panel simplified{{"s", "Speed", kRolloverSpeed, E},
+                           {"R", kPathRadius, kLength, E},
+                           {"T", kHalfTrack, kLength, E},
+                           {"h", kCgHeight, kLength, E}};
+    const Panel lateral{{"fLat", "Lateral Acceleration Factor", kNoUnit, E},
+                        {"s", "Speed", kRoadSpeed, E},
+                        {"R", "Radius", kLength, E}};
+    return {
+        Formula("ro1", navin, navinBlock(), R"(s = 11.28 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
+            .listed(kRolloverCategory, 1, 1801, kMetric),
+        Formula("ro2", navin, navinBlock(), R"(s = 3.87 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
+            .listed(kRolloverCategory, 1, 1801, kEnglish),
+        Formula("ro3", simplified, simplifiedRolloverBlock(), R"(s = 3.6 sqrt{{R T g}/{h}})")
+            .listed(kRolloverCategory, 2, 1802, kMetric),
+        Formula("ro4", simplified, simplifiedRolloverBlock(), R"(s = 0.681 sqrt{{R T g}/{h}})")
+            .listed(kRolloverCategory, 2, 1802, kEnglish),
+        Formula("ro6", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{127R})")
+            .listed(kRolloverCategory, 3, 1806, kMetric),
+        Formula("ro7", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{14.9R})")
+            .listed(kRolloverCategory, 3, 1806, kEnglish),
+        Formula("ro5",
+                {{"f", "Drag Factor", kNoUnit, E},
+                 {"tw", "Track Width", kLength, E},
+                 {"h", "Height to Center of Mass", kLength, E}},
+                tipOverBlock(), R"(f = {t_w}/{2h})")
+            .listed(kRolloverCategory, 4, 1805),
+    };
+}
+
+// ---------------------------------------------------------- photogrammetry
+
+// Map coordinates from photo coordinates by the projective transformation
+// whose eight constants come from four known map points and their photo
+// points. One sentence runs over the descriptions of C1 and C2.
+Panel photogrammetryPanel() {
+    return {{"Xm", "Map (field) point coordinate 'X'", kNoUnit, R},
+            {"Ym", "Map (field) point coordinate 'Y'", kNoUnit, R},
+            {"Xp", "Corresponding photo point coordinate 'X'", kNoUnit, E},
+            {"Yp", "Corresponding photo point coordinate 'Y'", kNoUnit, E},
+            {"C1", "Constant obtained by using map points and corresponding photo", kNoUnit, E},
+            {"C2", "points to solve simultaneous linear equation", kNoUnit, E},
+            {"C3", "", kNoUnit, E},
+            {"C4", "", kNoUnit, E},
+            {"C5", "", kNoUnit, E},
+            {"C6", "", kNoUnit, E},
+            {"C7", "", kNoUnit, E},
+            {"C8", "", kNoUnit, E}};
+}
+
+// Both map coordinates are written every time, X first, over the common
+// denominator den.
+RuleEnd writeMapPoint(Calculation& calc) {
+    static const Expression xm("([4] + [5] × [2] + [6] × [3]) / den");
+    static const Expression ym("([9] + [10] × [2] + [11] × [3]) / den");
+    calc.write(0, ResultText(calc.evaluate(xm)));
+    calc.write(1, ResultText(calc.evaluate(ym)));
+    return RuleEnd::EndBlock;
+}
+
+EquationBlock photogrammetryBlock() {
+    return Block({}, {{"den", Expression("[7] × [2] + [8] × [3] + 1")}},
+                 {custom(0, When::Always, "Xm and Ym over den, both every time", writeMapPoint)});
+}
+
+constexpr const char* kPhotogrammetryPicture =
+    R"(X_m &= {C_1 + C_2 X_p + C_3 Y_p}/{C_4 X_p + C_5 Y_p + 1} \\)"
+    R"(Y_m &= {C_6 + C_7 X_p + C_8 Y_p}/{C_4 X_p + C_5 Y_p + 1})";
+
+std::vector<FormulaDefinition> photogrammetry() {
+    return {
+        Formula("ph1", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
+            .listed(kPhotogrammetryCategory, 1, 601)
+            .withTwoResults(),
+        Formula("ph2", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
+            .listed(kPhotogrammetryCategory, 2, 602)
+            .withTwoResults(),
+    };
+}
+
+} // namespace
+
 FormulaFamily FallPedestrianRolloverPhoto() {
-    return {};
+    FormulaFamily family;
+    for (auto part : {fall, pedestrian, rollover, photogrammetry})
+        for (FormulaDefinition& formula : part())
+            family.formulas.push_back(std::move(formula));
+    family.captions = {
+        {601, "Photogrammetry"},
+        {602, "Photogrammetry"},
+        {1301, "Level takeoff"},
+        {1302, "Uphill takeoff"},
+        {1303, "Downhill takeoff"},
+        {1304, "Grade"},
+        {1401, "Minimum vehicle impact speed - Searle"},
+        // Spelled as the program has always shown it.
+        {1402, "Maximum vehicle imact speed - Bratten"},
+        {1403, "Minimum vehicle impact speed with sloped landing - Searle"},
+        {1801, "Navin Model"},
+        {1802, "Simplified Rollover Model"},
+        {1805, "Lateral acceleration factor (Tip Over)"},
+        {1806, "Lateral acceleration factor"},
+    };
+    return family;
 }
 
 } // namespace velquor::families

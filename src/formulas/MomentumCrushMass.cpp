@@ -1,9 +1,514 @@
+// Momentum, damage and crush, and centre of mass: the conservation of momentum
+// between two vehicles (the 360 degree method, co-linear impacts, restitution,
+// momentum and speed changes, the principal direction of force), the energy a
+// crush profile absorbed and the stiffness behind it, and where a vehicle's
+// mass sits from its wheel weights.
+#include "base/NumberText.h"
 #include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Angles.h"
+#include "solver/Calculation.h"
+
+#include <string>
 
 namespace velquor::families {
 
+namespace {
+
+using namespace rules;
+using constants::K;
+using shared::kLength;
+// Momentum speeds are always KPH or MPH: the ft/s - m/s variant of the speed
+// unit belongs to the speed category alone.
+using shared::kRoadSpeed;
+using shared::kVelocity;
+
+constexpr Box E = Box::Entry;
+constexpr Box R = Box::Result;
+constexpr int kCenterOfMassCategory = 3; // "Center Of Mass"
+constexpr int kDamageCategory = 4;       // "Damage/Crush"
+constexpr int kMomentumCategory = 9;     // "Momentum"
+
+constexpr UnitLabel kWeight = unit("kg", "lbs");
+constexpr UnitLabel kMomentum = unit("kg*m/s", "lbs*ft/s");
+constexpr UnitLabel kCrushLength = unit("cm", "in");
+// A is a force per crush width, B a force per crush width per crush depth.
+constexpr UnitLabel kStiffnessA = unit("kN/m", "lb/in");
+constexpr UnitLabel kStiffnessB = unit("kN/m^2", "lb/in^2");
+// The crush-energy help topics, opened beside the panel when the formula is chosen.
+constexpr int kTwoMeasurementsHelp = 1002;
+constexpr int kSixMeasurementsHelp = 1001;
+
+// ---------------------------------------------------------------- momentum
+
+const SlotDefinition kDeparture1{"D1", "Departure Angle - vehicle 1", degrees(), E};
+const SlotDefinition kDeparture2{"D2", "Departure Angle - vehicle 2", degrees(), E};
+const SlotDefinition kApproach2{"A2", "Approach Angle - vehicle 2", degrees(), E};
+const SlotDefinition kDeltaP{"/\\P", "Delta P (Change in P)", kMomentum, R};
+const SlotDefinition kDeltaV{"/\\V", "Delta V (Change in Speed)", kRoadSpeed, R};
+
+// The two impact speeds both come out of one calculation, the pre-impact
+// velocities of the two vehicles in the order of the panel.
+Panel impactSpeedsPanel() {
+    return {{"V1", "Pre Impact Velocity - vehicle 1", kRoadSpeed, R},
+            {"V2", "Pre Impact Velocity - vehicle 2", kRoadSpeed, R},
+            {"V3", "Post Impact Velocity - vehicle 1", kRoadSpeed, E},
+            {"V4", "Post Impact Velocity - vehicle 2", kRoadSpeed, E},
+            {"W1", "Weight - vehicle 1", kWeight, E},
+            {"W2", "Weight - vehicle 2", kWeight, E},
+            {"X", "Departure Angle - vehicle 1", degrees(), E},
+            {"Z", "Departure Angle - vehicle 2", degrees(), E},
+            {"Y", "Approach Angle - vehicle 2", degrees(), E}};
+}
+
+// A scope that adds one named value to a calculation's own names.
+class WithValue : public ExpressionScope {
+public:
+    WithValue(const Calculation& calc, std::string name, double value)
+        : calc_(calc), name_(std::move(name)), value_(value) {}
+    double slot(int index) const override { return calc_.slot(index); }
+    double named(std::string_view name) const override {
+        return name == name_ ? value_ : calc_.named(name);
+    }
+
+private:
+    const Calculation& calc_;
+    std::string name_;
+    double value_;
+};
+
+// 360 degree method, vehicle 1 running along the x axis: the momentum across
+// that axis gives V2, the momentum along it then gives V1. V2 is found first;
+// V1 uses V2 as written into its box, so the two results agree with what the
+// user sees.
+Rule impactSpeeds() {
+    const char* v2Source =
+        "[4] × [2] × sin(rad([6])) / ([5] × sin(rad([8]))) + [3] × sin(rad([7])) / sin(rad([8]))";
+    const char* v1Source =
+        "[2] × cos(rad([6])) + [5] × [3] × cos(rad([7])) / [4] − [5] × v × cos(rad([8])) / [4]";
+    const Expression v2(v2Source);
+    const Expression v1(v1Source);
+    return custom(0, When::EmptyOrResultBox,
+                  std::string("[1] = ") + v2Source + "; v = TextValue(box 1); [0] = " + v1Source,
+                  [v1, v2](Calculation& calc) {
+                      calc.write(1, ResultText(calc.evaluate(v2)));
+                      WithValue scope(calc, "v", TextValue(calc.boxText(1)));
+                      calc.write(0, ResultText(v1.evaluate(scope)));
+                      return RuleEnd::EndBlock;
+                  });
+}
+
+EquationBlock impactSpeedsBlock() {
+    return Block({}, {}, {impactSpeeds(), tellAlways("You can only calculate for 'V1' and 'V2'")});
+}
+
+// "You can only calculate for '" + the symbol shown in slot 0 + "'".
+Rule onlySlotZero() {
+    return custom(-1, When::Always, "message: You can only calculate for '<symbol of slot 0>'",
+                  [](Calculation& calc) {
+                      calc.message("You can only calculate for '" + calc.symbol(0) + "'");
+                      return RuleEnd::EndBlock;
+                  });
+}
+
+// A change of momentum or of speed: the law of cosines between the vectors
+// before and after the impact, the angle between them being the departure
+// angle less the approach angle. Vehicle 1 approaches along the x axis and has
+// no approach slot, so [4] is 0 for it.
+EquationBlock changeBlock() {
+    return Block(
+        {}, {},
+        {solve(0, When::EmptyOrResultBox, "√([1]² + [2]² − 2 × [1] × [2] × cos(rad([3] − [4])))"),
+         onlySlotZero()});
+}
+
+// M1 × (V1 − V3) = M2 × (V4 − V2): what vehicle 1 loses, vehicle 2 gains.
+EquationBlock colinearBlock() {
+    return Block({}, {},
+                 {solve(0, When::Empty, "[2] + [5] × [3] / [4] − [5] × [1] / [4]"),
+                  solve(1, When::Empty, "[3] + [4] × [2] / [5] − [4] × [0] / [5]"),
+                  solve(2, When::Empty, "[0] + [5] × [1] / [4] − [5] × [3] / [4]"),
+                  solve(3, When::Empty, "[1] + [4] × [0] / [5] − [4] × [2] / [5]"),
+                  solve(4, When::Empty, "[5] × ([3] − [1]) / ([0] − [2])"),
+                  solve(5, When::Empty, "[4] × ([0] − [2]) / ([3] − [1])")});
+}
+
+// Restitution: the speed of separation over the speed of approach, between 0
+// (the vehicles stay together) and 1 (a perfectly elastic impact).
+EquationBlock restitutionBlock() {
+    return Block({}, {},
+                 {solve(0, When::Empty, "([4] − [3]) / ([1] − [2])"),
+                  solve(1, When::Empty, "([4] − [3]) / [0] + [2]"),
+                  solve(2, When::Empty, "[1] − ([4] − [3]) / [0]"),
+                  solve(3, When::Empty, "[4] − [0] × ([1] − [2])"),
+                  solve(4, When::Empty, "[3] + [0] × ([1] − [2])")});
+}
+
+// PDOF as the arc sine of a ratio: the law of sines in the triangle of the
+// post-impact speed, the speed change and the departure angle. A ratio outside
+// [-1, 1] has no angle: it is refused on both sides, since ArcSinDeg would
+// quietly turn r < -1 into 0 degrees. Vehicle 1's angle keeps full double
+// precision, vehicle 2's is rounded like every other result.
+EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*writeAs)(double)) {
+    const Expression ratio(ratioSource);
+    return Block({}, {},
+                 {custom(0, When::EmptyOrResultBox,
+                         std::string("r = ") + ratioSource + "; |r| > 1: Impossible input values",
+                         [ratio, writeAs](Calculation& calc) {
+                             double r = calc.evaluate(ratio);
+                             if (r > 1 || r < -1) {
+                                 calc.message("Impossible input values", kErrorTitle);
+                                 return RuleEnd::StopCalculation;
+                             }
+                             calc.write(0, writeAs(ArcSinDeg(r)));
+                             return RuleEnd::EndBlock;
+                         }),
+                  tellAlways("You can only calculate for 'P1'")});
+}
+
+// Each impact-speed picture shows both results, its own first.
+constexpr const char* kImpactV2Picture =
+    R"(V_2 &= {W_1 V_3 sin X}/{W_2 sin Y} + {V_4 sin Z}/{sin Y})";
+constexpr const char* kImpactV1Picture =
+    R"(V_1 &= V_3 cos X + {W_2 (V_4 cos Z - V_2 cos Y)}/{W_1})";
+
+std::string twoLines(const char* first, const char* second) {
+    return std::string(first) + R"( \\ )" + second;
+}
+
+std::vector<FormulaDefinition> momentum() {
+    return {
+        // The list offers vehicle 1's impact speed before vehicle 2's.
+        Formula("mo1", impactSpeedsPanel(), impactSpeedsBlock(),
+                twoLines(kImpactV2Picture, kImpactV1Picture))
+            .listed(kMomentumCategory, 2, 1601)
+            .withTwoResults(),
+        Formula("mo2", impactSpeedsPanel(), impactSpeedsBlock(),
+                twoLines(kImpactV1Picture, kImpactV2Picture))
+            .listed(kMomentumCategory, 1, 1602)
+            .withTwoResults(),
+        Formula("mo3",
+                {kDeltaP,
+                 {"P1", "Pre Impact Momentum", kMomentum, E},
+                 {"P3", "Post Impact Momentum", kMomentum, E},
+                 kDeparture1},
+                changeBlock(), R"(\Delta P = sqrt{P_1^2 + P_3^2 - 2P_1 P_3 cos D_1})")
+            .listed(kMomentumCategory, 3, 1603),
+        Formula("mo4",
+                {kDeltaP,
+                 {"P2", "Pre Impact Momentum", kMomentum, E},
+                 {"P4", "Post Impact Momentum", kMomentum, E},
+                 kDeparture2,
+                 kApproach2},
+                changeBlock(), R"(\Delta P = sqrt{P_2^2 + P_4^2 - 2P_2 P_4 cos(D_2 - A_2)})")
+            .listed(kMomentumCategory, 4, 1604),
+        Formula("mo5",
+                {kDeltaV,
+                 {"V1", "Impact Speed", kRoadSpeed, E},
+                 {"V3", "Post Impact Speed", kRoadSpeed, E},
+                 kDeparture1},
+                changeBlock(), R"(\Delta V = sqrt{V_1^2 + V_3^2 - 2V_1 V_3 cos D_1})")
+            .listed(kMomentumCategory, 5, 1605),
+        Formula("mo6",
+                {kDeltaV,
+                 {"V2", "Impact Speed", kRoadSpeed, E},
+                 {"V4", "Post Impact Speed", kRoadSpeed, E},
+                 kDeparture2,
+                 kApproach2},
+                changeBlock(), R"(\Delta V = sqrt{V_2^2 + V_4^2 - 2V_2 V_4 cos(D_2 - A_2)})")
+            .listed(kMomentumCategory, 6, 1606),
+        Formula("mo7",
+                {{"V1", "Pre Impact Speed - vehicle 1", kRoadSpeed, E},
+                 {"V2", "Pre Impact Speed - vehicle 2", kRoadSpeed, E},
+                 {"V3", "Post Impact Speed - vehicle 1", kRoadSpeed, E},
+                 {"V4", "Post Impact Speed - vehicle 2", kRoadSpeed, E},
+                 {"M1", "Mass - vehicle 1", kWeight, E},
+                 {"M2", "Mass - vehicle 2", kWeight, E}},
+                colinearBlock(), R"(V_1 = V_3 + {M_2 V_4}/{M_1} - {M_2 V_2}/{M_1})")
+            .listed(kMomentumCategory, 7, 1607),
+        Formula("mo8",
+                {{"CoR", "Coefficient of Restitution", kNoUnit, E},
+                 {"V1", "Pre Impact Velocity - vehicle 1", kRoadSpeed, E},
+                 {"V2", "Pre Impact Velocity - vehicle 2", kRoadSpeed, E},
+                 {"V3", "Post Impact Velocity - vehicle 1", kRoadSpeed, E},
+                 {"V4", "Post Impact Velocity - vehicle 2", kRoadSpeed, E}},
+                restitutionBlock(), R"(CoR = {V_4 - V_3}/{V_1 - V_2})")
+            .listed(kMomentumCategory, 8, 1608),
+        // P = V × W: the product of a velocity and a weight, K = 1.
+        Formula("mo9",
+                {{"P", "Momentum", kMomentum, E},
+                 {"V", "Velocity", kVelocity, E},
+                 {"W", "Weight", kWeight, E}},
+                shared::ProductBlock(1), R"(P = V * W)")
+            .listed(kMomentumCategory, 9, 1609),
+        Formula("mo10",
+                {{"PDOF1", "PDOF - vehicle 1", degrees(), R},
+                 {"V3", "Post Impact Speed - vehicle 1", kRoadSpeed, E},
+                 {"/\\V1", "Delta V - vehicle 1", kRoadSpeed, E},
+                 kDeparture1},
+                principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText),
+                R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))")
+            .listed(kMomentumCategory, 10, 1610),
+        Formula("mo11",
+                {{"P2", "PDOF - vehicle 2", degrees(), R},
+                 {"V4", "Post Impact Speed - vehicle 2", kRoadSpeed, E},
+                 {"/\\V2", "Delta V - vehicle 2", kRoadSpeed, E},
+                 kDeparture2,
+                 kApproach2},
+                principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText),
+                R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))")
+            .listed(kMomentumCategory, 11, 1611),
+    };
+}
+
+// ---------------------------------------------------------- damage and crush
+
+// Stiffness coefficients from a crash test: the test weight, the speed bo
+// below which no crush remains, the impact speed, and the crush width and
+// average depth.
+Panel stiffnessPanel() {
+    return {{"A", "", kStiffnessA, R},
+            {"B", "", kStiffnessB, R},
+            {"w", "Weight", kWeight, E},
+            {"bo", "", kRoadSpeed, E},
+            {"s", "Impact Speed", kRoadSpeed, E},
+            {"L", "Width of crush damage", kCrushLength, E},
+            {"C", "Average depth of crush damage", kCrushLength, E}};
+}
+
+// Stiffness A into box 0, then B into box 1; metric K grows by 100 for B (cm).
+Rule stiffnessCoefficients() {
+    const char* aSource = "K × ([2] × [3] × ([4] − [3]) / ([5] × [6]))";
+    const char* bSource = "K × ([2] × ([4] − [3])² / ([5] × [6]²))";
+    const Expression a(aSource);
+    const Expression b(bSource);
+    return custom(0, When::EmptyOrResultBox,
+                  std::string("[0] = ") + aSource + "; metric K × 100; [1] = " + bSource,
+                  [a, b](Calculation& calc) {
+                      calc.write(0, ResultText(calc.evaluate(a)));
+                      if (calc.metric())
+                          calc.setConstantK(calc.constantK() * 100);
+                      calc.write(1, ResultText(calc.evaluate(b)));
+                      return RuleEnd::EndBlock;
+                  });
+}
+
+// K turns the weight, the speeds and the crush lengths of each system into
+// the stiffness units of the panel.
+EquationBlock stiffnessBlock() {
+    return Block({K(0.7716, 0.802)}, {}, {stiffnessCoefficients()});
+}
+
+constexpr const char* kStiffnessMetricPicture = R"(A &= 0.7716 {w * b_o * (s - b_o)}/{L * C} \\)"
+                                                R"(B &= 77.16 {w * (s - b_o)^2}/{L * C^2})";
+constexpr const char* kStiffnessEnglishPicture = R"(A &= 0.802 {w * b_o * (s - b_o)}/{L * C} \\)"
+                                                 R"(B &= 0.802 {w * (s - b_o)^2}/{L * C^2})";
+
+// The energy absorbed over a crush profile of two or six depths measured
+// evenly across the damage width, at the angle of crush.
+Panel crushEnergyPanel(int depths) {
+    static const char* const kDepthSymbols[] = {"C1", "C2", "C3", "C4", "C5", "C6"};
+    Panel panel{{"E", "Crush energy", unit("joules", "ft*lbs"), R},
+                {"A", "Stiffness coefficient", kStiffnessA, E},
+                {"B", "Stiffness coefficient", kStiffnessB, E},
+                {"L", "Overall width of crush damage", kCrushLength, E}};
+    for (int i = 0; i < depths; ++i)
+        panel.push_back({kDepthSymbols[i], "Crush depth", kCrushLength, E});
+    panel.push_back({"Ang", "Angle of crush", degrees(), E});
+    return panel;
+}
+
+using Definitions = std::vector<std::pair<std::string, Expression>>;
+
+// Fa = 1 + tan²(α): the crush angle α (degrees) is the last slot.
+std::pair<std::string, Expression> angleFactor(const char* source) {
+    return {"Fa", Expression(source)};
+}
+
+// The six-depth sums: end depths once, inner depths twice (S1); their squares
+// the same way plus the products of neighbours (S2).
+Definitions sixDepthDefinitions() {
+    return {
+        angleFactor("1 + tan(rad([10]))²"),
+        {"S1", Expression("[4] + 2 × [5] + 2 × [6] + 2 × [7] + 2 × [8] + [9]")},
+        {"S2", Expression("[4]² + 2 × [5]² + 2 × [6]² + 2 × [7]² + 2 × [8]² + [9]² + [4] × [5] + "
+                          "[5] × [6] + [6] × [7] + [7] × [8] + [8] × [9]")}};
+}
+
+// Crush energy is always computed: E is a result box and there is no message.
+EquationBlock crushEnergyBlock(int depths, const char* energy) {
+    Definitions definitions =
+        depths == 2 ? Definitions{angleFactor("1 + tan(rad([6]))²")} : sixDepthDefinitions();
+    return Block({}, std::move(definitions), {solve(0, When::Always, energy)});
+}
+
+// The energies over two or six depths. The numbers in each expression turn cm
+// and kN (metric) or in and lb (English) into joules or ft*lbs.
+// clang-format off
+constexpr const char* kTwoDepthMetricEnergy =
+    "[3] × (5 × [1]² / [2] + ([1] / 20) × ([4] + [5]) + ([2] / 6000) × ([4]² + [5]² + [4] × [5])) × Fa";
+constexpr const char* kTwoDepthEnglishEnergy =
+    "([3] / 12) × ([1]² / (2 × [2]) + ([1] / 2) × ([4] + [5]) + ([2] / 6) × ([4]² + [5]² + [4] × [5])) × Fa";
+constexpr const char* kSixDepthMetricEnergy =
+    "([3] / 5) × (25 × [1]² / [2] + ([1] / 20) × S1 + ([2] / 6000) × S2) × Fa";
+constexpr const char* kSixDepthEnglishEnergy =
+    "([3] / 60) × (5 × [1]² / (2 × [2]) + ([1] / 2) × S1 + ([2] / 6) × S2) × Fa";
+// clang-format on
+
+// The profile sums in the six-depth formulas that a stored calculation shows
+// instead of the list icon.
+constexpr const char* kCrushSumsPicture =
+    R"(\Sigma_1 &= C_1 + 2C_2 + 2C_3 + 2C_4 + 2C_5 + C_6 \\)"
+    R"(\Sigma_2 &= C_1^2 + 2C_2^2 + 2C_3^2 + 2C_4^2 + 2C_5^2 + C_6^2 \\)"
+    R"(& + C_1 C_2 + C_2 C_3 + C_3 C_4 + C_4 C_5 + C_5 C_6)";
+
+std::vector<FormulaDefinition> damageAndCrush() {
+    return {
+        Formula("da1", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
+            .listed(kDamageCategory, 1, 1701, Offered::MetricOnly)
+            .withTwoResults(),
+        Formula("da2", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
+            .listed(kDamageCategory, 2, 1701, Offered::MetricOnly)
+            .withTwoResults(),
+        Formula("da3", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
+            .listed(kDamageCategory, 1, 1701, Offered::EnglishOnly)
+            .withTwoResults(),
+        Formula("da4", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
+            .listed(kDamageCategory, 2, 1701, Offered::EnglishOnly)
+            .withTwoResults(),
+
+        // The icon of every crush-energy item: the energy over the crush profile.
+        Formula("da5", crushEnergyPanel(2), crushEnergyBlock(2, kTwoDepthMetricEnergy),
+                R"(E = (1 + tan^2 Ang) \int_0^L (A C + {B C^2}/2 + {A^2}/{2B}) \, dx)")
+            .listed(kDamageCategory, 3, 1702, Offered::MetricOnly)
+            .withHelpTopic(kTwoMeasurementsHelp)
+            .withTwoResults()
+            .storing("DA5P", R"(E &= L [{5A^2}/B + {A}/{20} (C_1 + C_2) + {B}/{6000})"
+                             R"( (C_1^2 + C_2^2 + C_1 C_2)] \\ & \times (1 + tan^2 Ang))"),
+        // The picture under this key's name is the metric barrier speed, the
+        // icon of da9; da6's own item shows the picture of da5.
+        Formula("da6", crushEnergyPanel(2), crushEnergyBlock(2, kTwoDepthEnglishEnergy),
+                shared::kBarrierMetricPicture)
+            .listed(kDamageCategory, 3, 1702, Offered::EnglishOnly, "da5")
+            .withHelpTopic(kTwoMeasurementsHelp)
+            .withTwoResults()
+            .storing("DA6P", R"(E &= {L}/{12} [{A^2}/{2B} + {A}/{2} (C_1 + C_2) + {B}/{6})"
+                             R"( (C_1^2 + C_2^2 + C_1 C_2)] \\ & \times (1 + tan^2 Ang))"),
+        // Likewise the English barrier speed, the icon of da10.
+        Formula("da7", crushEnergyPanel(6), crushEnergyBlock(6, kSixDepthMetricEnergy),
+                shared::kBarrierEnglishPicture)
+            .listed(kDamageCategory, 4, 1703, Offered::MetricOnly, "da5")
+            .withHelpTopic(kSixMeasurementsHelp)
+            .withTwoResults()
+            .storing(
+                "DA7P",
+                twoLines(R"(E &= {L}/{5} [{25A^2}/B + {A}/{20} \Sigma_1 + {B}/{6000} \Sigma_2])"
+                         R"( (1 + tan^2 Ang))",
+                         kCrushSumsPicture)),
+        Formula("da8", crushEnergyPanel(6), crushEnergyBlock(6, kSixDepthEnglishEnergy), "")
+            .listed(kDamageCategory, 4, 1703, Offered::EnglishOnly, "da5")
+            .withHelpTopic(kSixMeasurementsHelp)
+            .withTwoResults()
+            .storing("DA8P",
+                     twoLines(R"(E &= {L}/{60} [{5A^2}/{2B} + {A}/{2} \Sigma_1 + {B}/{6} \Sigma_2])"
+                              R"( (1 + tan^2 Ang))",
+                              kCrushSumsPicture)),
+
+        // The equivalent barrier speed of the crush energy, as in the speed lists.
+        Formula("da9", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
+            .listed(kDamageCategory, 5, 841, Offered::MetricOnly, "da6")
+            .withTwoResults(),
+        Formula("da10", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
+            .listed(kDamageCategory, 5, 841, Offered::EnglishOnly, "da7")
+            .withTwoResults(),
+    };
+}
+
+// ------------------------------------------------------------ centre of mass
+
+// The centre of mass divides a track or a wheel base in the ratio of the
+// wheel weights: d = (W on the far wheels / W total) × length.
+EquationBlock massShareBlock() {
+    // clang-format off
+    return Block({}, {},
+                 {solve(0, When::Empty, "([1] / [2]) × [3]"),
+                  solve(1, When::Empty, "[2] × [0] / [3]"),
+                  solve(2, When::Empty, "[1] × [3] / [0]"),
+                  solve(3, When::Empty, "([2] / [1]) × [0]")});
+    // clang-format on
+}
+
+// The height from weighing the front axle with the rear raised: the weight
+// shifted forward grows with the height of the centre of mass above the axle
+// line. H is the raised height h of the rear axle centre.
+EquationBlock heightBlock() {
+    return Block({}, {{"H", Expression("[5]")}},
+                 {solve(0, When::EmptyOrResultBox,
+                        "[1] + ([3] − [4]) × [2] × √([2]² − (H − [1])²) / ([6] × (H − [1]))"),
+                  tellAlways("Fill in everything but the variable 'dn'")});
+}
+
+std::vector<FormulaDefinition> centreOfMass() {
+    // The height formula measures its lengths in inches in the English system.
+    constexpr UnitLabel heightLength = unit("m", "inches");
+    const SlotDefinition totalWeight{"Wt", "Total vehicle weight", kWeight, E};
+    return {
+        Formula("cm1",
+                {{"da", "Distance from left side wheels to center of mass", kLength, E},
+                 {"Wrt", "Weight on right side wheels", kWeight, E},
+                 totalWeight,
+                 {"T", "Track Width", kLength, E}},
+                massShareBlock(), R"(d_a = {W_{rt}}/{W_t} * T)")
+            .listed(kCenterOfMassCategory, 1, 201),
+        Formula("cm2",
+                {{"db", "Distance from front axle to center of mass", kLength, E},
+                 {"Wr", "Weight on rear axle", kWeight, E},
+                 totalWeight,
+                 {"L", "Wheel base", kLength, E}},
+                massShareBlock(), R"(d_b = {W_r}/{W_t} * L)")
+            .listed(kCenterOfMassCategory, 2, 202),
+        Formula(
+            "cm3",
+            {{"dn", "Distance from ground to center of mass", heightLength, R},
+             {"R", "Distance from ground to center of rear axle, vehicle level", heightLength, E},
+             {"L", "Wheel base", heightLength, E},
+             {"Wn", "Weight on front axle, vehicle raised", kWeight, E},
+             {"Wf", "Weight on front axle, vehicle level", kWeight, E},
+             {"h", "Distance from ground to center of rear axle, vehicle raised", heightLength, E},
+             totalWeight},
+            heightBlock(), R"(d_n = R + {(W_n - W_f) L sqrt{L^2 - (h - R)^2}}/{W_t * (h - R)})")
+            .listed(kCenterOfMassCategory, 3, 203),
+    };
+}
+
+} // namespace
+
 FormulaFamily MomentumCrushMass() {
-    return {};
+    FormulaFamily family;
+    for (auto part : {momentum, damageAndCrush, centreOfMass})
+        for (FormulaDefinition& formula : part())
+            family.formulas.push_back(std::move(formula));
+    family.captions = {
+        {201, "Lateral position of center of mass"},
+        {202, "Longitudinal position of center of mass"},
+        {203, "Height of center of mass"},
+        {1601, "Impact speed of vehicle 2 - 360 degree method"},
+        {1602, "Impact speed of vehicle 1 - 360 degree method"},
+        {1603, "Momentum change - vehicle 1"},
+        {1604, "Momentum change - vehicle 2"},
+        {1605, "Delta V (speed change) - vehicle 1"},
+        {1606, "Delta V (speed change) - vehicle 2"},
+        {1607, "Momentum with Co-linear Impact (Rearend/Head-on)"},
+        {1608, "Coefficient of Restitution"},
+        {1609, "Momentum when velocity and weight are known"},
+        {1610, "Principal Direction of force (PDOF) - Vehicle 1"},
+        {1611, "Principal Direction of force (PDOF) - Vehicle 2"},
+        {1701, "Stiffness Coefficients from Crash Test Data"},
+        {1702, "Crush energy with 2 crush measurements"},
+        // Spelled as the program has always shown it.
+        {1703, "Crush engery with 6 crush measurements"},
+    };
+    return family;
 }
 
 } // namespace velquor::families

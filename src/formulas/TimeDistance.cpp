@@ -1,9 +1,187 @@
+// Time and distance: how far a vehicle travels, or how long it takes, at a
+// constant speed, under a constant acceleration, in a skid, in the driver's
+// reaction time, and in a passing maneuver, a swerve or a lane change.
+//
+// The speed slots here always read "KPH"/"MPH", whatever category is checked:
+// these formulas work in road speeds, not in the speed unit of the speed menus.
 #include "formulas/Families.h"
+#include "formulas/Shared.h"
+#include "solver/Calculation.h"
 
 namespace velquor::families {
 
+namespace {
+
+using namespace rules;
+using constants::K;
+using shared::kLength;
+using shared::kRoadSpeed;
+using shared::kVelocity;
+
+constexpr Box E = Box::Entry;
+constexpr Box R = Box::Result;
+constexpr int kDistanceCategory = 5; // "Distance"
+constexpr int kTimeCategory = 17;    // "Time"
+
+const SlotDefinition kDistance{"d", "Distance", kLength, E};
+const SlotDefinition kSpeed{"s", "Speed", kRoadSpeed, E};
+const SlotDefinition kTime{"t", "Time", unit("s"), E};
+
+// The passing maneuver: the time to pass is the length to gain (both vehicles
+// and the safety gap before and after) over the difference of the speeds,
+// plus the time of the sideways move, a lateral distance at a surface's
+// friction; the distance is that time at the passing vehicle's speed.
+Panel passingPanel() {
+    return {{"d", "Distance", kLength, R},
+            {"v1", "Velocity - passing vehicle", kVelocity, E},
+            {"v2", "Velocity - passed vehicle", kVelocity, E},
+            {"dy", "Lateral Distance", kLength, E},
+            {"fLat", "Surface Coefficient of Friction", kNoUnit, E},
+            {"L1", "Length - passing vehicle", kLength, E},
+            {"L2", "Length - passed vehicle", kLength, E},
+            {"L3", "Length - before/after safety distance", kLength, E}};
+}
+
+// K is the lateral term's time factor: 0.9 ≈ 2 × √(2 / 9.81) with the
+// lateral distance in m; with ft it becomes 0.9 × √(9.81 / 32.2).
+EquationBlock passingBlock() {
+    return Block({K(0.9, 0.4968)}, {},
+                 {solve(0, When::EmptyOrResultBox,
+                        "[1] × (([5] + [6] + [7]) / ([1] − [2]) + K × √([3] / [4]))"),
+                  tellAlways("You cannot calculate for that variable")});
+}
+
+// The reaction distance: a road speed held for the reaction time. The product
+// d = s × K × t, with K the distance per second of one speed unit.
+Panel reactionPanel() {
+    return {kDistance, kSpeed, kTime};
+}
+
+// 1.466 ft/s per MPH.
+constexpr double kFtsPerMph = 1.466;
+// 1/3.6 m/s per KPH.
+constexpr double kMsPerKph = 0.2777777777777778;
+
+Panel swervePanel() {
+    return {kDistance,
+            kSpeed,
+            {"L", "Lateral Distance", kLength, E},
+            // A fraction of g, like a drag factor: the block's constants hold g.
+            {"a", "Acceleration Factor", kNoUnit, E}};
+}
+
+// The swerve constant turns a speed, a lateral distance and an acceleration
+// factor (a fraction of g) into the distance the swerve takes: 0.366 is
+// 1.4667 × √(2 / 32.2) for MPH and ft, 0.1254 is (1 / 3.6) × √(2 / 9.81) for
+// KPH and m. A lane change takes twice the distance of a swerve, so the
+// constant is scaled by the number of swerves the maneuver is made of.
+EquationBlock swerveBlock(double swerves) {
+    constexpr double kSwerveMetric = 0.1254;
+    constexpr double kSwerveEnglish = 0.366;
+    return Block({K(swerves * kSwerveMetric, swerves * kSwerveEnglish)}, {},
+                 {solve(0, When::Empty, "K × [1] × √([2] / [3])"),
+                  solve(1, When::Empty, "([0] / K) / √([2] / [3])"),
+                  solve(2, When::Empty, "[3] × (([0] / K) / [1])²"),
+                  solve(3, When::Empty, "[2] / (([0] / K) / [1])²")});
+}
+
+std::vector<FormulaDefinition> distanceFormulas() {
+    using shared::kConstantSpeedPicture;
+    using shared::kDistanceFromSpeedsPicture;
+    return {
+        // Under a constant acceleration: the mean of the two velocities for the time.
+        Formula("di1", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
+                kDistanceFromSpeedsPicture)
+            .listed(kDistanceCategory, 5, 301),
+        // At a constant velocity.
+        Formula("di2", shared::ConstantSpeedPanel(), shared::ProductBlock(1), kConstantSpeedPicture)
+            .listed(kDistanceCategory, 6, 302),
+
+        // A skid to a stop with all wheels locked (metric, English).
+        Formula("di3", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
+                shared::kSkidDragMetricPicture)
+            .listed(kDistanceCategory, 1, 303, Offered::MetricOnly),
+        Formula("di6", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
+                shared::kSkidDragEnglishPicture)
+            .listed(kDistanceCategory, 1, 303, Offered::EnglishOnly),
+
+        // The same skid with only part of the weight on braking wheels.
+        Formula("di4", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
+                shared::kWheelDragMetricPicture)
+            .listed(kDistanceCategory, 2, 304, Offered::MetricOnly),
+        Formula("di7", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
+                shared::kWheelDragEnglishPicture)
+            .listed(kDistanceCategory, 2, 304, Offered::EnglishOnly),
+
+        // The kinetic energy a skid takes away: mass in kg, or weight in lbs.
+        Formula("di13", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
+                shared::kSkidEnergyMetricPicture)
+            .listed(kDistanceCategory, 4, 305, Offered::MetricOnly),
+        Formula("di5", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
+                shared::kSkidEnergyEnglishPicture)
+            .listed(kDistanceCategory, 4, 305, Offered::EnglishOnly),
+
+        Formula("di8", passingPanel(), passingBlock(),
+                R"(d &= v_1 ({L_1 + L_2 + L_3}/{v_1 - v_2} + K sqrt{{d_y}/{f_{Lat}}}) \\ )"
+                R"eq(K &= 0.9 \; "(m)", \quad 0.4968 \; "(ft)")eq")
+            .listed(kDistanceCategory, 7, 308),
+
+        // Reaction distance, in KPH and m, or MPH and ft.
+        Formula("di12", reactionPanel(), shared::ProductBlock(kMsPerKph), R"(d = {s * t}/{3.6})")
+            .listed(kDistanceCategory, 3, 309, Offered::MetricOnly),
+        Formula("di9", reactionPanel(), shared::ProductBlock(kFtsPerMph), R"(d = 1.466 s * t)")
+            .listed(kDistanceCategory, 3, 309, Offered::EnglishOnly),
+
+        Formula("di10", swervePanel(), swerveBlock(2),
+                R"(d &= K s * sqrt{{L}/{a}} \\ )"
+                R"eq(K &= 0.2508 \; "(KPH, m)", \quad 0.732 \; "(MPH, ft)")eq")
+            .listed(kDistanceCategory, 8, 310),
+        Formula("di11", swervePanel(), swerveBlock(1),
+                R"(d &= K s * sqrt{{L}/{a}} \\ )"
+                R"eq(K &= 0.1254 \; "(KPH, m)", \quad 0.366 \; "(MPH, ft)")eq")
+            .listed(kDistanceCategory, 9, 311),
+    };
+}
+
+// The time formulas are the acceleration and distance relations above, listed
+// again for the user who is after t: the same panels and rules, t left empty.
+std::vector<FormulaDefinition> timeFormulas() {
+    return {
+        Formula("ti1", shared::AccelerationFromSpeedsPanel(), shared::AccelerationFromSpeedsBlock(),
+                shared::kAccelerationFromSpeedsPicture)
+            .listed(kTimeCategory, 1, 1001),
+        Formula("ti2", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
+                shared::kDistanceFromSpeedsPicture)
+            .listed(kTimeCategory, 2, 1002),
+        Formula("ti3", shared::ConstantSpeedPanel(), shared::ProductBlock(1),
+                shared::kConstantSpeedPicture)
+            .listed(kTimeCategory, 3, 1003),
+    };
+}
+
+} // namespace
+
 FormulaFamily TimeDistance() {
-    return {};
+    FormulaFamily family{
+        distanceFormulas(),
+        {
+            {301, "Distance traveled when time, initial velocity, and end velocity are known"},
+            {302, "Distance traveled when constant velocity, and time are known"},
+            {303, "Distance when initial speed and drag factor are known - all wheels locked"},
+            {304, "Distance skidded when not all wheels braking"},
+            {305, "Distance when initial kinetic energy and drag factor are known"},
+            {308, "Passing maneuver (Constant Velocity)"},
+            {309, "Reaction distance"},
+            {310, "Lane Change"},
+            {311, "Swerve"},
+            {1001, "Time when initial velocity, and acceleration rate are known"},
+            {1002, "Time when distance traveled, initial velocity, and end velocity are known"},
+            {1003, "Time when constant velocity, and distance traveled are known"},
+        },
+    };
+    for (FormulaDefinition& formula : timeFormulas())
+        family.formulas.push_back(std::move(formula));
+    return family;
 }
 
 } // namespace velquor::families
