@@ -38,25 +38,37 @@ bool answeredOnTerminal(int argc, char** argv, int& status) {
 
 } // namespace
 
+void NameApplication() {
+    QApplication::setApplicationName("Velquor");
+    QApplication::setOrganizationName("Brisquel Labs");
+    QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
+    QApplication::setDesktopFileName("velquor");
+    // The drawn sizes of the icon: a PNG needs no image plugin, so the splash,
+    // which shows the icon first, does not wait for the SVG one to load.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/velquor-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+}
+
+std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings) {
+    // The splash is shown first and closed last, once the main window stands.
+    frmSplash splash;
+    splash.showAndPaint();
+    auto shell = std::make_unique<ApplicationShell>(settings);
+    shell->startUp();
+    splash.close();
+    return shell;
+}
+
 int RunApplication(int argc, char** argv) {
     int status = 0;
     if (answeredOnTerminal(argc, argv, status))
         return status;
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Velquor");
-    QApplication::setOrganizationName("Brisquel Labs");
-    QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
-    QApplication::setDesktopFileName("velquor");
-    QApplication::setWindowIcon(QIcon(":/icons/velquor.svg"));
-
-    // The splash is shown first and closed last, once the main window stands.
-    frmSplash splash;
-    splash.showAndPaint();
-
+    NameApplication();
     QSettingsStore settings;
-    ApplicationShell shell(settings);
-    shell.startUp();
-    splash.close();
+    const std::unique_ptr<ApplicationShell> shell = ShowMainWindow(settings);
     return QApplication::exec();
 }
 

@@ -9,6 +9,7 @@
 #include "calcfile/CalcFile.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/Paths.h"
+#include "common/WindowHelpers.h"
 #include "tools/conversions/frmConversions.h"
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
@@ -136,9 +137,10 @@ void ApplicationShell::runCalculator() {
     // Started directly, without a shell, and not waited for.
     if (calculatorCommand_.empty() ||
         !QProcess::startDetached(QString::fromStdString(calculatorCommand_), {}))
-        QMessageBox::warning(window_.get(), "Velquor",
-                             QString("The calculator %1 could not be started.")
-                                 .arg(QString::fromStdString(calculatorCommand_)));
+        ShowMessageBox(window_.get(),
+                       QString("The calculator %1 could not be started.")
+                           .arg(QString::fromStdString(calculatorCommand_)),
+                       "Velquor", QMessageBox::Warning);
 }
 
 } // namespace velquor

@@ -1,9 +1,9 @@
 #include "app/HelpWindow.h"
 
 #include "app/HelpTopics.h"
+#include "common/WindowHelpers.h"
 
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -13,8 +13,9 @@ namespace velquor {
 
 HelpWindow::HelpWindow(const std::string& helpDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), helpDirectory_(helpDirectory) {
+    setObjectName("HelpWindow");
     setWindowTitle("Velquor Help");
-    resize(720, 560);
+    KeepOnScreenWhenShown(*this);
     auto* toolBar = new QToolBar(this);
     browser_ = new QTextBrowser(this);
     browser_->setOpenExternalLinks(true);
@@ -39,15 +40,30 @@ HelpWindow::HelpWindow(const std::string& helpDirectory, QWidget* parent)
 bool HelpWindow::showTopic(int contextNumber) {
     const QString page = QString::fromStdString(helpDirectory_ + HelpPageForContext(contextNumber));
     if (!QFileInfo(page).isReadable()) {
-        QMessageBox::warning(parentWidget(), "Velquor",
-                             "The help page " + page +
-                                 " could not be found. The help may not be installed.");
+        ShowMessageBox(parentWidget(),
+                       "The help page " + page +
+                           " could not be found. The help may not be installed.",
+                       "Velquor", QMessageBox::Warning);
         return false;
     }
     browser_->setSource(QUrl::fromLocalFile(page));
+    if (!isVisible()) {
+        // Beside the main window, not over it, and inside the screen.
+        resize(QSize(720, 560).boundedTo(AvailableArea(*this).size() * 9 / 10));
+        if (parentWidget())
+            PlaceBeside(*this, *parentWidget()->window());
+        else
+            CenterForm(*this);
+    }
+    // A topic opened by choosing a formula is shown without taking the focus:
+    // the user goes on in the list or types the values. The contents come
+    // to the front.
+    const bool byFormula = contextNumber != kHelpContents;
+    setAttribute(Qt::WA_ShowWithoutActivating, byFormula);
     show();
     raise();
-    activateWindow();
+    if (!byFormula)
+        activateWindow();
     return true;
 }
 

@@ -6,12 +6,12 @@
 
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollBar>
-#include <QTimer>
+#include <QVBoxLayout>
 
 namespace velquor {
 
@@ -26,16 +26,50 @@ bool leavesBox(const QFocusEvent* event) {
            event->reason() != Qt::PopupFocusReason;
 }
 
+QColor blend(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share,
+                            a.greenF() + (b.greenF() - a.greenF()) * share,
+                            a.blueF() + (b.blueF() - a.blueF()) * share);
+}
+
+// A result box takes no input and is shaded grey, darker than the window
+// behind it, in a light and a dark palette alike; its value reads in the
+// ordinary text colour, as clearly as any typed value.
+QPalette resultBoxPalette(const QPalette& base) {
+    QPalette palette = base;
+    const QColor shade = blend(base.color(QPalette::Active, QPalette::Window),
+                               base.color(QPalette::Active, QPalette::Mid), 0.45);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, shade);
+        palette.setColor(group, QPalette::Text, base.color(QPalette::Active, QPalette::Text));
+    }
+    return palette;
+}
+
+// Wide enough for the nine characters a box holds, in the widest digits.
+int boxWidth(const QLineEdit& box) {
+    const QFontMetrics metrics(box.font());
+    return metrics.horizontalAdvance(QString(static_cast<int>(kBoxLength) + 1, QChar('0'))) +
+           metrics.averageCharWidth() * 2;
+}
+
 } // namespace
 
-VariablePanel::VariablePanel(QWidget* parent) : QWidget(parent) {
-    panel_ = new QWidget(this);
-    scrollBar_ = new QScrollBar(Qt::Vertical, this);
-    scrollBar_->hide();
-    scrollBar_->setSingleStep(TwipsToPixels(kScrollSmallChange, this));
-    // The panel follows the thumb while it is dragged, and every change alike.
-    connect(scrollBar_, &QScrollBar::valueChanged, this,
-            [this](int value) { panel_->move(0, -value); });
+VariablePanel::VariablePanel(QWidget* parent) : QScrollArea(parent) {
+    setObjectName("picParent");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setObjectName("vscVariables");
+    verticalScrollBar()->setSingleStep(TwipsToPixels(kScrollSmallChange, this));
+    panel_ = new QWidget;
+    panel_->setObjectName("picVariables");
+    auto* column = new QVBoxLayout(panel_);
+    grid_ = new QGridLayout;
+    grid_->setColumnStretch(3, 1); // the description takes the width that is left
+    column->addLayout(grid_);
+    column->addStretch(1);
+    setWidget(panel_);
     addRow(); // row 0 exists from the start and is never removed
 }
 
@@ -45,6 +79,7 @@ void VariablePanel::addRow() {
     row.symbol->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row.box = new QLineEdit(panel_);
     row.box->setMaxLength(static_cast<int>(kBoxLength));
+    row.box->setFixedWidth(boxWidth(*row.box));
     row.unit = new QLabel(panel_);
     row.description = new QLabel(panel_);
     row.box->installEventFilter(this);
@@ -52,104 +87,73 @@ void VariablePanel::addRow() {
     connect(row.box, &QLineEdit::textEdited, this,
             [this, slot](const QString& text) { emit boxEdited(slot, text); });
     connect(row.box, &QLineEdit::returnPressed, this, &VariablePanel::enterPressed);
+    grid_->addWidget(row.symbol, slot, 0);
+    grid_->addWidget(row.box, slot, 1);
+    grid_->addWidget(row.unit, slot, 2);
+    grid_->addWidget(row.description, slot, 3);
+    for (QLabel* label : {row.symbol, row.unit, row.description})
+        label->setBuddy(row.box);
     rows_.push_back(row);
-    placeRow(slot);
 }
 
-void VariablePanel::placeRow(int row) {
-    const int top = RowTop(row) - kFirstRowTop;
-    auto place = [top](QWidget* w, const Rect& r) {
-        PlaceTwips(w, r.left, r.top + top, r.width, r.height);
-    };
-    place(rows_[row].symbol, kSymbolCell);
-    place(rows_[row].box, kEntryBox);
-    place(rows_[row].unit, kUnitCell);
-    place(rows_[row].description, kDescriptionCell);
+void VariablePanel::removeLastRow() {
+    RowWidgets row = rows_.back();
+    rows_.pop_back();
+    for (QWidget* w : {static_cast<QWidget*>(row.symbol), static_cast<QWidget*>(row.box),
+                       static_cast<QWidget*>(row.unit), static_cast<QWidget*>(row.description)}) {
+        grid_->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
 }
 
-void VariablePanel::showRows(const std::vector<PanelRow>& rows, int numVars) {
-    numVars_ = numVars;
+void VariablePanel::showRow(RowWidgets& w, const PanelRow& row) {
+    w.symbol->setText(QString::fromStdString(row.symbol));
+    w.unit->setText(QString::fromStdString(row.unit));
+    w.description->setText(QString::fromStdString(row.description));
+    const QString text = QString::fromStdString(row.text);
+    if (w.box->text() != text)
+        w.box->setText(text); // the caret goes to the end of the text
+    w.box->setEnabled(row.enabled);
+    w.box->setPalette(row.enabled ? QPalette() : resultBoxPalette(palette()));
+    for (QWidget* widget : {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
+                            static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
+        widget->setVisible(row.visible);
+}
+
+void VariablePanel::showRows(const std::vector<PanelRow>& rows, int) {
     while (rows_.size() < rows.size())
         addRow();
-    while (rows_.size() > rows.size() && rows_.size() > 1) {
-        RowWidgets row = rows_.back();
-        rows_.pop_back();
-        for (QWidget* w : {static_cast<QWidget*>(row.symbol), static_cast<QWidget*>(row.box),
-                           static_cast<QWidget*>(row.unit), static_cast<QWidget*>(row.description)})
-            w->deleteLater();
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PanelRow& model = rows[i];
-        RowWidgets& w = rows_[i];
-        w.symbol->setText(QString::fromStdString(model.symbol));
-        w.unit->setText(QString::fromStdString(model.unit));
-        w.description->setText(QString::fromStdString(model.description));
-        const QString text = QString::fromStdString(model.text);
-        if (w.box->text() != text)
-            w.box->setText(text);
-        w.box->setEnabled(model.enabled);
-        QPalette palette = w.box->palette();
-        palette.setColor(QPalette::Base, model.infoBackground
-                                             ? palette.color(QPalette::ToolTipBase)
-                                             : QWidget::palette().color(QPalette::Base));
-        palette.setColor(QPalette::Disabled, QPalette::Base,
-                         palette.color(QPalette::Active, QPalette::Base));
-        // A result box only takes no input: its result must read as clearly as
-        // any typed value.
-        palette.setColor(QPalette::Disabled, QPalette::Text,
-                         palette.color(QPalette::Active, QPalette::Text));
-        w.box->setPalette(palette);
-        for (QWidget* widget :
-             {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
-              static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
-            widget->setVisible(model.visible);
-    }
+    while (rows_.size() > rows.size() && rows_.size() > 1)
+        removeLastRow();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        showRow(rows_[i], rows[i]);
     // The tab order runs 0, 1, ..., numVars.
     for (std::size_t i = 1; i < rows_.size(); ++i)
         QWidget::setTabOrder(rows_[i - 1].box, rows_[i].box);
-    const int panelRows = rows.size() > 1 || (rows.size() == 1 && rows[0].visible)
-                              ? static_cast<int>(rows.size()) - 1
-                              : 0;
-    panel_->resize(TwipsToPixels(kPanelWidth, this), TwipsToPixels(PanelHeight(panelRows), this));
-    updateScrollBar();
-}
-
-void VariablePanel::updateScrollBar() {
-    const int frameTwips = PixelsToTwips(height(), this);
-    const int panelTwips = PixelsToTwips(panel_->height(), this);
-    PanelScroll scroll = ComputePanelScroll(panelTwips, frameTwips);
-    if (!scroll.visible) {
-        scrollBar_->setValue(0);
-        scrollBar_->hide();
-        panel_->move(0, 0);
-        return;
-    }
-    scrollBar_->setGeometry(width() - TwipsToPixels(kScrollBarWidth, this), 0,
-                            TwipsToPixels(kScrollBarWidth, this), height());
-    scrollBar_->setMaximum(panel_->height() - height());
-    scrollBar_->setPageStep(height());
-    scrollBar_->show();
-    scrollBar_->raise();
-}
-
-void VariablePanel::resizeEvent(QResizeEvent*) {
-    updateScrollBar();
 }
 
 void VariablePanel::scrollToTop() {
-    scrollBar_->setValue(0);
+    verticalScrollBar()->setValue(0);
 }
 
 int VariablePanel::scrollValue() const {
-    return scrollBar_->value();
+    return verticalScrollBar()->value();
 }
 
 bool VariablePanel::scrollBarVisible() const {
-    return scrollBar_->isVisible();
+    return verticalScrollBar()->isVisible();
 }
 
 QLineEdit* VariablePanel::entryBox(int slot) const {
     return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].box : nullptr;
+}
+
+QLineEdit* VariablePanel::firstEntryBox() const {
+    for (const RowWidgets& row : rows_)
+        if (row.box->isEnabled() && !row.box->isHidden())
+            return row.box;
+    return nullptr;
 }
 
 int VariablePanel::slotOf(QObject* box) const {
@@ -160,18 +164,18 @@ int VariablePanel::slotOf(QObject* box) const {
 }
 
 void VariablePanel::boxGotFocus(int slot) {
-    if (scrollBar_->isVisible()) {
-        // Scrolled down in steps until the box's bottom edge is inside the frame;
-        // never back up.
-        const int value = ScrollValueForFocus(
-            PixelsToTwips(scrollBar_->value(), this), PixelsToTwips(scrollBar_->maximum(), this),
-            RowTop(slot), kEntryBox.height, PixelsToTwips(height(), this));
-        scrollBar_->setValue(std::min(scrollBar_->maximum(), TwipsToPixels(value, this)));
-    }
-    // After a click the line edit places its cursor once the focus has
-    // arrived; select everything just after that.
-    QLineEdit* box = rows_[slot].box;
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    // Scrolled down in steps until the box's bottom edge is inside the frame;
+    // never back up. (The line edit itself selects its whole text when it is
+    // reached with Tab, and only then: a click places the caret.)
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0)
+        return;
+    const QLineEdit* box = rows_[slot].box;
+    const int value =
+        ScrollValueForFocus(PixelsToTwips(bar->value(), this), PixelsToTwips(bar->maximum(), this),
+                            PixelsToTwips(box->y(), this), PixelsToTwips(box->height(), this),
+                            PixelsToTwips(viewport()->height(), this));
+    bar->setValue(std::min(bar->maximum(), TwipsToPixels(value, this)));
 }
 
 bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
@@ -181,7 +185,7 @@ bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
     else if (slot >= 0 && event->type() == QEvent::FocusOut &&
              leavesBox(static_cast<QFocusEvent*>(event)))
         emit boxLeft(slot);
-    return QWidget::eventFilter(watched, event);
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace velquor

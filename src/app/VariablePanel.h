@@ -2,22 +2,22 @@
 
 #include "app/FormulasController.h"
 
-#include <QWidget>
+#include <QScrollArea>
 
-#include <functional>
 #include <vector>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QScrollBar;
 
 namespace velquor {
 
-// The variable panel: the clipping frame picParent, the panel picVariables
-// inside it with one row of Label / txtVariable / lblMeas / lblDescription per
-// slot, and the scroll bar vscVariables. It shows the controller's rows and
-// forwards what the user does to the boxes.
-class VariablePanel : public QWidget {
+// The variable panel: a scrolling frame (picParent) around the panel
+// (picVariables) with one row of Label / txtVariable / lblMeas /
+// lblDescription per slot. It shows the controller's rows and forwards what
+// the user does to the boxes. The rows are laid out by a grid, so they follow
+// the desktop's font and the window's width.
+class VariablePanel : public QScrollArea {
     Q_OBJECT
 public:
     explicit VariablePanel(QWidget* parent = nullptr);
@@ -26,6 +26,8 @@ public:
     void showRows(const std::vector<PanelRow>& rows, int numVars);
     void scrollToTop();
     QLineEdit* entryBox(int slot) const;
+    // The first visible box that takes input; nullptr when there is none.
+    QLineEdit* firstEntryBox() const;
     int scrollValue() const;
     bool scrollBarVisible() const;
 
@@ -35,7 +37,6 @@ signals:
     void enterPressed();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -46,15 +47,14 @@ private:
         QLabel* description;
     };
     void addRow();
-    void placeRow(int row);
-    void updateScrollBar();
+    void removeLastRow();
+    void showRow(RowWidgets& widgets, const PanelRow& row);
     void boxGotFocus(int slot);
     int slotOf(QObject* box) const;
 
-    QWidget* panel_;        // picVariables
-    QScrollBar* scrollBar_; // vscVariables
+    QWidget* panel_; // picVariables
+    QGridLayout* grid_;
     std::vector<RowWidgets> rows_;
-    int numVars_ = 0;
 };
 
 } // namespace velquor

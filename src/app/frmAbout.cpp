@@ -7,49 +7,41 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace velquor {
 
 namespace {
 
-// The etched separator: a grey line with a white line just below it.
-class EtchedLine : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawLine(0, 0, width(), 0);
-        p.setPen(QPen(Qt::white, 2));
-        p.drawLine(1, 2, width(), 2);
-    }
-};
-
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+QLabel* label(QWidget* parent, const QString& text, const char* name = "") {
     auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
+    l->setObjectName(name);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PlaceTwips(l, left, top, width, height);
     return l;
 }
 
-QLabel* link(QWidget* parent, const QString& text, int top) {
-    QLabel* l = label(parent, text, 1980, top, 2175, 255);
-    l->setWordWrap(false);
-    l->adjustSize();
+// A paragraph: wraps within the width the box gives it.
+QLabel* paragraph(QWidget* parent, const QString& text, const char* name, int minimumWidth) {
+    QLabel* l = label(parent, text, name);
+    l->setWordWrap(true);
+    l->setMinimumWidth(minimumWidth);
+    return l;
+}
+
+QLabel* link(QWidget* parent, const QString& text) {
+    QLabel* l = label(parent, text);
     QFont f = l->font();
     f.setUnderline(true);
     l->setFont(f);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, p.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, p.color(QPalette::Link));
     l->setPalette(p);
     l->setCursor(Qt::PointingHandCursor);
     return l;
@@ -76,10 +68,7 @@ frmAbout::frmAbout(QWidget* parent)
     setObjectName("frmAbout");
     setWindowTitle(QString("About ") + about::kTitle);
     setModal(true);
-    setFixedSize(TwipsToPixels(5730, this), TwipsToPixels(3555, this));
-    QFont small = font();
-    small.setPointSizeF(8.25);
-    setFont(small);
+    KeepOnScreenWhenShown(*this);
     openLink = [](const std::string& url) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     };
@@ -88,59 +77,89 @@ frmAbout::frmAbout(QWidget* parent)
     };
     searchPath = [] { return qEnvironmentVariable("PATH").toStdString(); };
 
+    // The designed widths, in twips, are the least the texts get; the
+    // desktop's font decides the rest.
+    const int textWidth = TwipsToPixels(4245, this);
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64));
+    icon->setObjectName("picIcon");
+    const int iconSize = TwipsToPixels(540, this);
+    icon->setPixmap(QApplication::windowIcon().pixmap(iconSize));
+    icon->setFixedSize(iconSize, iconSize);
     icon->setScaledContents(true);
-    PlaceTwips(icon, 240, 240, 540, 540);
-    QLabel* title = label(this, about::kTitle, 1050, 240, 3885, 300);
-    title->setObjectName("lblTitle");
+    QLabel* title = label(this, about::kTitle, "lblTitle");
     QFont bold = title->font();
-    bold.setPointSizeF(9.75);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
     bold.setBold(true);
     title->setFont(bold);
-    label(this, QString::fromStdString(VersionText()), 1050, 600, 3885, 225)
-        ->setObjectName("lblVersion");
-    label(this, about::kDescription, 1080, 900, 4245, 690)->setObjectName("lblDescription");
-    QLabel* maker = label(this, about::kMaker, 1980, 1680, 2175, 195);
+    QLabel* version = label(this, QString::fromStdString(VersionText()), "lblVersion");
+    QLabel* description = paragraph(this, about::kDescription, "lblDescription", textWidth);
+    QLabel* maker = label(this, about::kMaker);
     QFont makerFont = maker->font();
     makerFont.setBold(true);
     maker->setFont(makerFont);
-    QLabel* web = link(this, about::kWebAddress, 1920);
+    QLabel* web = link(this, about::kWebAddress);
     web->installEventFilter(new ClickableFilter(web, [this] { openWebLink(); }));
-    QLabel* mail = link(this, about::kMailAddress, 2160);
+    QLabel* mail = link(this, about::kMailAddress);
     mail->installEventFilter(new ClickableFilter(mail, [this] { openMailLink(); }));
-    auto* line = new EtchedLine(this);
-    PlaceTwips(line, 90, 2445, 5565, 60);
-    label(this, about::kDisclaimer, 255, 2625, 3870, 825)->setObjectName("lblDisclaimer");
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    QLabel* disclaimer =
+        paragraph(this, about::kDisclaimer, "lblDisclaimer", TwipsToPixels(3870, this));
 
     auto* ok = new QPushButton("OK", this);
     ok->setDefault(true);
-    PlaceTwips(ok, 4245, 2625, 1260, 345);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sysInfo = new QPushButton("&System Info...", this);
-    PlaceTwips(sysInfo, 4260, 3075, 1245, 345);
     connect(sysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(title);
+    texts->addWidget(version);
+    texts->addWidget(description);
+    auto* links = new QVBoxLayout;
+    links->setSpacing(0);
+    for (QLabel* l : {maker, web, mail})
+        links->addWidget(l);
+    texts->addLayout(links);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(texts, 1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(sysInfo);
+    buttons->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(disclaimer, 1);
+    bottom->addLayout(buttons);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(top);
+    column->addWidget(line);
+    column->addLayout(bottom);
+    // A fixed dialog border: the box takes the size its texts need.
+    column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frmAbout::StartSysInfo() {
     const std::string tool = FindFirstOnPath(KnownSystemInfoTools(), searchPath());
     if (tool.empty() || !startProgram(tool))
-        QMessageBox::information(this, about::kTitle, about::kNoSystemInfo);
+        ShowMessageBox(this, about::kNoSystemInfo, about::kTitle, QMessageBox::Information);
 }
 
 void frmAbout::openWebLink() {
     if (!openLink(about::kWebAddress))
-        QMessageBox::warning(
-            this, about::kTitle,
-            QString("The web page %1 could not be opened: no web browser is set up.")
-                .arg(about::kWebAddress));
+        ShowMessageBox(this,
+                       QString("The web page %1 could not be opened: no web browser is set up.")
+                           .arg(about::kWebAddress),
+                       about::kTitle, QMessageBox::Warning);
 }
 
 void frmAbout::openMailLink() {
     if (!openLink(std::string("mailto:") + about::kMailAddress))
-        QMessageBox::warning(
-            this, about::kTitle,
-            QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress));
+        ShowMessageBox(
+            this,
+            QString("No e-mail program could be started. Write to %1.").arg(about::kMailAddress),
+            about::kTitle, QMessageBox::Warning);
 }
 
 } // namespace velquor

@@ -1,28 +1,34 @@
 #include "app/frmFormulas.h"
 
+#include "app/CalcFileActions.h"
+#include "app/FormulaListView.h"
+#include "app/FormulaSearch.h"
 #include "app/MainLayout.h"
 #include "app/VariablePanel.h"
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/WindowHelpers.h"
+#include "common/WindowPlacement.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QVBoxLayout>
 
 namespace velquor {
 
@@ -30,39 +36,13 @@ using namespace layout;
 
 namespace {
 
-// The window's working surface: light grey, with the two lines drawn above
-// and below the variable panel, starting 500 twips right of its left edge.
-class Surface : public QWidget {
-public:
-    explicit Surface(QWidget* parent) : QWidget(parent) {
-        setAutoFillBackground(true);
-        // Every control of the window uses the small dialog face at 8.25 points.
-        QFont small = font();
-        small.setPointSizeF(8.25);
-        setFont(small);
-        QPalette p = palette();
-        p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-        setPalette(p);
-    }
-    QWidget* panelFrame = nullptr;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!panelFrame)
-            return;
-        QPainter painter(this);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        const QRect frame = panelFrame->geometry();
-        const int left = frame.left() + TwipsToPixels(kLineIndent, this);
-        const int above = frame.top() - std::max(1, TwipsToPixels(10, this));
-        painter.drawLine(left, above, frame.right(), above);
-        painter.drawLine(left, frame.bottom() + 1, frame.right(), frame.bottom() + 1);
-    }
-};
-
-// The formula pictures show as large icons, scaled down to fit (never up),
-// two columns across the list with the caption below each.
-const QSize kListIconSize(168, 64);
+// An etched line above and below the variable panel.
+QFrame* etchedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
 
 } // namespace
 
@@ -70,7 +50,23 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings), controller_(*this, settings) {
     setWindowTitle(kAppTitle);
     buildMenus();
-    buildControls();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    auto* split = new QSplitter(Qt::Vertical, central);
+    split->setChildrenCollapsible(false);
+    split->addWidget(buildFormulaArea());
+    split->addWidget(buildPanelArea());
+    // Extra height goes to the list and the panel; the list, where formulas
+    // are looked for, gets the larger share.
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    column->addWidget(split, 1);
+    column->addLayout(buildCommentsRow());
+    column->addLayout(buildButtons());
+    setCentralWidget(central);
+    // Ctrl+E and the other menu shortcuts work in the value and comments boxes too.
+    LetWindowShortcutsWin(*this);
+    KeepOnScreenWhenShown(*this);
     refresh();
 }
 
@@ -161,32 +157,51 @@ void frmFormulas::buildMenus() {
     contents->setShortcut(QKeySequence::HelpContents);
 }
 
-void frmFormulas::buildControls() {
-    auto* surface = new Surface(this);
-    surface_ = surface;
-    setCentralWidget(surface_);
+QWidget* frmFormulas::buildFormulaArea() {
+    auto* area = new QWidget(this);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    txtSearch_ = new QLineEdit(area);
+    txtSearch_->setObjectName("txtSearch");
+    txtSearch_->setPlaceholderText("Search every category: caption, symbol or key");
+    txtSearch_->setClearButtonEnabled(true);
+    column->addWidget(txtSearch_);
+    lvFormulas_ = new FormulaListView(area);
+    lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 5);
+    column->addWidget(lvFormulas_, 1);
+    connect(lvFormulas_, &FormulaListView::formulaChosen, this, &frmFormulas::chooseListRow);
+    connect(txtSearch_, &QLineEdit::textChanged, this, [this] {
+        showSearchHits();
+        refresh();
+    });
+    // Enter takes the first hit; the down arrow goes on into the list.
+    connect(txtSearch_, &QLineEdit::returnPressed, this, [this] {
+        if (showingSearchHits_ && lvFormulas_->count() > 0)
+            chooseListRow(lvFormulas_->item(0), true);
+    });
+    auto* down =
+        new QShortcut(QKeySequence(Qt::Key_Down), txtSearch_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, this, [this] {
+        lvFormulas_->setFocus(Qt::TabFocusReason);
+        if (!lvFormulas_->currentItem() && lvFormulas_->count() > 0)
+            lvFormulas_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    });
+    return area;
+}
 
-    lvFormulas_ = new QListWidget(surface_);
-    lvFormulas_->setViewMode(QListView::IconMode);
-    lvFormulas_->setIconSize(kListIconSize);
-    lvFormulas_->setResizeMode(QListView::Adjust);
-    lvFormulas_->setMovement(QListView::Static);
-    lvFormulas_->setWordWrap(true);
-    lvFormulas_->setGridSize(QSize(kListIconSize.width() + 8, kListIconSize.height() + 58));
-    lvFormulas_->setSpacing(2);
-    lvFormulas_->setTextElideMode(Qt::ElideNone);
-    PlaceTwips(lvFormulas_, kFormulaList.left, kFormulaList.top, kFormulaList.width,
-               kFormulaList.height);
-    auto choose = [this](QListWidgetItem* item) {
-        const std::string key = item->data(Qt::UserRole).toString().toStdString();
-        run([=] { controller_.chooseFormula(key); });
-    };
-    connect(lvFormulas_, &QListWidget::itemClicked, this, choose);
-    connect(lvFormulas_, &QListWidget::itemActivated, this, choose);
-
-    panel_ = new VariablePanel(surface_);
-    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width, kPanelFrame.height);
-    surface->panelFrame = panel_;
+QWidget* frmFormulas::buildPanelArea() {
+    auto* area = new QWidget(this);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    picEquation_ = new QLabel(area);
+    picEquation_->setObjectName("picEquation");
+    picEquation_->setAlignment(Qt::AlignCenter);
+    column->addWidget(picEquation_);
+    column->addWidget(etchedLine(area)); // Line1(0)
+    panel_ = new VariablePanel(area);
+    panel_->setMinimumHeight(QFontMetrics(font()).height() * 4);
+    column->addWidget(panel_, 1);
+    column->addWidget(etchedLine(area)); // Line1(1)
     connect(panel_, &VariablePanel::boxEdited, this, [this](int slot, const QString& text) {
         run([=] { controller_.changeBoxText(slot, text.toStdString()); });
     });
@@ -196,19 +211,26 @@ void frmFormulas::buildControls() {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });
     });
+    return area;
+}
 
-    lblComments_ = new QLabel("Comments:", surface_);
-    txtComments_ = new QLineEdit(surface_);
+QLayout* frmFormulas::buildCommentsRow() {
+    auto* row = new QHBoxLayout;
+    lblComments_ = new QLabel("Comments:", this);
+    txtComments_ = new QLineEdit(this);
     txtComments_->setMaxLength(75);
-    PlaceTwips(lblComments_, kCommentsLabel.left, kCommentsLabel.top, kCommentsLabel.width,
-               kCommentsLabel.height);
-    PlaceTwips(txtComments_, kCommentsBox.left, kCommentsBox.top, kCommentsBox.width,
-               kCommentsBox.height);
+    lblComments_->setBuddy(txtComments_);
+    row->addWidget(lblComments_);
+    row->addWidget(txtComments_, 1);
     connect(txtComments_, &QLineEdit::textChanged, this,
             [this](const QString& text) { controller_.setComments(text.toStdString()); });
+    return row;
+}
 
+QLayout* frmFormulas::buildButtons() {
+    auto* grid = new QGridLayout;
     auto button = [this](const char* caption, std::function<void()> action) {
-        auto* b = new QPushButton(caption, surface_);
+        auto* b = new QPushButton(caption, this);
         connect(b, &QPushButton::clicked, this, [action] { action(); });
         return b;
     };
@@ -231,22 +253,39 @@ void frmFormulas::buildControls() {
         if (tools.showConversions)
             tools.showConversions();
     });
+    QPushButton* upper[3] = {cmdCalculate_, cmdFile_, cmdFriction_};
+    QPushButton* lower[3] = {cmdClear_, cmdViewFile_, cmdConversions_};
+    for (int column = 0; column < 3; ++column) {
+        grid->addWidget(upper[column], 0, column);
+        grid->addWidget(lower[column], 1, column);
+        grid->setColumnStretch(column, 1);
+    }
+    return grid;
+}
+
+QListWidget* frmFormulas::formulaList() const {
+    return lvFormulas_;
 }
 
 void frmFormulas::startUp() {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen->geometry();
-    const int screenHeightTwips = PixelsToTwips(available.height(), this);
-    const std::string stored =
-        settings_.ReadSetting(settings::kWindowSection, settings::kHeight,
-                              std::to_string(screenHeightTwips - kDefaultHeightMargin));
+    // The stored height is in twips; the available area leaves out panels and
+    // docks, and the frame's title bar must stay on the screen: a height
+    // stored at another scale factor or on a larger screen is clamped.
+    const QRect available = AvailableArea(*this);
+    const int defaultTwips = PixelsToTwips(available.height(), this) - kDefaultHeightMargin;
+    const std::string stored = settings_.ReadSetting(settings::kWindowSection, settings::kHeight,
+                                                     std::to_string(defaultTwips));
     std::optional<double> heightTwips = WholeNumber(stored);
-    if (!heightTwips || *heightTwips <= 0)
-        heightTwips = screenHeightTwips - kDefaultHeightMargin;
-    const int width = TwipsToPixels(kWindowWidth, this);
-    setGeometry(available.left() + (available.width() - width) / 2,
-                available.top() + TwipsToPixels(kWindowTop, this), width,
-                TwipsToPixels(static_cast<int>(*heightTwips), this));
+    if (!heightTwips || *heightTwips <= 0 || *heightTwips > 1e6)
+        heightTwips = defaultTwips;
+    MainWindowRequest request;
+    request.available = available;
+    request.frame = FrameMargins(*this);
+    request.clientWidth = TwipsToPixels(kWindowWidth, this);
+    request.storedClientHeight = TwipsToPixels(static_cast<int>(*heightTwips), this);
+    request.topOffset = TwipsToPixels(kWindowTop, this);
+    request.minimumClient = minimumSizeHint();
+    setGeometry(PlaceMainWindow(request));
     run([this] { controller_.restoreFromSettings(); });
 }
 
@@ -266,6 +305,7 @@ void frmFormulas::refresh() {
     measurementActions_[1]->setChecked(controller_.units() == Units::Metric);
     refreshFormulaList();
     panel_->showRows(controller_.rows(), controller_.numVars());
+    refreshChosenPicture();
     cmdCalculate_->setEnabled(controller_.calculateEnabled());
     cmdFile_->setEnabled(controller_.addToFileEnabled());
     cmdViewFile_->setEnabled(controller_.viewFileEnabled());
@@ -274,68 +314,90 @@ void frmFormulas::refresh() {
     const QString comments = QString::fromStdString(controller_.comments());
     if (txtComments_->text() != comments)
         txtComments_->setText(comments);
-    if (controller_.fileOpen() != laidOutWithFile_)
-        layOut(); // opening or closing a file shows or hides the comments box
+    // The comments box belongs to an open calculation file.
+    lblComments_->setVisible(controller_.fileOpen());
+    txtComments_->setVisible(controller_.fileOpen());
     refreshing_ = false;
 }
 
 void frmFormulas::refreshFormulaList() {
+    if (showingSearchHits_)
+        return; // the hits stay until the search field is emptied or a hit is chosen
     std::vector<std::string> keys;
     for (const FormulaListItem& item : controller_.formulaList())
         keys.push_back(item.key);
-    if (keys != shownListKeys_ || controller_.imageList() != shownImageKeys_) {
+    if (keys != shownListKeys_) {
         shownListKeys_ = keys;
-        shownImageKeys_ = controller_.imageList();
-        lvFormulas_->clear();
-        for (const FormulaListItem& item : controller_.formulaList()) {
-            auto* row = new QListWidgetItem(QString::fromStdString(item.caption), lvFormulas_);
-            row->setData(Qt::UserRole, QString::fromStdString(item.key));
-            row->setToolTip(QString::fromStdString(item.caption));
-            const QImage picture = FormulaPicture(item.iconKey);
-            if (!picture.isNull())
-                row->setIcon(QIcon(QPixmap::fromImage(picture)));
-        }
+        std::vector<FormulaListEntry> entries;
+        for (const FormulaListItem& item : controller_.formulaList())
+            entries.push_back({item.key, item.caption, item.iconKey, controller_.category(), ""});
+        lvFormulas_->showEntries(entries);
     }
     if (controller_.selectedKey().empty())
         lvFormulas_->clearSelection();
+    else
+        lvFormulas_->selectKey(controller_.selectedKey());
 }
 
-bool frmFormulas::layOut() {
-    if (!surface_ || isMinimized())
-        return false;
-    laidOutWithFile_ = controller_.fileOpen();
-    const MainLayout layout =
-        ComputeMainLayout(PixelsToTwips(surface_->height(), this), controller_.fileOpen());
-    for (int column = 0; column < 3; ++column) {
-        QPushButton* upper[3] = {cmdCalculate_, cmdFile_, cmdFriction_};
-        QPushButton* lower[3] = {cmdClear_, cmdViewFile_, cmdConversions_};
-        PlaceTwips(upper[column], kButtonColumns[column], layout.upperButtonsTop, kButtonWidth,
-                   kButtonHeight);
-        PlaceTwips(lower[column], kButtonColumns[column], layout.lowerButtonsTop, kButtonWidth,
-                   kButtonHeight);
+void frmFormulas::showSearchHits() {
+    const QString query = txtSearch_->text().trimmed();
+    showingSearchHits_ = !query.isEmpty();
+    shownListKeys_.clear(); // the category's list is shown afresh after a search
+    if (!showingSearchHits_)
+        return;
+    std::vector<FormulaListEntry> entries;
+    for (const FormulaSearchHit& hit : SearchFormulas(query.toStdString(), controller_.units()))
+        entries.push_back(
+            {hit.item.key, hit.item.caption, hit.item.iconKey, hit.category, hit.categoryCaption});
+    lvFormulas_->showEntries(entries);
+}
+
+void frmFormulas::chooseListRow(QListWidgetItem* item, bool moveFocus) {
+    const FormulaListEntry* entry = lvFormulas_->entryOf(item);
+    if (!entry)
+        return;
+    const FormulaListEntry chosen = *entry; // the list is rebuilt below
+    if (showingSearchHits_) {
+        {
+            const QSignalBlocker quiet(txtSearch_);
+            txtSearch_->clear();
+        }
+        showingSearchHits_ = false;
+        shownListKeys_.clear();
+        run([&] {
+            controller_.selectCategory(chosen.category);
+            controller_.chooseFormula(chosen.key);
+        });
+    } else {
+        run([&] { controller_.chooseFormula(chosen.key); });
     }
-    if (controller_.fileOpen()) {
-        PlaceTwips(txtComments_, kCommentsBox.left, layout.commentsTop, kCommentsBox.width,
-                   kCommentsBox.height);
-        PlaceTwips(lblComments_, kCommentsLabel.left, layout.commentsTop, kCommentsLabel.width,
-                   kCommentsLabel.height);
-        lblComments_->adjustSize(); // the desktop's face may be wider than the designed one
+    if (!moveFocus)
+        return;
+    if (QLineEdit* box = panel_->firstEntryBox())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+void frmFormulas::refreshChosenPicture() {
+    const FormulaListItem* item = controller_.selectedItem();
+    const bool shown = item && !controller_.rows().empty() && controller_.rows()[0].visible;
+    const std::string key = shown ? StoredPictureName(*item) : std::string();
+    if (key == shownPictureKey_)
+        return;
+    shownPictureKey_ = key;
+    if (key.empty()) {
+        picEquation_->clear();
+        picEquation_->hide();
+        return;
     }
-    if (!layout.complete)
-        return false; // a negative panel height: keep the panel and store no height
-    txtComments_->setVisible(layout.commentsVisible);
-    lblComments_->setVisible(layout.commentsVisible);
-    PlaceTwips(panel_, kPanelFrame.left, kPanelFrame.top, kPanelFrame.width,
-               layout.panelFrameHeight);
-    surface_->update();
-    return true;
+    picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_)));
+    picEquation_->show();
 }
 
 void frmFormulas::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The height is stored on every resize, and only then: not on every
     // refresh of the controls while the user types.
-    if (layOut() && isVisible())
+    if (isVisible() && !isMinimized())
         settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
                                std::to_string(PixelsToTwips(height(), this)));
 }
@@ -349,21 +411,21 @@ void frmFormulas::closeEvent(QCloseEvent* event) {
 }
 
 void frmFormulas::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title),
-                    QString::fromStdString(text), QMessageBox::Ok, this);
-    box.exec();
+    ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(title));
 }
 
 std::optional<std::string> frmFormulas::inputBox(const std::string& prompt,
                                                  const std::string& title,
                                                  const std::string& defaultAnswer) {
-    bool ok = false;
-    QString answer =
-        QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(prompt),
-                              QLineEdit::Normal, QString::fromStdString(defaultAnswer), &ok);
-    if (!ok)
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextValue(QString::fromStdString(defaultAnswer));
+    dialog.minimumSizeHint(); // the dialog builds its layout here
+    MakeTitleFit(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer.toStdString();
+    return dialog.textValue().toStdString();
 }
 
 void frmFormulas::showHelpTopic(int contextNumber) {

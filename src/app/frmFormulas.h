@@ -13,10 +13,12 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace velquor {
 
+class FormulaListView;
 class SettingsStore;
 class VariablePanel;
 
@@ -32,7 +34,9 @@ public:
     void startUp();
 
     FormulasController& controller() { return controller_; }
-    QListWidget* formulaList() const { return lvFormulas_; }
+    QListWidget* formulaList() const;
+    QLineEdit* searchField() const { return txtSearch_; }
+    QLineEdit* commentsBox() const { return txtComments_; }
     VariablePanel* panel() const { return panel_; }
     QAction* categoryAction(int index) const { return categoryActions_.at(index); }
     QAction* measurementAction(int index) const { return measurementActions_.at(index); }
@@ -65,18 +69,24 @@ protected:
 
 private:
     void buildMenus();
-    void buildControls();
-    // Lays the controls out for the window's height; false when the panel would
-    // get a negative height (it keeps its height then).
-    bool layOut();
+    QWidget* buildFormulaArea();
+    QWidget* buildPanelArea();
+    QLayout* buildCommentsRow();
+    QLayout* buildButtons();
     void refreshFormulaList();
+    void refreshChosenPicture();
+    void showSearchHits();
+    // The user chose a row of the list: a formula of the category, or a
+    // search hit, whose category is chosen first as the menu would.
+    void chooseListRow(QListWidgetItem* item, bool moveFocus);
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
 
     SettingsStore& settings_;
     FormulasController controller_;
 
-    QWidget* surface_ = nullptr;
-    QListWidget* lvFormulas_ = nullptr;
+    QLineEdit* txtSearch_ = nullptr;
+    FormulaListView* lvFormulas_ = nullptr;
+    QLabel* picEquation_ = nullptr; // the chosen formula's equation, large
     VariablePanel* panel_ = nullptr;
     QLabel* lblComments_ = nullptr;
     QLineEdit* txtComments_ = nullptr;
@@ -87,9 +97,9 @@ private:
     std::array<QAction*, 2> measurementActions_{};
     std::array<QAction*, 4> addInActions_{};
     std::vector<std::string> shownListKeys_;
-    std::vector<std::string> shownImageKeys_;
+    std::string shownPictureKey_;
+    bool showingSearchHits_ = false;
     bool refreshing_ = false;
-    bool laidOutWithFile_ = false; // whether the last layout had a file open
 };
 
 } // namespace velquor

@@ -1,7 +1,18 @@
 #include "common/WindowHelpers.h"
 
-#include <QGuiApplication>
+#include "common/WindowPlacement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QSpacerItem>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,6 +28,69 @@ double logicalDpi(const QWidget* widget) {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
+
+QScreen* screenOf(const QWidget& window) {
+    return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+}
+
+// The title bar's face: the window manager's is not known to us; the
+// application's face in bold is as wide as the usual ones or wider.
+QFont titleFont() {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return font;
+}
+
+void applyFrame(QWidget& window, const QRect& frameRect) {
+    const QMargins frame = FrameMargins(window);
+    const QRect client = ClientOf(frameRect, frame);
+    if (client.size() != window.size())
+        window.resize(client.size());
+    window.move(frameRect.topLeft()); // move() places the frame, title bar included
+}
+
+// Once a window is shown, its frame is known: the window is moved back onto
+// the screen when the frame reaches past the available area.
+class OnScreenKeeper : public QObject {
+public:
+    explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(&window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Show)
+            QTimer::singleShot(0, window_, [window = window_] {
+                if (window && window->isVisible())
+                    KeepOnScreen(*window);
+            });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+class ShortcutsWin : public QObject {
+public:
+    explicit ShortcutsWin(QWidget& window) : QObject(&window), window_(&window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit || edit->window() != window_)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* action : window_->findChildren<QAction*>())
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                event->ignore(); // the line edit does not claim it: the shortcut fires
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
 
 } // namespace
 
@@ -37,15 +111,76 @@ void PlaceTwips(QWidget* widget, const TwipsRect& rect) {
     PlaceTwips(widget, rect.left, rect.top, rect.width, rect.height);
 }
 
+QRect AvailableArea(const QWidget& window) {
+    QScreen* screen = screenOf(window);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    // Before a window is first shown its frame is not known; KeepOnScreenWhenShown
+    // corrects the placement once it is.
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
 void CenterForm(QWidget& window) {
-    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect frame = FrameOf(QRect(window.pos(), window.size()), FrameMargins(window));
+    applyFrame(window, CentredFrame(frame.size(), AvailableArea(window)));
+}
+
+void KeepOnScreen(QWidget& window) {
+    const QRect frame = FrameOf(window.geometry(), FrameMargins(window));
+    applyFrame(window, KeepInside(frame, AvailableArea(window)));
+}
+
+void PlaceBeside(QWidget& window, const QWidget& anchor) {
+    const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
+    const QSize size = FrameOf(QRect(QPoint(), window.size()), FrameMargins(window)).size();
+    const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
+    applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
+}
+
+int TitleWidthNeeded(const QWidget& window) {
+    const QFontMetrics metrics(titleFont());
+    // The window icon and the minimize, maximize and close buttons, each
+    // about a title bar high, and a little air at both ends of the text.
+    const int buttons = 4 * (metrics.height() + 10);
+    return metrics.horizontalAdvance(window.windowTitle()) + buttons +
+           2 * metrics.averageCharWidth();
+}
+
+void MakeTitleFit(QWidget& window) {
+    const int needed = TitleWidthNeeded(window);
+    window.setMinimumWidth(std::max(window.minimumWidth(), needed));
+    // Dialogs that size themselves from their layout (message and input
+    // boxes) get a strut as wide as the title in it.
+    QLayout* layout = window.layout();
+    if (!layout)
         return;
-    const QRect available = screen->geometry();
-    const QSize size = window.frameGeometry().size();
-    const int left = std::max(0, (available.width() - size.width()) / 2);
-    const int top = std::max(0, (available.height() - size.height()) / 2);
-    window.move(available.left() + left, available.top() + top);
+    const QMargins margins = layout->contentsMargins();
+    auto* strut = new QSpacerItem(needed - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                  QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(strut, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(strut);
+}
+
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& title,
+                    QMessageBox::Icon icon) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    MakeTitleFit(box);
+    box.exec();
+}
+
+void KeepOnScreenWhenShown(QWidget& window) {
+    window.installEventFilter(new OnScreenKeeper(window));
+}
+
+void LetWindowShortcutsWin(QWidget& window) {
+    qApp->installEventFilter(new ShortcutsWin(window));
 }
 
 } // namespace velquor

@@ -2,6 +2,11 @@
 
 #include "common/Twips.h"
 
+#include <QList>
+#include <QMargins>
+#include <QMessageBox>
+#include <QRect>
+
 class QWidget;
 
 namespace velquor {
@@ -15,8 +20,34 @@ int PixelsToTwips(int pixels, const QWidget* widget = nullptr);
 void PlaceTwips(QWidget* widget, int left, int top, int width, int height);
 void PlaceTwips(QWidget* widget, const TwipsRect& rect);
 
-// Centres the window on its screen without changing its size; a window larger
-// than the screen goes to the screen's top left corner (never negative).
+// The available area of the window's screen: without panels and docks.
+QRect AvailableArea(const QWidget& window);
+// The margins the window manager adds round the window (none before the
+// window is first shown).
+QMargins FrameMargins(const QWidget& window);
+
+// Centres the window on the available area of its screen without changing
+// its size; a window larger than that area goes to its top left corner.
 void CenterForm(QWidget& window);
+// Moves (and if need be shrinks) a window until its frame, title bar
+// included, lies inside the available area.
+void KeepOnScreen(QWidget& window);
+// Does KeepOnScreen each time the window is shown, once its frame is known.
+void KeepOnScreenWhenShown(QWidget& window);
+// Places a secondary window beside an anchor window, inside the screen.
+void PlaceBeside(QWidget& window, const QWidget& anchor);
+
+// The width a window needs for its whole title in the title bar, besides its
+// icon and buttons; MakeTitleFit raises the window's minimum width to it.
+int TitleWidthNeeded(const QWidget& window);
+void MakeTitleFit(QWidget& window);
+
+// A modal message box with an OK button whose title is never cut.
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& title,
+                    QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// Line edits claim some keys as editing commands (Ctrl+E is "end of line"
+// on X11); in `window` the window's own shortcuts win over them.
+void LetWindowShortcutsWin(QWidget& window);
 
 } // namespace velquor

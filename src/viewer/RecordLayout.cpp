@@ -18,8 +18,9 @@ void printCaption(PrintCursor& cursor, const CalcRecord& record, const LayoutCol
     cursor.setBold(false);
 }
 
-// A unit label written empty is stored as one blank: the description then
-// starts one blank further right than after a real unit.
+// A unit label written empty is stored as one blank. The blank goes into the
+// unit column, so the description starts in its own column like every other
+// row's (after the blank it would start one character further right).
 bool isBlankUnit(const std::string& meas) {
     return meas == " " || meas.empty();
 }
@@ -30,13 +31,8 @@ void printSlot(PrintCursor& cursor, const ShownSlot& slot, const LayoutColumns& 
     cursor.column(columns.value);
     cursor.text(slot.value ? *slot.value : kNullValue);
     cursor.column(columns.unit);
-    if (isBlankUnit(slot.meas)) {
-        cursor.column(columns.description);
-        cursor.text(" ");
-    } else {
-        cursor.text(slot.meas);
-        cursor.column(columns.description);
-    }
+    cursor.text(isBlankUnit(slot.meas) ? std::string(" ") : slot.meas);
+    cursor.column(columns.description);
     // Without a description the line stays open; the next slot's first
     // column starts a new line by itself.
     if (slot.description && *slot.description != " ") {

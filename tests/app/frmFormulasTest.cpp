@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velquor;
@@ -26,6 +29,27 @@ private:
                 return list->item(i);
         return nullptr;
     }
+
+    static void click(QListWidget* list, QListWidgetItem* item) {
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(item).center());
+    }
+
+    // A shown window with the category chosen and the formula clicked.
+    struct OpenWindow {
+        QSettingsStore settings;
+        frmFormulas window;
+        explicit OpenWindow(const std::string& ini) : settings(ini), window(settings) {
+            window.startUp();
+            window.show();
+            QApplication::setActiveWindow(&window);
+        }
+        void choose(int category, const char* key) {
+            window.categoryAction(category)->trigger();
+            click(window.formulaList(), itemWithKey(window.formulaList(), key));
+        }
+    };
 
 private slots:
     void firstStartShowsTheMetricSpeedList() {
@@ -122,6 +146,164 @@ private slots:
         huge.resize(screen.width() * 2, screen.height() * 2);
         CenterForm(huge);
         QCOMPARE(huge.pos(), QPoint(0, 0));
+    }
+
+    void anInputErrorKeepsTheTypedTextAndTheCaretAtItsEnd() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.choose(6, "df1");
+        QLineEdit* box = open.window.panel()->entryBox(1);
+        QVERIFY(box && box->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClicks(box, "12");
+        QStringList messages;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&messages] {
+            if (auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages << message->text();
+                message->accept();
+            }
+        });
+        closer.start(10);
+        QTest::keyClick(box, Qt::Key_Comma);
+        QCOMPARE(messages, QStringList{"Enter a valid number"});
+        QTest::qWait(30); // the focus comes back from the message box
+        QCOMPARE(box->text(), QString("12"));
+        QVERIFY(!box->hasSelectedText());
+        QCOMPARE(box->cursorPosition(), 2);
+        QTest::keyClicks(box, "5");
+        QCOMPARE(box->text(), QString("125"));
+        QCOMPARE(open.window.controller().rows()[1].text, std::string("125"));
+    }
+
+    void aClickPlacesTheCaretTabSelectsTheWholeText() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.choose(1, "ac2");
+        QLineEdit* first = open.window.panel()->entryBox(1);
+        QLineEdit* second = open.window.panel()->entryBox(2);
+        first->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(first, "20");
+        QTest::keyClick(first, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClicks(second, "35");
+        QTest::keyClick(second, Qt::Key_Backtab);
+        QCOMPARE(first->selectedText(), QString("20")); // Tab selects everything
+        QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(3, second->height() / 2));
+        QTest::qWait(20);
+        QVERIFY(!second->hasSelectedText()); // a click only places the caret
+        QCOMPARE(second->cursorPosition(), 0);
+    }
+
+    void ctrlEAndCtrlMWorkInTheValueAndCommentsBoxes() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.window.controller().fileOpened("/tmp/x.vqx", "x.vqx", false);
+        open.window.refresh();
+        open.window.categoryAction(1)->trigger();
+        open.window.controller().chooseFormula("ac1");
+        open.window.refresh();
+        QLineEdit* box = open.window.panel()->entryBox(1);
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(open.window.controller().units(), Units::English);
+        QLineEdit* comments = open.window.commentsBox();
+        QVERIFY(comments->isVisible());
+        comments->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(comments, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(open.window.controller().units(), Units::Metric);
+        QTest::keyClick(comments, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(open.window.controller().units(), Units::English);
+    }
+
+    void aStoredHeightTallerThanTheScreenIsClamped() {
+        {
+            QSettingsStore settings(iniPath());
+            settings.WriteSetting("frmFormulas", "Height", "60000"); // 41 inches
+        }
+        QSettingsStore settings(iniPath());
+        frmFormulas window(settings);
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(20);
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(available.contains(window.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
+        QVERIFY(window.calculateButton()->mapTo(&window, QPoint(0, 0)).y() < window.height());
+    }
+
+    void arrowKeysChooseEnterMovesTheFocusANewCategoryOpensAtTheTop() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.window.resize(open.window.width(), 420);
+        open.window.categoryAction(15)->trigger();
+        QListWidget* list = open.window.formulaList();
+        click(list, list->item(0));
+        QCOMPARE(open.window.controller().selectedKey(), std::string("sp3"));
+        list->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        // The list and the panel show the same formula.
+        const std::string second = list->item(1)->data(Qt::UserRole).toString().toStdString();
+        QCOMPARE(open.window.controller().selectedKey(), second);
+        QCOMPARE(list->currentItem(), list->item(1));
+        QVERIFY(open.window.controller().rows()[0].visible);
+        QCOMPARE(QApplication::focusWidget(), list); // browsing goes on in the list
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), open.window.panel()->firstEntryBox());
+        // Scrolled to the end of one category, the next opens at its top.
+        list->scrollToBottom();
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        open.window.categoryAction(6)->trigger();
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QVERIFY(!list->currentItem() || !list->currentItem()->isSelected());
+    }
+
+    void searchFindsAcrossCategoriesAndChoosingSwitchesTheCategory() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.window.categoryAction(1)->trigger();
+        QTest::keyClicks(open.window.searchField(), "critical curve");
+        QListWidget* list = open.window.formulaList();
+        QCOMPARE(list->count(), 2); // sp13 in "Speed (MPH - KPH)", sp40 in "Speed (ft/s - m/s)"
+        QVERIFY(open.window.categoryAction(1)->isChecked()); // nothing chosen yet
+        QListWidgetItem* hit = itemWithKey(list, "sp40");
+        QVERIFY(hit);
+        click(list, hit);
+        QVERIFY(open.window.categoryAction(16)->isChecked());
+        QCOMPARE(open.window.controller().speedMode(), SpeedMode::FtsMs);
+        QCOMPARE(open.window.controller().selectedKey(), std::string("sp40"));
+        QVERIFY(open.window.searchField()->text().isEmpty());
+        QCOMPARE(list->count(), 16); // the category's own list again
+        QCOMPARE(list->currentItem(), itemWithKey(list, "sp40"));
+        QCOMPARE(QApplication::focusWidget(), open.window.panel()->firstEntryBox());
+        // Enter in the search field takes the first hit; symbols are found too.
+        QTest::keyClicks(open.window.searchField(), "ac3");
+        QTest::keyClick(open.window.searchField(), Qt::Key_Return);
+        QVERIFY(open.window.categoryAction(1)->isChecked());
+        QCOMPARE(open.window.controller().selectedKey(), std::string("ac3"));
+    }
+
+    void resultBoxesAreShadedAndTheDesktopPaletteApplies() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+        open.choose(6, "df4"); // box 0, the effective drag factor, is a result
+        QLineEdit* result = open.window.panel()->entryBox(0);
+        QLineEdit* entry = open.window.panel()->entryBox(1);
+        QVERIFY(!result->isEnabled() && entry->isEnabled());
+        QVERIFY(result->palette().color(QPalette::Disabled, QPalette::Base) !=
+                entry->palette().color(QPalette::Active, QPalette::Base));
+        // The result reads in the ordinary text colour.
+        QCOMPARE(result->palette().color(QPalette::Disabled, QPalette::Text),
+                 entry->palette().color(QPalette::Active, QPalette::Text));
+        // No colours or faces of its own: the desktop's apply.
+        QCOMPARE(open.window.centralWidget()->palette().color(QPalette::Window),
+                 QApplication::palette().color(QPalette::Window));
+        QCOMPARE(open.window.calculateButton()->font(), QApplication::font());
     }
 
     void heightAndCategoryPersistAcrossARestart() {

@@ -69,13 +69,13 @@ const LayoutCase kViewerCases[] = {
       {"Skid on wet asphalt", 900, 1300},
       {kRule, 10, 1700}},
      1900},
-    {"EmptyUnit_BlankAtColumn43_DescriptionOneBlankRight",
+    {"EmptyUnit_BlankInTheUnitColumn_DescriptionInItsOwnColumn",
      MakeRecord("Drag", {kDrag}),
      {{"Drag", 400, 300},
       {"f", 900, 700},
       {"0.7", 1900, 700},
-      {" ", 4200, 700},
-      {"Drag factor", 4300, 700},
+      {" ", 3200, 700},
+      {"Drag factor", 4200, 700},
       {kRule, 10, 1100}},
      1300},
     {"NullValueOfAConsideredSlot_PrintsNull",
@@ -183,8 +183,8 @@ TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
         LayoutRecord(MakeRecord("Drag", {kDrag}, "dry"), FixedMetrics(), kReportColumns);
     EXPECT_EQ(drawing.steps.front().x, 1800);
     const std::vector<Placed> expected{
-        {"Drag", 2900, 300},        {"f", 2900, 700},    {"0.7", 3900, 700}, {" ", 6200, 700},
-        {"Drag factor", 6300, 700}, {"dry", 2900, 1300}, {kRule, 2900, 1700}};
+        {"Drag", 2900, 300},        {"f", 2900, 700},    {"0.7", 3900, 700}, {" ", 5200, 700},
+        {"Drag factor", 6200, 700}, {"dry", 2900, 1300}, {kRule, 2900, 1700}};
     EXPECT_EQ(texts(drawing), expected);
 }
 

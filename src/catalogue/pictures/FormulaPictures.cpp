@@ -10,18 +10,22 @@
 namespace velquor {
 
 QImage FormulaPicture(std::string_view name) {
-    static std::map<std::string, QImage> cache;
-    const std::string upper = UpperCase(name);
-    auto found = cache.find(upper);
+    return FormulaPicture(name, kEquationPixelSize);
+}
+
+QImage FormulaPicture(std::string_view name, int pixelSize) {
+    static std::map<std::pair<std::string, int>, QImage> cache;
+    const std::pair<std::string, int> entry(UpperCase(name), pixelSize);
+    auto found = cache.find(entry);
     if (found != cache.end())
         return found->second;
-    const char* markup = FindPictureMarkup(upper);
+    const char* markup = FindPictureMarkup(entry.first);
     if (!markup)
         return {};
     // The table is checked by the tests; a fault in it throws here rather
     // than showing a wrong picture.
-    QImage image = RenderEquation(ParseEquation(markup));
-    return cache.emplace(upper, std::move(image)).first->second;
+    QImage image = RenderEquation(ParseEquation(markup), pixelSize);
+    return cache.emplace(entry, std::move(image)).first->second;
 }
 
 } // namespace velquor

@@ -12,6 +12,10 @@ namespace velquor {
 // Not thread-safe: pictures are drawn on the user-interface thread only.
 QImage FormulaPicture(std::string_view name);
 
+// The same picture drawn with its body text `pixelSize` pixels high (the
+// windows draw it at the size their own text needs), cached per size.
+QImage FormulaPicture(std::string_view name, int pixelSize);
+
 // The icon size for the formula list in large-icon mode. Pictures are wider
 // than tall; at this size the longest one-line equations stay legible once
 // scaled down (keep the aspect ratio, scale smoothly).

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -18,14 +19,11 @@ namespace velquor {
 
 namespace {
 
-// Design geometry in twips: the client area and each control's rectangle.
-constexpr int kDesignWidth = 4680;
-constexpr int kDesignHeight = 2565;
-constexpr TwipsRect kListRect{120, 240, 4335, 315};
-constexpr std::array<TwipsRect, 2> kLabelRects{{{120, 720, 390, 195}, {120, 1080, 390, 195}}};
-constexpr std::array<TwipsRect, 2> kBoxRects{{{3240, 720, 1215, 285}, {3240, 1080, 1215, 285}}};
-constexpr TwipsRect kCalculateRect{1320, 1560, 1815, 375};
-constexpr TwipsRect kCloseRect{1320, 2040, 1815, 375};
+// Designed widths in twips, the least the controls get: the list across the
+// window, the value boxes at its right edge, the buttons centred below.
+constexpr int kListWidth = 4335;
+constexpr int kBoxWidth = 1215;
+constexpr int kButtonWidth = 1815;
 
 // The keys the old text box reported as typed characters: printable text,
 // Backspace and the editing shortcuts. Enter belongs to the default button,
@@ -55,33 +53,46 @@ frmConversions::frmConversions(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle("Velquor - Conversions");
     setModal(false);
+    KeepOnScreenWhenShown(*this);
     createControls();
-    setFixedSize(TwipsToPixels(kDesignWidth, this), TwipsToPixels(kDesignHeight, this));
     load();
 }
 
 void frmConversions::createControls() {
     cboConversions = new QComboBox(this);
     cboConversions->setEditable(false);
-    PlaceTwips(cboConversions, kListRect);
+    cboConversions->setMinimumWidth(TwipsToPixels(kListWidth, this));
     for (const ConversionPair& p : ConversionPairs())
         cboConversions->addItem(QString::fromUtf8(p.entry));
     for (int i = 0; i < 2; ++i) {
         Label[i] = new QLabel(this);
-        PlaceTwips(Label[i], kLabelRects[i]);
         txtVariable[i] = new QLineEdit(this);
         txtVariable[i]->setMaxLength(9);
-        PlaceTwips(txtVariable[i], kBoxRects[i]);
+        txtVariable[i]->setFixedWidth(TwipsToPixels(kBoxWidth, this));
+        Label[i]->setBuddy(txtVariable[i]);
         txtVariable[i]->installEventFilter(this);
         connect(txtVariable[i], &QLineEdit::textChanged, this,
                 [this, i] { txtVariable_Change(i); });
     }
     cmdCalculate = new QPushButton("Calculate", this);
-    PlaceTwips(cmdCalculate, kCalculateRect);
     cmdCalculate->setDefault(true);
     cmdClose = new QPushButton("Close", this);
-    PlaceTwips(cmdClose, kCloseRect);
     cmdClose->setAutoDefault(false);
+    for (QPushButton* button : {cmdCalculate, cmdClose})
+        button->setMinimumWidth(TwipsToPixels(kButtonWidth, this));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(cboConversions, 0, 0, 1, 2);
+    grid->setRowMinimumHeight(1, TwipsToPixels(120, this));
+    for (int i = 0; i < 2; ++i) {
+        grid->addWidget(Label[i], 2 + i, 0);
+        grid->addWidget(txtVariable[i], 2 + i, 1, Qt::AlignRight);
+    }
+    grid->setRowMinimumHeight(4, TwipsToPixels(120, this));
+    grid->addWidget(cmdCalculate, 5, 0, 1, 2, Qt::AlignHCenter);
+    grid->addWidget(cmdClose, 6, 0, 1, 2, Qt::AlignHCenter);
+    // A fixed dialog border: the window takes the size its controls need.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cboConversions, &QComboBox::activated, this, &frmConversions::cboConversions_Click);
     connect(cmdCalculate, &QPushButton::clicked, this, &frmConversions::cmdCalculate_Click);
@@ -145,7 +156,6 @@ void frmConversions::cboConversions_Click(int index) {
     for (int i = 0; i < 2; ++i) {
         const ConversionPair& p = model_.pair();
         Label[i]->setText(QString::fromUtf8(i == 0 ? p.firstUnit : p.secondUnit));
-        Label[i]->adjustSize(); // the labels size themselves to their text
     }
     showBoxes();
 }
@@ -162,8 +172,7 @@ void frmConversions::txtVariable_LostFocus(int box) {
         if (!self || !self->isVisible())
             return;
         if (auto message = self->model_.lostFocus(box)) {
-            QMessageBox::warning(self, "Velquor", QString::fromStdString(*message),
-                                 QMessageBox::Ok);
+            ShowMessageBox(self, QString::fromStdString(*message), "Velquor", QMessageBox::Warning);
             if (self)
                 self->txtVariable[box]->setFocus(Qt::OtherFocusReason);
         }
@@ -172,7 +181,7 @@ void frmConversions::txtVariable_LostFocus(int box) {
 
 void frmConversions::cmdCalculate_Click() {
     if (auto failure = model_.calculate())
-        QMessageBox::warning(this, "Velquor", QString::fromStdString(*failure), QMessageBox::Ok);
+        ShowMessageBox(this, QString::fromStdString(*failure), "Velquor", QMessageBox::Warning);
     showBoxes();
 }
 

@@ -1,5 +1,7 @@
 #include "tools/formulacreator/QtFormulaCreatorPort.h"
 
+#include "common/WindowHelpers.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -7,11 +9,7 @@
 namespace velquor::formulacreator {
 
 void QtFormulaCreatorPort::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(QString::fromStdString(title));
-    box.setText(QString::fromStdString(text));
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    ShowMessageBox(parent_, QString::fromStdString(text), QString::fromStdString(title));
 }
 
 std::optional<std::string>

@@ -91,6 +91,7 @@ frmFormulaCreator::frmFormulaCreator(QWidget* parent)
     setObjectName("frmFormulaCreator");
     setModal(true);
     setSizeGripEnabled(true);
+    velquor::KeepOnScreenWhenShown(*this);
     QFont windowFont = font();
     windowFont.setPointSizeF(kFontPointSize);
     setFont(windowFont);

@@ -1,5 +1,7 @@
 #include "viewer/ui/ViewerPort.h"
 
+#include "common/WindowHelpers.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -8,8 +10,8 @@
 namespace velquor {
 
 void QtViewerPort::showMessage(const std::string& text, const std::string& title) {
-    QMessageBox::information(parent_, QString::fromStdString(title), QString::fromStdString(text),
-                             QMessageBox::Ok);
+    ShowMessageBox(parent_, QString::fromStdString(text), QString::fromStdString(title),
+                   QMessageBox::Information);
 }
 
 std::optional<std::string> QtViewerPort::askSaveFileName(const std::string& title,

@@ -60,6 +60,7 @@ frmViewer::frmViewer(const std::string& calcFilePath, const std::string& calcFil
     port_ = port;
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(kTitle));
+    KeepOnScreenWhenShown(*this);
     createControls();
     setMinimumSize(TwipsToPixels(ViewerMinimumWidth(), this),
                    TwipsToPixels(ViewerMinimumHeight(), this));

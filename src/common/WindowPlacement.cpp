@@ -1,0 +1,81 @@
+#include "common/WindowPlacement.h"
+
+#include <algorithm>
+
+namespace velquor {
+
+QRect FrameOf(const QRect& client, const QMargins& frame) {
+    return client.marginsAdded(frame);
+}
+
+QRect ClientOf(const QRect& frameRect, const QMargins& frame) {
+    return frameRect.marginsRemoved(frame);
+}
+
+QRect KeepInside(const QRect& frameRect, const QRect& available) {
+    QRect result = frameRect;
+    result.setWidth(std::min(result.width(), available.width()));
+    result.setHeight(std::min(result.height(), available.height()));
+    const int left = std::clamp(result.left(), available.left(),
+                                available.left() + available.width() - result.width());
+    const int top = std::clamp(result.top(), available.top(),
+                               available.top() + available.height() - result.height());
+    result.moveTo(left, top);
+    return result;
+}
+
+QRect PlaceMainWindow(const MainWindowRequest& r) {
+    const int horizontalFrame = r.frame.left() + r.frame.right();
+    const int verticalFrame = r.frame.top() + r.frame.bottom();
+    // Room below the designed top offset; when even the minimum does not fit
+    // there, the window moves up instead of leaving the screen.
+    const int roomBelowOffset = r.available.height() - r.topOffset - verticalFrame;
+    const int roomOnScreen = r.available.height() - verticalFrame;
+    int height = std::max(r.storedClientHeight, r.minimumClient.height());
+    height = std::min(height, std::max(roomBelowOffset, r.minimumClient.height()));
+    height = std::min(height, roomOnScreen);
+    const int width = std::min(std::max(r.clientWidth, r.minimumClient.width()),
+                               r.available.width() - horizontalFrame);
+    const int frameWidth = width + horizontalFrame;
+    const int frameHeight = height + verticalFrame;
+    QRect frameRect(r.available.left() + (r.available.width() - frameWidth) / 2,
+                    r.available.top() + std::min(r.topOffset, roomOnScreen - height), frameWidth,
+                    frameHeight);
+    return ClientOf(KeepInside(frameRect, r.available), r.frame);
+}
+
+QRect CentredFrame(const QSize& size, const QRect& available) {
+    const QRect centred(available.left() + (available.width() - size.width()) / 2,
+                        available.top() + (available.height() - size.height()) / 2, size.width(),
+                        size.height());
+    return KeepInside(centred, available);
+}
+
+QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                  int minimumWidth) {
+    const int roomRight = available.right() - anchorFrame.right();
+    const int roomLeft = anchorFrame.left() - available.left();
+    const bool rightIsLarger = roomRight >= roomLeft;
+    const int room = std::max(roomRight, roomLeft);
+    QSize placed = size;
+    int left = 0;
+    if (roomRight >= size.width()) {
+        left = anchorFrame.right() + 1;
+    } else if (roomLeft >= size.width()) {
+        left = anchorFrame.left() - size.width();
+    } else if (room >= minimumWidth) { // narrower, but still beside it
+        placed.setWidth(room);
+        left = rightIsLarger ? anchorFrame.right() + 1 : available.left();
+    } else {
+        // Over the anchor at the screen's edge, leaving the third of it on
+        // the other side in view.
+        const int third = anchorFrame.width() / 3;
+        const int width = rightIsLarger ? available.right() + 1 - (anchorFrame.left() + third)
+                                        : anchorFrame.right() + 1 - third - available.left();
+        placed.setWidth(std::clamp(width, minimumWidth, size.width()));
+        left = rightIsLarger ? available.right() + 1 - placed.width() : available.left();
+    }
+    return KeepInside(QRect(QPoint(left, anchorFrame.top()), placed), available);
+}
+
+} // namespace velquor

@@ -1,0 +1,101 @@
+#include "app/FormulaSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace velquor {
+namespace {
+
+// A hit written as "category:key", the way the cases below list them.
+std::vector<std::string> hitNames(const std::string& query, Units units) {
+    std::vector<std::string> names;
+    for (const FormulaSearchHit& hit : SearchFormulas(query, units))
+        names.push_back(std::to_string(hit.category) + ":" + hit.item.key);
+    return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+struct SearchCase {
+    const char* name;
+    const char* query;
+    Units units;
+    std::vector<std::string> found;    // each of these is among the hits
+    std::vector<std::string> notFound; // none of these is
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FormulaSearchTest : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(FormulaSearchTest, FindsAcrossCategories) {
+    const SearchCase& c = GetParam();
+    const std::vector<std::string> names = hitNames(c.query, c.units);
+    for (const std::string& name : c.found)
+        EXPECT_TRUE(contains(names, name)) << name << " not found for \"" << c.query << "\"";
+    for (const std::string& name : c.notFound)
+        EXPECT_FALSE(contains(names, name)) << name << " found for \"" << c.query << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, FormulaSearchTest,
+    testing::Values(
+        SearchCase{"CaptionPartInBothSpeedModes",
+                   "skidmarks",
+                   Units::Metric,
+                   {"15:sp1", "16:sp31"},
+                   {"15:sp8", "16:sp32"}},
+        SearchCase{"CaptionPartInTheEnglishSystem",
+                   "skidmarks",
+                   Units::English,
+                   {"15:sp8", "16:sp32"},
+                   {"15:sp1", "16:sp31"}},
+        SearchCase{"CaseDoesNotMatter",
+                   "CRITICAL curve",
+                   Units::Metric,
+                   {"15:sp13", "16:sp40"},
+                   {"1:ac1"}},
+        SearchCase{
+            "EveryWordMustMatch", "acceleration skid", Units::Metric, {}, {"1:ac1", "15:sp31"}},
+        SearchCase{"KeyStartFindsTheCategorysSystemRows",
+                   "da",
+                   Units::Metric,
+                   {"4:da1", "4:da2", "4:da5", "4:da7", "4:da9"},
+                   {"4:da3", "4:da8"}},
+        SearchCase{"WholeKey", "ac3", Units::Metric, {"1:ac3"}, {"1:ac1", "1:ac4"}},
+        SearchCase{"KeyMustStartTheWord", "c3", Units::Metric, {}, {"1:ac3"}},
+        SearchCase{
+            "BothSpeedModesListTheSameFormula", "sp12", Units::Metric, {"15:sp12", "16:sp12"}, {}},
+        SearchCase{"HiddenCategoryIsNotSearched", "ph1", Units::Metric, {}, {"12:ph1"}},
+        SearchCase{"EmptyQueryFindsNothing", "   ", Units::Metric, {}, {"1:ac1", "15:sp3"}}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+
+TEST(FormulaSearch, SymbolFindsEveryFormulaUsingTheVariable) {
+    // No acceleration caption holds "vi": ac2 and ac3 are found by their
+    // initial velocity Vi, ac1 (drag factor only) is not.
+    const std::vector<std::string> names = hitNames("Vi", Units::Metric);
+    EXPECT_TRUE(contains(names, "1:ac2"));
+    EXPECT_TRUE(contains(names, "1:ac3"));
+    EXPECT_FALSE(contains(names, "1:ac1"));
+}
+
+TEST(FormulaSearch, HitsComeInMenuOrderWithTheCategoryCaption) {
+    const std::vector<FormulaSearchHit> hits = SearchFormulas("speed", Units::Metric);
+    ASSERT_FALSE(hits.empty());
+    for (std::size_t i = 1; i < hits.size(); ++i)
+        EXPECT_LE(hits[i - 1].category, hits[i].category);
+    for (const FormulaSearchHit& hit : hits) {
+        if (hit.category == 16) {
+            EXPECT_EQ(hit.categoryCaption, "Speed (ft/s - m/s)");
+        }
+    }
+}
+
+} // namespace
+} // namespace velquor

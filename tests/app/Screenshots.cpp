@@ -1,0 +1,87 @@
+// Takes the pictures under docs/screenshots: the main window, the viewer and
+// each tool, drawn by the program itself. Run by scripts/screenshots under a
+// virtual display, once per scale factor (QT_SCALE_FACTOR).
+#include "app/FormulasController.h"
+#include "app/frmFormulas.h"
+#include "settings/SettingsStore.h"
+#include "tools/conversions/frmConversions.h"
+#include "tools/formulacreator/frmFormulaCreator.h"
+#include "tools/friction/frmFriction.h"
+#include "viewer/ViewerFixtures.h"
+#include "viewer/ui/frmViewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace velquor;
+
+namespace {
+
+void save(QWidget& window, const QString& path) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        std::fprintf(stderr, "%s was not shown\n", qPrintable(path));
+    QTest::qWait(200);
+    if (!window.grab().save(path))
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: velquor_screenshots OUTDIR SUFFIX\n");
+        return 2;
+    }
+    const QDir out(argv[1]);
+    const QString suffix = argv[2];
+    QTemporaryDir work;
+
+    QSettingsStore settings(work.filePath("shots.ini").toStdString());
+    frmFormulas main(settings);
+    main.startUp();
+    main.resize(main.width(), 640);
+    main.controller().fileOpened(work.filePath("case.vqx").toStdString(), "case.vqx", true);
+    main.categoryAction(15)->trigger();
+    main.controller().chooseFormula("sp1");
+    main.controller().changeBoxText(1, "20");
+    main.controller().changeBoxText(2, "0.7");
+    main.controller().calculate();
+    main.controller().setComments("Skid on dry asphalt");
+    main.refresh();
+    save(main, out.filePath("main-window-" + suffix + ".png"));
+    // The largest equations, in "Damage/Crush", at the size the list draws them.
+    main.categoryAction(4)->trigger();
+    main.activateWindow();
+    main.formulaList()->setFocus(Qt::TabFocusReason); // with the list's focus mark
+    main.formulaList()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    save(main, out.filePath("main-window-crush-" + suffix + ".png"));
+
+    const std::string file = work.filePath("case.vqx").toStdString();
+    testing::WriteCalcFile(
+        file, {testing::MakeRecord("Speed from skidmarks",
+                                   {{"S", "59.6794", "KPH", "Speed"},
+                                    {"d", "20", "m", "Skid distance"},
+                                    {"f", "0.7", " ", "Drag factor"}},
+                                   "Skid on dry asphalt", 40),
+               testing::MakeRecord("Critical Curve Speed",
+                                   {{"S", "71.2", "KPH", "Speed"}, {"R", "40", "m", "Radius"}})});
+    QPointer<frmViewer> viewer = new frmViewer(file, "case.vqx");
+    save(*viewer, out.filePath("viewer-" + suffix + ".png"));
+    viewer->close();
+
+    frmConversions conversions;
+    save(conversions, out.filePath("conversions-" + suffix + ".png"));
+    frmFriction friction;
+    save(friction, out.filePath("friction-" + suffix + ".png"));
+    frmFormulaCreator creator;
+    save(creator, out.filePath("formula-creator-" + suffix + ".png"));
+    return 0;
+}

@@ -1,0 +1,252 @@
+// Every window of the program, opened offscreen at the scale factor the run
+// was started with (QT_SCALE_FACTOR 1, 1.5 or 2 on a 1280 x 1024 screen):
+// every label, button and title text fits its widget, and every window lies
+// inside the screen's available area.
+#include "app/HelpWindow.h"
+#include "app/VariablePanel.h"
+#include "app/frmAbout.h"
+#include "app/frmFormulas.h"
+#include "app/frmSplash.h"
+#include "common/Paths.h"
+#include "common/WindowHelpers.h"
+#include "settings/SettingsStore.h"
+#include "tools/conversions/frmConversions.h"
+#include "tools/formulacreator/frmFormulaCreator.h"
+#include "tools/friction/frmFriction.h"
+#include "viewer/ViewerFixtures.h"
+#include "viewer/ui/frmViewer.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace velquor;
+
+namespace {
+
+QString withoutMnemonics(QString text) {
+    text.replace("&&", "\x01");
+    text.remove('&');
+    text.replace("\x01", "&");
+    return text;
+}
+
+// What does not fit in `window`, one line per fault; empty when all is well.
+QStringList faultsOf(QWidget& window) {
+    QStringList faults;
+    const QString name = window.objectName().isEmpty() ? window.windowTitle() : window.objectName();
+    const QRect available = AvailableArea(window);
+    if (!available.contains(window.frameGeometry()))
+        faults << QString("%1: frame %2,%3 %4x%5 outside the available area %6x%7")
+                      .arg(name)
+                      .arg(window.frameGeometry().x())
+                      .arg(window.frameGeometry().y())
+                      .arg(window.frameGeometry().width())
+                      .arg(window.frameGeometry().height())
+                      .arg(available.width())
+                      .arg(available.height());
+    if (!window.windowTitle().isEmpty() && window.width() < TitleWidthNeeded(window))
+        faults << QString("%1: title \"%2\" cut (%3 < %4)")
+                      .arg(name, window.windowTitle())
+                      .arg(window.width())
+                      .arg(TitleWidthNeeded(window));
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty() || label->width() <= 0)
+            continue;
+        const QFontMetrics metrics(label->font());
+        const QString text = withoutMnemonics(label->text());
+        const int room = label->contentsRect().width() - 2 * label->margin() - label->indent();
+        if (label->wordWrap() || Qt::mightBeRichText(text)) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height())
+                faults << QString("%1: label \"%2\" needs %3 px of height, has %4")
+                              .arg(name, text.left(30))
+                              .arg(needed)
+                              .arg(label->height());
+        } else if (metrics.horizontalAdvance(text) > room ||
+                   metrics.height() > label->contentsRect().height()) {
+            faults << QString("%1: label \"%2\" (%3x%4) in %5x%6")
+                          .arg(name, text)
+                          .arg(metrics.horizontalAdvance(text))
+                          .arg(metrics.height())
+                          .arg(room)
+                          .arg(label->contentsRect().height());
+        }
+    }
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->text().isEmpty())
+            continue;
+        if (!qobject_cast<QPushButton*>(button))
+            continue;
+        // The caption on one line, or wrapped where the button is tall
+        // enough for it (the Formula Creator's "Show Variables").
+        const QFontMetrics metrics(button->font());
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const QRect room = button->rect().adjusted(margin / 2, 0, -margin / 2, 0);
+        const QRect wrapped =
+            metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap,
+                                 withoutMnemonics(button->text()).trimmed());
+        if (wrapped.width() > room.width() || wrapped.height() > room.height())
+            faults << QString("%1: button \"%2\" needs %3x%4, has %5x%6")
+                          .arg(name, button->text())
+                          .arg(wrapped.width())
+                          .arg(wrapped.height())
+                          .arg(room.width())
+                          .arg(room.height());
+    }
+    return faults;
+}
+
+// Shows the window, waits for it, and checks it.
+QStringList openAndCheck(QWidget& window) {
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {window.windowTitle() + ": not shown"};
+    QTest::qWait(20);
+    return faultsOf(window);
+}
+
+} // namespace
+
+class WindowFitTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void init() {
+        // The labels of the last window must not linger into the next.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+    }
+
+    void mainWindow_withAFormulaAndAFileOpen() {
+        QSettingsStore settings(dir_.filePath("fit.ini").toStdString());
+        // A height stored at a smaller scale factor is far too tall now.
+        settings.WriteSetting("frmFormulas", "Height", "30000");
+        frmFormulas window(settings);
+        window.startUp();
+        window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
+        window.categoryAction(4)->trigger(); // crush energy: the longest rows
+        window.controller().chooseFormula("da1");
+        window.refresh();
+        const QStringList faults = openAndCheck(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void mainWindow_atItsMinimumNothingOverlaps() {
+        QSettingsStore settings(dir_.filePath("fit.ini").toStdString());
+        frmFormulas window(settings);
+        window.startUp();
+        window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
+        window.categoryAction(1)->trigger();
+        window.controller().chooseFormula("ac2");
+        window.refresh();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.resize(400, 250); // the size at which the old window overlapped itself
+        QTest::qWait(20);
+        QVERIFY(window.width() >= window.minimumSizeHint().width());
+        QVERIFY(window.height() >= window.minimumSizeHint().height());
+        const QStringList faults = faultsOf(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // The panel, the comments box and the buttons lie one below the other.
+        const auto bottomOf = [&](QWidget* w) {
+            return w->mapTo(&window, QPoint(0, w->height())).y();
+        };
+        const auto topOf = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).y(); };
+        QVERIFY(bottomOf(window.panel()) <= topOf(window.commentsBox()));
+        QVERIFY(bottomOf(window.commentsBox()) <= topOf(window.calculateButton()));
+    }
+
+    void messageAndInputBoxes() {
+        QSettingsStore settings(dir_.filePath("fit.ini").toStdString());
+        frmFormulas window(settings);
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList faults;
+        auto checkModal = [&faults] {
+            QTimer::singleShot(50, [&faults] {
+                if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    faults << faultsOf(*modal);
+                    modal->reject();
+                } else {
+                    faults << "no dialog";
+                }
+            });
+        };
+        checkModal();
+        window.showMessage("6 : Overflow", "Velquor");
+        checkModal();
+        window.inputBox("Enter the number of surfaces:", "Number of Surfaces", "1");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void splashAndAboutBox() {
+        frmSplash splash;
+        splash.setObjectName("frmSplash");
+        QStringList faults = openAndCheck(splash);
+        frmAbout about;
+        faults << openAndCheck(about);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void helpWindowBesideTheMainWindow() {
+        QSettingsStore settings(dir_.filePath("fit.ini").toStdString());
+        frmFormulas window(settings);
+        window.startUp();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        HelpWindow help(DataDirectory() + "help/", &window);
+        QVERIFY(help.showTopic(0));
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QTest::qWait(20);
+        const QStringList faults = faultsOf(help);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // Beside the main window: never over all of it.
+        QVERIFY(!help.frameGeometry().contains(window.frameGeometry()));
+        QVERIFY(help.frameGeometry().right() > window.frameGeometry().right() ||
+                help.frameGeometry().left() < window.frameGeometry().left());
+    }
+
+    void toolWindows() {
+        QStringList faults;
+        frmConversions conversions;
+        faults << openAndCheck(conversions);
+        frmFriction friction;
+        faults << openAndCheck(friction);
+        frmFormulaCreator creator;
+        faults << openAndCheck(creator);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void viewer() {
+        const std::string path = dir_.filePath("fit.vqx").toStdString();
+        velquor::testing::WriteCalcFile(
+            path, {velquor::testing::MakeRecord(
+                      "Speed from skidmarks",
+                      {{"s", "59.6794", "KPH", "Speed"}, {"d", "20", "m", "Skid distance"}})});
+        QPointer<frmViewer> viewer = new frmViewer(path, "fit.vqx");
+        const QStringList faults = openAndCheck(*viewer);
+        viewer->close();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+};
+
+QTEST_MAIN(WindowFitTest)
+#include "WindowFitTest.moc"
