@@ -67,4 +67,15 @@ Panel WithDescription(Panel panel, int slot, SystemText description) {
     return panel;
 }
 
+std::vector<std::string> ConstantLines(const FormulaNotes& notes, Units units, SpeedMode mode) {
+    std::vector<std::string> lines;
+    for (const ConstantNote& constant : notes.constants) {
+        std::string derivation = constant.derivation.in(units);
+        if (mode == SpeedMode::FtsMs && *constant.derivationFtsMs.in(units) != '\0')
+            derivation = constant.derivationFtsMs.in(units);
+        lines.push_back(std::string(constant.symbol) + " = " + derivation);
+    }
+    return lines;
+}
+
 } // namespace velquor

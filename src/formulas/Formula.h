@@ -86,6 +86,24 @@ struct NamedPicture {
     std::string markup;
 };
 
+// Where one constant of a formula comes from, as a worked report and the
+// help page print it: "K = 15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s".
+struct ConstantNote {
+    const char* symbol = "";
+    SystemText derivation; // per measurement system
+    // The derivation while "Speed (ft/s - m/s)" is checked, where it differs;
+    // empty texts fall back to `derivation`.
+    SystemText derivationFtsMs{""};
+};
+
+// What the formula stands for, so the other side can check it: the textbook
+// relation, the assumptions under which it holds, and its constants.
+struct FormulaNotes {
+    const char* relation = "";    // "v² = 2·a·d, the speed lost to a constant deceleration"
+    const char* assumptions = ""; // "constant deceleration over the whole skid; level road"
+    std::vector<ConstantNote> constants;
+};
+
 struct FormulaDefinition {
     std::string key;
     Panel panel;
@@ -103,6 +121,7 @@ struct FormulaDefinition {
     // The picture a stored calculation carries instead of the list icon (the
     // crush-energy keys store their full profile formula).
     NamedPicture storedPicture;
+    FormulaNotes notes;
 
     FormulaDefinition& listed(int category, int position, int captionId,
                               Offered offered = Offered::InBoth, const char* icon = nullptr) {
@@ -123,6 +142,10 @@ struct FormulaDefinition {
     }
     FormulaDefinition& storing(std::string name, std::string markup) {
         storedPicture = {std::move(name), std::move(markup)};
+        return *this;
+    }
+    FormulaDefinition& explained(FormulaNotes formulaNotes) {
+        notes = std::move(formulaNotes);
         return *this;
     }
 };
@@ -146,6 +169,10 @@ inline FormulaDefinition Formula(std::string key, Panel panel, EquationBlock blo
     formula.picture = std::move(picture);
     return formula;
 }
+
+// The constant lines of a formula's notes in the given system and speed
+// mode, each "symbol = derivation".
+std::vector<std::string> ConstantLines(const FormulaNotes& notes, Units units, SpeedMode mode);
 
 // The formulas of one family and the captions their lists show.
 struct FormulaFamily {
