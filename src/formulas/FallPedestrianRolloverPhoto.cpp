@@ -59,6 +59,10 @@ EquationBlock gradedTakeoffBlock(bool downhill) {
         if (downhill)
             calc.value(3) = -std::fabs(calc.value(3));
     };
+    if (downhill)
+        gradeSign.valueChange = steps::assign(3, "−abs([3])");
+    const char* grade = downhill ? "−(100 × ((K × [1] / [0])² − [2]) / [1])"
+                                 : "100 × ((K × [1] / [0])² − [2]) / [1]";
     // The grade in percent, rounded to four places before a downhill grade is
     // turned back into the positive number the user typed.
     auto writeGrade = [downhill](Calculation& calc) {
@@ -75,13 +79,14 @@ EquationBlock gradedTakeoffBlock(bool downhill) {
          tell(1, When::Empty, "Cannot calculate for 'd'"),
          solve(2, When::Empty, "(K × [1] / [0])² − [1] × ([3] / 100)"),
          custom(3, When::Empty, "100 × ((K × [1] / [0])² − [2]) / [1], rounded; negated downhill",
-                writeGrade)});
+                writeGrade, {steps::write(3, grade)})});
 }
 
 // Rise = m / 100 × Run: the product block of the constant-speed distance with
 // the grade typed in percent and worked with as a fraction.
 EquationBlock gradeBlock() {
-    auto gradeAsFraction = [](Calculation& calc) { calc.value(1) = calc.value(1) / 100; };
+    Preparation gradeAsFraction{[](Calculation& calc) { calc.value(1) = calc.value(1) / 100; },
+                                steps::assign(1, "[1] / 100")};
     // The fraction is written first and then read back from its box and
     // turned into percent, so it passes through the four-decimal rounding as
     // a fraction: Rise 1 over Run 3 is 33.33, not 33.3333.
@@ -94,7 +99,10 @@ EquationBlock gradeBlock() {
     };
     return Block({K(1, 1), gradeAsFraction}, {},
                  {solve(0, When::Empty, "[1] × K × [2]"),
-                  custom(1, When::Empty, std::string(text) + "; re-reads box 1 × 100", writeGrade),
+                  custom(1, When::Empty, std::string(text) + "; re-reads box 1 × 100", writeGrade,
+                         {steps::write(1, std::string(text) + " × 100")},
+                         "the grade is computed unrounded; Calculate writes the fraction first, "
+                         "rounded to 4 decimals, and reads it back"),
                   solve(2, When::Empty, "[0] / ([1] × K)")});
 }
 
@@ -233,7 +241,9 @@ void squareTheSpeed(Calculation& calc) {
 // f = s² / (127 R) in KPH and m, s² / (14.9 R) in MPH and ft: K is 1/127 or
 // 1/14.9, kept to every digit of the double.
 EquationBlock lateralAccelerationBlock() {
-    return Block({K(0.007874015748031496, 0.06711409395973154), squareTheSpeed}, {},
+    return Block({K(0.007874015748031496, 0.06711409395973154),
+                  Preparation(squareTheSpeed, steps::assign(1, "[1]²"))},
+                 {},
                  {solve(0, When::EmptyOrResultBox, "K × [1] / [2]"),
                   solve(1, When::Empty, "√([0] × [2] / K)"),
                   solve(2, When::Empty, "K × [1] / [0]")});
@@ -296,9 +306,12 @@ Panel photogrammetryPanel() {
 
 // Both map coordinates are written every time, X first, over the common
 // denominator den.
+constexpr const char* kMapX = "([4] + [5] × [2] + [6] × [3]) / den";
+constexpr const char* kMapY = "([9] + [10] × [2] + [11] × [3]) / den";
+
 RuleEnd writeMapPoint(Calculation& calc) {
-    static const Expression xm("([4] + [5] × [2] + [6] × [3]) / den");
-    static const Expression ym("([9] + [10] × [2] + [11] × [3]) / den");
+    static const Expression xm(kMapX);
+    static const Expression ym(kMapY);
     calc.write(0, ResultText(calc.evaluate(xm)));
     calc.write(1, ResultText(calc.evaluate(ym)));
     return RuleEnd::EndBlock;
@@ -306,7 +319,8 @@ RuleEnd writeMapPoint(Calculation& calc) {
 
 EquationBlock photogrammetryBlock() {
     return Block({}, {{"den", Expression("[7] × [2] + [8] × [3] + 1")}},
-                 {custom(0, When::Always, "Xm and Ym over den, both every time", writeMapPoint)});
+                 {custom(0, When::Always, "Xm and Ym over den, both every time", writeMapPoint,
+                         {steps::write(0, kMapX), steps::write(1, kMapY)})});
 }
 
 constexpr const char* kPhotogrammetryPicture =

@@ -95,7 +95,10 @@ Rule impactSpeeds() {
                       WithValue scope(calc, "v", TextValue(calc.boxText(1)));
                       calc.write(0, ResultText(v1.evaluate(scope)));
                       return RuleEnd::EndBlock;
-                  });
+                  },
+                  {steps::let("v", v2Source), steps::write(1, "v"), steps::write(0, v1Source)},
+                  "V1 is computed from V2 unrounded; Calculate reads V2 back from its box, "
+                  "rounded to 4 decimals");
 }
 
 EquationBlock impactSpeedsBlock() {
@@ -162,7 +165,10 @@ EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*wri
                              }
                              calc.write(0, writeAs(ArcSinDeg(r)));
                              return RuleEnd::EndBlock;
-                         }),
+                         },
+                         {steps::let("r", ratioSource),
+                          steps::requireUnitRatio("r", "Impossible input values"),
+                          steps::writeArcSinDeg(0, "r")}),
                   tellAlways("You can only calculate for 'P1'")});
 }
 
@@ -290,7 +296,8 @@ Rule stiffnessCoefficients() {
                           calc.setConstantK(calc.constantK() * 100);
                       calc.write(1, ResultText(calc.evaluate(b)));
                       return RuleEnd::EndBlock;
-                  });
+                  },
+                  {steps::write(0, aSource), steps::metricKTimes100(), steps::write(1, bSource)});
 }
 
 // K turns the weight, the speeds and the crush lengths of each system into

@@ -120,7 +120,7 @@ RuleEnd combineSurfaceSpeeds(Calculation& calc) {
 EquationBlock continuousSkidBlock() {
     return Block({}, {},
                  {custom(0, When::EmptyOrResultBox, "√(sum of the squared surface speeds)",
-                         combineSurfaceSpeeds),
+                         combineSurfaceSpeeds, {steps::writeSurfaceSum(0)}),
                   tellAlways("You can only calculate for 'Sc'")});
 }
 

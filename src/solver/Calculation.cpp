@@ -144,7 +144,44 @@ Rule custom(int slot, When when, std::string description,
     return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr};
 }
 
+Rule custom(int slot, When when, std::string description,
+            std::function<RuleEnd(Calculation&)> action, std::vector<RuleStep> steps,
+            std::string stepsNote) {
+    Rule rule = custom(slot, when, std::move(description), std::move(action));
+    rule.steps = std::move(steps);
+    rule.stepsNote = std::move(stepsNote);
+    return rule;
+}
+
 } // namespace rules
+
+namespace steps {
+
+using Kind = RuleStep::Kind;
+
+RuleStep let(std::string name, std::string source) {
+    return {Kind::Let, -1, std::move(name), std::move(source)};
+}
+RuleStep write(int slot, std::string source) {
+    return {Kind::Write, slot, "", std::move(source)};
+}
+RuleStep assign(int slot, std::string source) {
+    return {Kind::AssignSlot, slot, "", std::move(source)};
+}
+RuleStep requireUnitRatio(std::string name, std::string message) {
+    return {Kind::RequireUnitRatio, -1, std::move(name), std::move(message)};
+}
+RuleStep writeArcSinDeg(int slot, std::string name) {
+    return {Kind::WriteArcSinDeg, slot, std::move(name), ""};
+}
+RuleStep metricKTimes100() {
+    return {Kind::MetricKTimes100, -1, "", ""};
+}
+RuleStep writeSurfaceSum(int slot) {
+    return {Kind::WriteSurfaceSum, slot, "", ""};
+}
+
+} // namespace steps
 
 namespace constants {
 

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +35,25 @@ enum class RuleKind {
     Custom, // an action of its own (two results, re-read boxes, sums)
 };
 
+// One step of a custom rule or a value-changing preparation, read as an
+// expression, so that readers other than the solver (the range engine, the
+// worked report) can follow what the code computes in full precision.
+struct RuleStep {
+    enum class Kind {
+        AssignSlot,       // [slot] = source (a preparation that changes a value)
+        Let,              // name = source
+        Write,            // result into slot = source
+        RequireUnitRatio, // |name| ≤ 1, or the point has no answer (source: the message)
+        WriteArcSinDeg,   // result into slot = ArcSinDeg(name)
+        MetricKTimes100,  // K × 100 in the metric system, for the steps after it
+        WriteSurfaceSum,  // result into slot = √(sum of the squared surface speeds)
+    };
+    Kind kind = Kind::Write;
+    int slot = -1;
+    std::string name;
+    std::string source;
+};
+
 struct Rule {
     int slot = -1; // -1 for rules that name no slot
     When when = When::Always;
@@ -40,9 +61,26 @@ struct Rule {
     std::string text; // the expression or message, as written in the formula's definition
     RuleKind kind = RuleKind::Custom;
     std::shared_ptr<const Expression> expression; // what a Solve rule evaluates
+    // A Custom rule's action read as steps; empty for a rule that only shows
+    // a message built at run time.
+    std::vector<RuleStep> steps;
+    // How the full-precision reading of the steps differs from what the boxes
+    // show (a result re-read from its rounded box, say); empty when it does not.
+    std::string stepsNote;
 };
 
-using Preparation = std::function<void(Calculation&)>;
+// Something done before the rules: set K or g, or change a box's value. A
+// change of value also says, as a step, what it does.
+struct Preparation {
+    std::function<void(Calculation&)> run;
+    std::optional<RuleStep> valueChange;
+
+    template <class Action, class = std::enable_if_t<std::is_invocable_v<Action&, Calculation&>>>
+    Preparation(Action action) : run(std::move(action)) {}
+    Preparation(std::function<void(Calculation&)> action, RuleStep change)
+        : run(std::move(action)), valueChange(std::move(change)) {}
+    void operator()(Calculation& calc) const { run(calc); }
+};
 
 // The solving rules of a formula.
 struct EquationBlock {
@@ -66,8 +104,25 @@ Rule stopWith(int slot, When when, std::string message);
 // one expression (two results, a re-read box, a checked intermediate value).
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action);
+// The same, with the action's steps written out as expressions.
+Rule custom(int slot, When when, std::string description,
+            std::function<RuleEnd(Calculation&)> action, std::vector<RuleStep> steps,
+            std::string stepsNote = "");
 
 } // namespace rules
+
+// Steps of a custom rule, in the notation of the rule expressions.
+namespace steps {
+
+RuleStep let(std::string name, std::string source);
+RuleStep write(int slot, std::string source);
+RuleStep assign(int slot, std::string source);
+RuleStep requireUnitRatio(std::string name, std::string message);
+RuleStep writeArcSinDeg(int slot, std::string name);
+RuleStep metricKTimes100();
+RuleStep writeSurfaceSum(int slot);
+
+} // namespace steps
 
 namespace constants {
 

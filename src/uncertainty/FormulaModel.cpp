@@ -6,7 +6,6 @@
 #include "base/NumberText.h"
 #include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
-#include "uncertainty/RuleModels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,30 +78,30 @@ std::string surfaceSumSource(const FormulaState& state) {
     return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
 }
 
-void addCustomSteps(ProgramBuilder& builder, const RuleModel& model, const FormulaState& state,
-                    double K) {
-    for (const ModelStep& step : model.steps) {
+void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
+                    const FormulaState& state, double K) {
+    for (const RuleStep& step : steps) {
         switch (step.kind) {
-        case ModelStep::Kind::AssignSlot:
+        case RuleStep::Kind::AssignSlot:
             builder.assignSlot(step.slot, Expression(step.source));
             break;
-        case ModelStep::Kind::Let:
+        case RuleStep::Kind::Let:
             builder.let(step.name, Expression(step.source));
             break;
-        case ModelStep::Kind::Write:
+        case RuleStep::Kind::Write:
             builder.write(step.slot, Expression(step.source));
             break;
-        case ModelStep::Kind::RequireUnitRatio:
+        case RuleStep::Kind::RequireUnitRatio:
             builder.requireUnitRatio(step.name, step.source);
             break;
-        case ModelStep::Kind::WriteArcSinDeg:
+        case RuleStep::Kind::WriteArcSinDeg:
             builder.writeArcSinDeg(step.slot, step.name);
             break;
-        case ModelStep::Kind::MetricKTimes100:
+        case RuleStep::Kind::MetricKTimes100:
             if (state.units == Units::Metric)
                 builder.constant("K", K * 100);
             break;
-        case ModelStep::Kind::WriteSurfaceSum:
+        case RuleStep::Kind::WriteSurfaceSum:
             builder.write(step.slot, Expression(surfaceSumSource(state)));
             break;
         }
@@ -157,15 +156,18 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
     builder.constant("g", probe.gravity());
     for (const auto& [name, expression] : block->definitions)
         builder.define(name, expression);
-    std::vector<ModelStep> preparations = ValuePreparations(state.key);
-    for (const ModelStep& step : preparations)
+    std::vector<RuleStep> preparations;
+    for (const Preparation& step : block->prepare)
+        if (step.valueChange)
+            preparations.push_back(*step.valueChange);
+    for (const RuleStep& step : preparations)
         builder.assignSlot(step.slot, Expression(step.source));
 
     // A preparation that changes a value the model does not know would make
     // every range wrong: refuse rather than answer.
     {
         ProgramBuilder check;
-        for (const ModelStep& step : preparations)
+        for (const RuleStep& step : preparations)
             check.assignSlot(step.slot, Expression(step.source));
         Program prepared = check.finish();
         std::array<double, kSlots> values = model.values;
@@ -194,19 +196,18 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         model.message = chosen->text;
         return model;
     case RuleKind::Custom: {
-        const RuleModel* custom = FindRuleModel(state.key, chosen->slot);
-        if (!custom && chosen->slot < 0) { // a message built at run time
+        if (chosen->steps.empty() && chosen->slot < 0) { // a message built at run time
             std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
             model.message = shown.empty() ? chosen->text : shown.front();
             return model;
         }
-        if (!custom)
+        if (chosen->steps.empty())
             throw ModelError("the rule of \"" + state.key + "\" for slot " +
                              std::to_string(chosen->slot) +
                              " is not modelled for ranges: " + chosen->text);
-        addCustomSteps(builder, *custom, state, probe.constantK());
-        if (!custom->note.empty())
-            model.notes.push_back(custom->note);
+        addCustomSteps(builder, chosen->steps, state, probe.constantK());
+        if (!chosen->stepsNote.empty())
+            model.notes.push_back(chosen->stepsNote);
         break;
     }
     }
