@@ -267,8 +267,8 @@ std::string lastHash(sqlite::Connection& db) {
 void insertRow(sqlite::Connection& db, const CalculationRow& row) {
     NameVisitor names;
     visitColumns(row, names);
-    std::string sql = "INSERT INTO " + quoted(kCalculationsTable) + " (" + columnNames() +
-                      ") VALUES (?1";
+    std::string sql =
+        "INSERT INTO " + quoted(kCalculationsTable) + " (" + columnNames() + ") VALUES (?1";
     // One parameter for the link, one per visited column, one for the hash.
     for (int i = 2; i <= names.count + 2; ++i)
         sql += ", ?" + std::to_string(i);

@@ -72,8 +72,8 @@ std::string jsonCalculation(const CalculationRow* row) {
                  ",\"result_box\":" + (box.resultBox ? "true" : "false") + "}";
     }
     return "{\"key\":" + JsonString(row->formulaKey) + ",\"caption\":" + JsonString(row->caption) +
-           ",\"category\":" + JsonString(row->category) + ",\"system\":\"" +
-           unitsName(row->units) + "\",\"speed_mode\":\"" + speedModeName(row->speedMode) +
+           ",\"category\":" + JsonString(row->category) + ",\"system\":\"" + unitsName(row->units) +
+           "\",\"speed_mode\":\"" + speedModeName(row->speedMode) +
            "\",\"surfaces\":" + JsonString(row->surfaces) +
            ",\"program_version\":" + JsonString(row->programVersion) +
            ",\"stored_at_utc\":" + JsonString(row->storedAtUtc) +
@@ -92,11 +92,10 @@ std::string csvCalculation(const CalculationRow* row, int slot) {
         return ",,,,,,,,,,";
     const CalculationBox* box = slot >= 0 ? &row->boxes.at(slot) : nullptr;
     const std::optional<double> result = resultOf(*row, slot);
-    return csvField(row->formulaKey) + "," + csvField(row->category) + "," +
-           unitsName(row->units) + "," + speedModeName(row->speedMode) + "," +
-           csvField(row->programVersion) + "," + csvField(row->storedAtUtc) + "," +
-           (box && box->number ? JsonNumber(*box->number) : "") + "," +
-           (result ? JsonNumber(*result) : "") + "," +
+    return csvField(row->formulaKey) + "," + csvField(row->category) + "," + unitsName(row->units) +
+           "," + speedModeName(row->speedMode) + "," + csvField(row->programVersion) + "," +
+           csvField(row->storedAtUtc) + "," + (box && box->number ? JsonNumber(*box->number) : "") +
+           "," + (result ? JsonNumber(*result) : "") + "," +
            csvField(row->uncertainty.value_or("")) + "," + row->hash + "," + row->previousHash;
 }
 
@@ -127,8 +126,8 @@ void csvRecord(std::ostream& out, const CalcRecord& record, long long number,
     for (const ShownSlot& slot : slots)
         out << head << slot.index << "," << csvField(slot.variable) << ","
             << csvField(slot.value.value_or("")) << "," << csvField(slot.meas) << ","
-            << csvField(slot.description.value_or("")) << ","
-            << csvCalculation(row, slot.index) << "\r\n";
+            << csvField(slot.description.value_or("")) << "," << csvCalculation(row, slot.index)
+            << "\r\n";
 }
 
 void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
@@ -146,8 +145,8 @@ void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
     if (row)
         out << "  Calculation: " << row->formulaKey << ", " << unitsName(row->units) << ", "
             << speedModeName(row->speedMode) << ", version " << row->programVersion << ", "
-            << row->storedAtUtc << ", results " << jsonList(row->results) << ", hash "
-            << row->hash << "\n";
+            << row->storedAtUtc << ", results " << jsonList(row->results) << ", hash " << row->hash
+            << "\n";
 }
 
 void printOpening(std::ostream& out, DumpFormat format, const std::string& file) {

@@ -35,12 +35,12 @@ void printHuman(std::ostream& out, const std::string& file,
 
 void printJson(std::ostream& out, const std::string& file,
                const std::vector<RecordVerdict>& verdicts) {
-    out << "{\"file\":" << JsonString(file) << ",\"verified\":"
-        << (AllVerified(verdicts) ? "true" : "false") << ",\"records\":[";
+    out << "{\"file\":" << JsonString(file)
+        << ",\"verified\":" << (AllVerified(verdicts) ? "true" : "false") << ",\"records\":[";
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         const RecordVerdict& v = verdicts[i];
-        out << (i ? "," : "") << "{\"record\":" << v.record << ",\"status\":"
-            << JsonString(StatusId(v.status))
+        out << (i ? "," : "") << "{\"record\":" << v.record
+            << ",\"status\":" << JsonString(StatusId(v.status))
             << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":[";
         for (std::size_t j = 0; j < v.findings.size(); ++j) {
             const VerdictFinding& f = v.findings[j];

@@ -44,17 +44,13 @@ public:
         return row_.boxes.at(slot).text.value_or("");
     }
     bool boxEnabled(int slot) const override { return !row_.boxes.at(slot).resultBox; }
-    std::string symbol(int slot) const override {
-        return row_.boxes.at(slot).symbol.value_or("");
-    }
+    std::string symbol(int slot) const override { return row_.boxes.at(slot).symbol.value_or(""); }
     void writeBox(int slot, const std::string& text) override {
         written_[slot] = text;
         recorder_.written(slot, text);
     }
     void resultComputed(int slot, double value) override { recorder_.told(slot, value); }
-    void showMessage(const std::string& text, const std::string&) override {
-        lastMessage_ = text;
-    }
+    void showMessage(const std::string& text, const std::string&) override { lastMessage_ = text; }
 
     const std::vector<ComputedResult>& results() const { return recorder_.results(); }
     const std::map<int, std::string>& written() const { return written_; }
@@ -94,11 +90,10 @@ void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings)
         const auto found = std::find_if(again.begin(), again.end(),
                                         [&](const ComputedResult& r) { return r.slot == slot; });
         if (found == again.end()) {
-            findings.push_back({VerdictStatus::ResultDiffers, "Result" + std::to_string(slot),
-                                stored,
-                                panel.lastMessage().empty()
-                                    ? "no result"
-                                    : "no result: \"" + panel.lastMessage() + "\""});
+            findings.push_back(
+                {VerdictStatus::ResultDiffers, "Result" + std::to_string(slot), stored,
+                 panel.lastMessage().empty() ? "no result"
+                                             : "no result: \"" + panel.lastMessage() + "\""});
             continue;
         }
         if (i >= row.results.size() || !sameResult(row.results[i], found->value))
@@ -134,8 +129,8 @@ void compareRecord(const CalcRecord& stored, const CalculationRow& row,
                             "picture " + digest.substr(0, kShownDigest),
                             "picture " + row.pictureSha256.substr(0, kShownDigest)});
     const CalcRecord expected = FormulasRecordFor(row, stored.equation);
-    compareField("EquationDescription", stored.equationDescription,
-                 expected.equationDescription, findings);
+    compareField("EquationDescription", stored.equationDescription, expected.equationDescription,
+                 findings);
     compareField("EquationSize", stored.equationSize, expected.equationSize, findings);
     for (std::size_t i = 0; i < stored.storedSlots.size(); ++i) {
         const StoredSlot& s = stored.storedSlots[i];
@@ -184,9 +179,9 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path) {
         verdict.hash = row.hash;
         checkChain(row, previousHash, verdict.findings);
         previousHash = row.hash;
-        const auto record =
-            std::find_if(records.begin(), records.end(),
-                         [&](const CalcRecord& r) { return r.rowId == row.formulasRowId; });
+        const auto record = std::find_if(records.begin(), records.end(), [&](const CalcRecord& r) {
+            return r.rowId == row.formulasRowId;
+        });
         if (record == records.end())
             verdict.findings.push_back(
                 {VerdictStatus::ChainBroken, "Formulas", "(no record)", "the stored record"});

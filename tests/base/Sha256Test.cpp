@@ -32,8 +32,7 @@ TEST(Sha256, HashesEveryByteValue) {
     std::string bytes;
     for (int b = 0; b < 256; ++b)
         bytes += static_cast<char>(b);
-    EXPECT_EQ(Sha256Hex(bytes),
-              "40aff2e9d2d8922e47afd4648e6967497158785fbd1da870e7110266bf944880");
+    EXPECT_EQ(Sha256Hex(bytes), "40aff2e9d2d8922e47afd4648e6967497158785fbd1da870e7110266bf944880");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/CalcFileActions.h"
+#include "app/Version.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
-#include "app/Version.h"
 #include "calcfile/FormulasTable.h"
 #include "catalogue/FormulaLists.h"
 #include "support/SolveHarness.h"
@@ -160,8 +160,7 @@ TEST_F(FileActions, AddingStoresTheCalculationRowBesideTheRecord) {
     EXPECT_EQ(row.category, "Acceleration");
     EXPECT_EQ(row.units, Units::Metric);
     EXPECT_EQ(row.programVersion, VersionNumber());
-    EXPECT_TRUE(std::regex_match(row.storedAtUtc,
-                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+    EXPECT_TRUE(std::regex_match(row.storedAtUtc, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
         << row.storedAtUtc;
     EXPECT_EQ(row.solvedSlots, std::vector<int>{0});
     EXPECT_EQ(row.results, std::vector<double>{9.81 * 0.5});

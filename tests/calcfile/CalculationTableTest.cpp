@@ -1,9 +1,9 @@
 // The table "Calculations": rows written with their record, read back in
 // chain order, and a canonical encoding in which every field counts.
+#include "calcfile/CalculationTable.h"
 #include "base/Sha256.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
-#include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
 #include "support/TempDir.h"
 

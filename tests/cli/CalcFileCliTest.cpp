@@ -83,7 +83,8 @@ TEST_F(Cli, ThreeAdditionsDumpInOrder) {
                             "result,uncertainty_json,hash,previous_hash\r\n",
                             0),
               0u);
-    EXPECT_NE(csv.out.find(",1,f,0.3,,Drag Factor (coefficient of friction),ac1,Acceleration,metric,mph-kph,1.2.0,"),
+    EXPECT_NE(csv.out.find(",1,f,0.3,,Drag Factor (coefficient of "
+                           "friction),ac1,Acceleration,metric,mph-kph,1.2.0,"),
               std::string::npos)
         << csv.out;
     EXPECT_NE(csv.out.find("\r\n3,"), std::string::npos) << csv.out;
@@ -179,7 +180,8 @@ TEST_F(Cli, VerifyNamesEveryKindOfTampering) {
          {"record 1: ok", "record 2: \"Formulas\" row altered",
           "\"Formulas\" row altered: Value0 is \"65\", expected \"1.962\"", "record 3: ok"}},
         {"a record removed from both tables",
-         {"DELETE FROM Formulas WHERE rowid = 2", "DELETE FROM Calculations WHERE FormulasRowId = 2"},
+         {"DELETE FROM Formulas WHERE rowid = 2",
+          "DELETE FROM Calculations WHERE FormulasRowId = 2"},
          1,
          {"record 1: ok", "record 3: chain broken", "2 records, 1 failed"}},
         {"an input changed in the calculation row",

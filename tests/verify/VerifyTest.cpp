@@ -1,12 +1,12 @@
 // Checking stored calculations by running them again: real calculations made
 // through the main window's logic, stored as "Add to File" stores them.
+#include "verify/Verify.h"
 #include "app/CalcFileActions.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "support/SolveHarness.h"
 #include "support/TempDir.h"
-#include "verify/Verify.h"
 
 #include <gtest/gtest.h>
 
