@@ -1,6 +1,7 @@
 // The table "Calculations": rows written with their record, read back in
 // chain order, and a canonical encoding in which every field counts.
 #include "calcfile/CalculationTable.h"
+#include "base/AppError.h"
 #include "base/Sha256.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
