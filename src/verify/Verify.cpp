@@ -37,7 +37,10 @@ class StoredPanel : public CalculationHost {
 public:
     explicit StoredPanel(const CalculationRow& row) : row_(row) {}
 
+    // Rules may read back what they wrote (a second result from the first).
     std::string boxText(int slot) const override {
+        if (const auto written = written_.find(slot); written != written_.end())
+            return written->second;
         if (std::find(row_.solvedSlots.begin(), row_.solvedSlots.end(), slot) !=
             row_.solvedSlots.end())
             return {};
@@ -191,9 +194,21 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path) {
         verdict.status = worst(verdict.findings);
     }
 
+    // Once the chain has begun, every record this program adds has its row:
+    // a later record without one was put there by other means (or by an
+    // earlier version of the program), and an examiner must hear of it.
+    const std::int64_t chainBegins = rows.empty() ? 0 : rows.front().formulasRowId;
     std::vector<RecordVerdict> ordered;
-    for (auto& [number, verdict] : verdicts)
+    for (auto& [number, verdict] : verdicts) {
+        if (!rows.empty() && verdict.status == VerdictStatus::NotVerifiable &&
+            number > chainBegins) {
+            verdict.findings.push_back(
+                {VerdictStatus::ChainBroken, "Calculations", "(no row)",
+                 "a row, as every record after record " + std::to_string(chainBegins) + " has"});
+            verdict.status = VerdictStatus::ChainBroken;
+        }
         ordered.push_back(std::move(verdict));
+    }
     return ordered;
 }
 

@@ -9,11 +9,12 @@ namespace velquor {
 // What checking one stored calculation found, from best to worst.
 enum class VerdictStatus {
     Ok,              // recomputed to the stored result, row and record untouched
-    NotVerifiable,   // the record has no calculation row (stored by an older program)
+    NotVerifiable,   // the record has no calculation row (stored before rows were kept)
     ResultDiffers,   // the current program computes another result from the stored inputs
     FormulasAltered, // a field of the "Formulas" record differs from what was stored
     HashMismatch,    // the calculation row no longer matches its own hash
-    ChainBroken,     // a record was removed, inserted or moved before this one
+    ChainBroken,     // a record was removed, inserted or moved before this one, or
+                     // this record has no row although records before it have
 };
 
 // One thing found wrong: the field (e.g. "Value0", "Result1", "PreviousHash"),

@@ -5,6 +5,7 @@
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
+#include "catalogue/Categories.h"
 #include "support/SolveHarness.h"
 #include "support/TempDir.h"
 
@@ -100,6 +101,60 @@ TEST_F(Verify, OldRecordsAreNotVerifiableAndDoNotFailTheFile) {
     EXPECT_TRUE(verdicts[0].hash.empty());
     EXPECT_EQ(verdicts[1].status, VerdictStatus::Ok);
     EXPECT_TRUE(AllVerified(verdicts));
+}
+
+// After the chain has begun, a record without its row was not added by
+// "Add to File": it is reported, not passed over as an old one.
+TEST_F(Verify, ARecordSlippedInWithoutARowBreaksTheChain) {
+    const CalculationRow row = calculated("ac1", Units::Metric, {{1, "0.5"}});
+    AppendCalculation(path, row, "BM");
+    AppendCalcRecord(path, FormulasRecordFor(row, "BM"));
+    AppendCalculation(path, row, "BM");
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    EXPECT_EQ(verdicts[1].status, VerdictStatus::ChainBroken);
+    ASSERT_EQ(verdicts[1].findings.size(), 1u);
+    EXPECT_EQ(verdicts[1].findings[0].field, "Calculations");
+    EXPECT_EQ(verdicts[2].status, VerdictStatus::Ok);
+    EXPECT_FALSE(AllVerified(verdicts));
+}
+
+// Every formula of the catalogue in both systems and both speed categories,
+// each entry box solved in turn, stored and run again: whatever rule, constant,
+// preparation or prompt answer a calculation used, verify must find the same
+// result. Rules that write a text of their own are among them.
+TEST_F(Verify, EveryFormulaOfTheCatalogueIsFoundAgain) {
+    int stored = 0;
+    for (Units units : {Units::Metric, Units::English}) {
+        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+            Harness lister;
+            lister.controller.selectCategory(category);
+            lister.controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+            for (const FormulaListItem& item : lister.controller.formulaList()) {
+                const int slots = Harness().setUp(item.key, units, category).controller.numVars();
+                for (int empty = 0; empty <= slots; ++empty) {
+                    Harness h;
+                    h.setUp(item.key, units, category, {"3"});
+                    for (int i = 0; i <= slots; ++i)
+                        if (i != empty && h.controller.rows()[i].enabled)
+                            h.controller.changeBoxText(i, std::to_string(2 + 1.5 * i).substr(0, 4));
+                    h.calculate();
+                    if (h.controller.lastResults().empty())
+                        continue; // refused with a message: nothing would be stored
+                    AppendCalculation(path, MakeCalculationRow(h.controller, "t"), "BM");
+                    ++stored;
+                }
+            }
+        }
+    }
+    EXPECT_GT(stored, 300);
+    for (const RecordVerdict& v : VerifyFile(path))
+        for (const VerdictFinding& f : v.findings)
+            ADD_FAILURE() << "record " << v.record << " ("
+                          << ReadCalculationRows(path)[v.record - 1].formulaKey
+                          << "): " << StatusText(f.kind) << " " << f.field << " " << f.stored
+                          << " / " << f.expected;
 }
 
 } // namespace
