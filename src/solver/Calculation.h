@@ -7,8 +7,8 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace velquor {
 
