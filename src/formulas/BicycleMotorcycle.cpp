@@ -126,14 +126,16 @@ FormulaNotes gearSpeedNotes() {
             "pedals and rolls its circumference π·D each turn",
             "the wheel does not slip; D is the rolling diameter of the driven wheel; a steady "
             "cadence",
-            {{"K", {"1667 ≈ 100000 / 60, cm per minute in one km/h",
-                    "1056 = 63360 / 60, in per minute in one mph"}}}};
+            {{"K",
+              {"1667 ≈ 100000 / 60, cm per minute in one km/h",
+               "1056 = 63360 / 60, in per minute in one mph"}}}};
 }
 
 // √g in road speeds, as the vault needs it.
 ConstantNote rootGravityConstant() {
-    return {"K", {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
-                  "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}};
+    return {"K",
+            {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+             "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}};
 }
 
 FormulaNotes vaultNotes() {
@@ -149,8 +151,9 @@ FormulaNotes leanNotes() {
     return {"tan La = v² / (g·R): the lean that balances the sideways acceleration of the curve",
             "a steady speed on a circular path of radius R; La is the lean of the combined "
             "centre of mass of machine and rider, tyre width left out",
-            {{"K", {"127 ≈ 9.81 × 3.6² = 127.1, km/h from m/s",
-                    "14.9 ≈ 32.2 / 1.47² = 14.90, mph from ft/s"}},
+            {{"K",
+              {"127 ≈ 9.81 × 3.6² = 127.1, km/h from m/s",
+               "14.9 ≈ 32.2 / 1.47² = 14.90, mph from ft/s"}},
              {"180", "degrees in π radians: La is shown in degrees"},
              {"3.14159265358979", "π to 15 digits"}}};
 }

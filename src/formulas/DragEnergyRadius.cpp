@@ -186,7 +186,8 @@ FormulaNotes speedChangeOverTimeNotes() {
 FormulaNotes speedChangeOverDistanceNotes() {
     return {"Si² − Se² = 2·f·g·d: the squared speed lost to a constant deceleration f·g over "
             "the distance d",
-            "constant deceleration over the whole distance; level road", {shared::SkidConstant()}};
+            "constant deceleration over the whole distance; level road",
+            {shared::SkidConstant()}};
 }
 
 // The yaw's K is √g in road speeds.
@@ -195,16 +196,18 @@ FormulaNotes yawNotes() {
             "on its curve of radius R",
             "R is the radius of the path of the centre of mass; f the sideways drag factor; e "
             "small, the f·e term of the exact relation (a divisor 1 − f·e) being left out",
-            {{"K", {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
-                    "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
+            {{"K",
+              {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+               "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
              {"100", "percent: e is typed in percent (rise over run)"}}};
 }
 
 FormulaNotes energyFromSpeedNotes(bool weightInPounds) {
     ConstantNote gravity =
         weightInPounds
-            ? ConstantNote{"g", {"9.81 m/s², turns the weight into a mass",
-                                 "32.2 ft/s², turns the weight in lbs into a mass"}}
+            ? ConstantNote{"g",
+                           {"9.81 m/s², turns the weight into a mass",
+                            "32.2 ft/s², turns the weight in lbs into a mass"}}
             : ConstantNote{"g", "1, the energy in joules over the mass in kg needs no g"};
     return {"Ke = ½·M·V²: the kinetic energy of a velocity, solved for V, Ke or M",
             "the energy of the vehicle's travel only (rotation left out)",

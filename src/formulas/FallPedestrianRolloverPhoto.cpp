@@ -99,8 +99,9 @@ EquationBlock gradeBlock() {
 }
 
 ConstantNote fallConstant() {
-    return {"K", {"7.97 ≈ 3.6 × √(9.81 / 2), km/h from m/s",
-                  "2.73 ≈ √(32.2 / 2) / 1.47, mph from ft/s"}};
+    return {
+        "K",
+        {"7.97 ≈ 3.6 × √(9.81 / 2), km/h from m/s", "2.73 ≈ √(32.2 / 2) / 1.47, mph from ft/s"}};
 }
 
 FormulaNotes levelTakeoffNotes() {
@@ -125,15 +126,15 @@ constexpr const char* kDownhillAssumptions =
     "(cos² taken as 1); no air drag; h is the fall of the centre of mass";
 
 FormulaNotes gradedTakeoffNotes(const char* relation, const char* assumptions) {
-    return {relation, assumptions,
+    return {relation,
+            assumptions,
             {fallConstant(), {"100", "percent: m is typed in percent (rise over run)"}}};
 }
 
 FormulaNotes gradeNotes() {
     return {"Rise = m/100·Run: a grade is the rise over the run",
             "m in percent; Rise and Run in the same unit",
-            {{"K", "1, Rise and Run in the same unit"},
-             {"100", "percent: m is typed in percent"}}};
+            {{"K", "1, Rise and Run in the same unit"}, {"100", "percent: m is typed in percent"}}};
 }
 
 std::vector<FormulaDefinition> fall() {
@@ -225,12 +226,14 @@ constexpr const char* kSlopedSearleAssumptions =
     "is a minimum";
 
 ConstantNote throwSpeedConstant() {
-    return {"K", {"3.6, km/h from m/s", "0.681 ≈ 1 / 1.4667 = 0.6818, mph from ft/s (taken as "
-                                        "0.681)"}};
+    return {"K",
+            {"3.6, km/h from m/s", "0.681 ≈ 1 / 1.4667 = 0.6818, mph from ft/s (taken as "
+                                   "0.681)"}};
 }
 
 FormulaNotes throwNotes(const char* relation, const char* assumptions) {
-    return {relation, assumptions,
+    return {relation,
+            assumptions,
             {throwSpeedConstant(), shared::GravityNote(), {"2", "from v² = 2·f·g·d"}}};
 }
 
@@ -324,8 +327,9 @@ FormulaNotes navinNotes() {
             "super-elevated by e",
             "a rigid vehicle (suspension and tyres do not deflect) whose tyres grip; t is half "
             "the track width; a steady curve of radius R",
-            {{"K", {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
-                    "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
+            {{"K",
+              {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+               "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
              {"100", "percent: e is typed in percent (rise over run)"}}};
 }
 
@@ -339,8 +343,9 @@ FormulaNotes simplifiedRolloverNotes() {
 FormulaNotes lateralAccelerationNotes() {
     return {"fLat = v² / (g·R): the lateral acceleration of a curve as a fraction of gravity",
             "a steady speed on a circular path of radius R",
-            {{"K", {"0.007874 = 1 / 127, 127 ≈ 9.81 × 3.6² = 127.1 (km/h from m/s)",
-                    "0.06711 = 1 / 14.9, 14.9 ≈ 32.2 / 1.47² = 14.90 (mph from ft/s)"}}}};
+            {{"K",
+              {"0.007874 = 1 / 127, 127 ≈ 9.81 × 3.6² = 127.1 (km/h from m/s)",
+               "0.06711 = 1 / 14.9, 14.9 ≈ 32.2 / 1.47² = 14.90 (mph from ft/s)"}}}};
 }
 
 FormulaNotes tipOverNotes() {

@@ -227,8 +227,9 @@ FormulaNotes momentumNotes() {
     return {"P = V·W: the momentum as velocity times weight",
             "the weight stands for the mass, as in the momentum relations where g cancels (a "
             "true momentum is V·W / g)",
-            {{"K", {"1, velocity in m/s and weight in kg", "1, velocity in ft/s and weight in "
-                                                           "lbs"}}}};
+            {{"K",
+              {"1, velocity in m/s and weight in kg", "1, velocity in ft/s and weight in "
+                                                      "lbs"}}}};
 }
 
 constexpr const char* kPdof1Relation =
@@ -453,10 +454,11 @@ FormulaNotes stiffnessNotes() {
             "model from a barrier test",
             "the crush grows linearly with the impact speed above bo, the speed that leaves no "
             "lasting crush; C is the average depth over the width L; a fixed rigid barrier",
-            {{"K", {"0.7716 ≈ 10 / 3.6², A in kN/m: (km/h to m/s)², cm to m twice, N to kN; B "
-                    "uses 100 × K = 77.16 (one more length in cm)",
-                    "0.802 ≈ 17.6² / (32.2 × 12): (mph to in/s)² over g in in/s² (weight in lbs "
-                    "to mass), A in lb/in and B in lb/in²"}}}};
+            {{"K",
+              {"0.7716 ≈ 10 / 3.6², A in kN/m: (km/h to m/s)², cm to m twice, N to kN; B "
+               "uses 100 × K = 77.16 (one more length in cm)",
+               "0.802 ≈ 17.6² / (32.2 × 12): (mph to in/s)² over g in in/s² (weight in lbs "
+               "to mass), A in lb/in and B in lb/in²"}}}};
 }
 
 // The unit factors of each crush-energy expression, the key's own system.
@@ -616,7 +618,8 @@ std::vector<FormulaDefinition> centreOfMass() {
                  {"T", "Track Width", kLength, E}},
                 massShareBlock(), R"(d_a = {W_{rt}}/{W_t} * T)")
             .listed(kCenterOfMassCategory, 1, 201)
-            .explained(massShareNotes("da·Wt = Wrt·T: the moments of the wheel weights about the left wheels")),
+            .explained(massShareNotes(
+                "da·Wt = Wrt·T: the moments of the wheel weights about the left wheels")),
         Formula("cm2",
                 {{"db", "Distance from front axle to center of mass", kLength, E},
                  {"Wr", "Weight on rear axle", kWeight, E},
@@ -624,7 +627,8 @@ std::vector<FormulaDefinition> centreOfMass() {
                  {"L", "Wheel base", kLength, E}},
                 massShareBlock(), R"(d_b = {W_r}/{W_t} * L)")
             .listed(kCenterOfMassCategory, 2, 202)
-            .explained(massShareNotes("db·Wt = Wr·L: the moments of the axle weights about the front axle")),
+            .explained(massShareNotes(
+                "db·Wt = Wr·L: the moments of the axle weights about the front axle")),
         Formula(
             "cm3",
             {{"dn", "Distance from ground to center of mass", heightLength, R},

@@ -161,8 +161,9 @@ EquationBlock BarrierSpeedBlock() {
 // --- Notes -------------------------------------------------------------------
 
 ConstantNote GravityNote() {
-    return {"g", {"9.81 m/s², the acceleration of gravity (9.80665 rounded)",
-                  "32.2 ft/s², the acceleration of gravity (32.174 rounded)"}};
+    return {"g",
+            {"9.81 m/s², the acceleration of gravity (9.80665 rounded)",
+             "32.2 ft/s², the acceleration of gravity (32.174 rounded)"}};
 }
 
 FormulaNotes AccelerationFromDragNotes() {
@@ -175,8 +176,9 @@ FormulaNotes AccelerationFromDragNotes() {
 FormulaNotes AccelerationFromSpeedsNotes() {
     return {"a = (Ve − Vi) / t: a constant acceleration changes the velocity by a each second",
             "constant acceleration over the whole time t; a is negative for a deceleration",
-            {{"K", {"1, velocities in m/s and the rate in m/s²",
-                    "1, velocities in ft/s and the rate in ft/s²"}}}};
+            {{"K",
+              {"1, velocities in m/s and the rate in m/s²",
+               "1, velocities in ft/s and the rate in ft/s²"}}}};
 }
 
 FormulaNotes DistanceFromSpeedsNotes() {
@@ -190,16 +192,18 @@ FormulaNotes DistanceFromSpeedsNotes() {
 FormulaNotes ConstantSpeedNotes() {
     return {"d = V·t: a constant velocity V covers V·t in the time t",
             "the velocity stays the same over the whole time",
-            {{"K", {"1, velocity in m/s and distance in m", "1, velocity in ft/s and distance in ft"}}}};
+            {{"K",
+              {"1, velocity in m/s and distance in m", "1, velocity in ft/s and distance in ft"}}}};
 }
 
 // 2 × 9.81 × 3.6² is 254.3: the program's metric 252.8 is its own, kept so that
 // results match; the note says so rather than pretend a derivation.
 ConstantNote SkidConstant() {
-    return {"K", {"252.8, the program's constant for km/h and m (v² = 2·g·f·d gives "
-                  "2 × 9.81 × 3.6² = 254.3: f and d read 0.6 % high, s 0.3 % low)",
-                  "30 ≈ 2 × 32.2 / 1.4667² = 29.94, mph and ft (v² = 2·g·f·d, 1 mph = 1.4667 "
-                  "ft/s)"}};
+    return {"K",
+            {"252.8, the program's constant for km/h and m (v² = 2·g·f·d gives "
+             "2 × 9.81 × 3.6² = 254.3: f and d read 0.6 % high, s 0.3 % low)",
+             "30 ≈ 2 × 32.2 / 1.4667² = 29.94, mph and ft (v² = 2·g·f·d, 1 mph = 1.4667 "
+             "ft/s)"}};
 }
 
 FormulaNotes SkidDistanceNotes() {
@@ -218,13 +222,15 @@ FormulaNotes WheelSkidNotes() {
 
 FormulaNotes SkidEnergyNotes(bool weightInPounds) {
     ConstantNote gravity = weightInPounds
-                               ? ConstantNote{"g", {"1, the weight is a force already: f·W·d is "
-                                                    "the work of the friction force",
-                                                    "1, the weight in lbs is a force already: "
-                                                    "f·W·d is in ft·lbs"}}
-                               : ConstantNote{"g", {"9.81 m/s², turns the mass in kg into a "
-                                                    "weight in newtons: Ke in joules",
-                                                    "32.2 ft/s², turns a mass into a weight"}};
+                               ? ConstantNote{"g",
+                                              {"1, the weight is a force already: f·W·d is "
+                                               "the work of the friction force",
+                                               "1, the weight in lbs is a force already: "
+                                               "f·W·d is in ft·lbs"}}
+                               : ConstantNote{"g",
+                                              {"9.81 m/s², turns the mass in kg into a "
+                                               "weight in newtons: Ke in joules",
+                                               "32.2 ft/s², turns a mass into a weight"}};
     return {"Ke = f·W·d: the work of the friction force f·W (W = M·g for a mass) over the "
             "skid distance d",
             "constant drag factor over the whole distance; level road; all wheels braking; Ke is "
@@ -233,8 +239,9 @@ FormulaNotes SkidEnergyNotes(bool weightInPounds) {
 }
 
 ConstantNote BrakingWheelSkidConstant() {
-    return {"K", {"15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s",
-                  "5.47 ≈ √(2 × 32.2) / 1.4667, mph from ft/s"}};
+    return {
+        "K",
+        {"15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s", "5.47 ≈ √(2 × 32.2) / 1.4667, mph from ft/s"}};
 }
 
 FormulaNotes BarrierSpeedNotes() {
@@ -242,10 +249,12 @@ FormulaNotes BarrierSpeedNotes() {
             "rigid barrier, solved for the equivalent barrier speed v",
             "all the kinetic energy goes into the crush (no rebound, no rotation, no energy "
             "left in the barrier); E from this vehicle's own crush profile",
-            {{"K", {"3.6, km/h from m/s",
-                    "0.6803 = 1 / 1.47, mph from ft/s (1 mph = 1.4667 ft/s, taken as 1.47)"}},
-             {"g", {"1, the energy in joules over the mass in kg needs no g",
-                    "32.2 ft/s², turns the weight in lbs into a mass"}},
+            {{"K",
+              {"3.6, km/h from m/s",
+               "0.6803 = 1 / 1.47, mph from ft/s (1 mph = 1.4667 ft/s, taken as 1.47)"}},
+             {"g",
+              {"1, the energy in joules over the mass in kg needs no g",
+               "32.2 ft/s², turns the weight in lbs into a mass"}},
              {"2", "from E = ½·M·v²"}}};
 }
 

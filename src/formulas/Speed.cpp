@@ -325,7 +325,8 @@ ConstantNote speedUnitNote() {
 }
 
 ConstantNote roundedSpeedUnitNote() {
-    return {"K", {"3.6, km/h from m/s", "0.682 ≈ 1 / 1.4667 = 0.6818, mph from ft/s"},
+    return {"K",
+            {"3.6, km/h from m/s", "0.682 ≈ 1 / 1.4667 = 0.6818, mph from ft/s"},
             {kSpeedsInMs, kSpeedsInFts}};
 }
 
@@ -392,7 +393,8 @@ FormulaNotes yawNotes(const char* assumptions) {
     return {"v² = g·R·(f + e) / (1 − f·e): the side friction f and the super-elevation e "
             "together give the centripetal acceleration v² / R",
             assumptions,
-            {speedUnitNote(), shared::GravityNote(),
+            {speedUnitNote(),
+             shared::GravityNote(),
              {"100", "percent: e is typed in percent (rise over run)"}}};
 }
 
@@ -413,14 +415,16 @@ FormulaNotes energyNotes() {
             "the energy of the vehicle's travel only (rotation left out); M is the whole "
             "vehicle's mass (or weight in lbs)",
             {roundedSpeedUnitNote(),
-             {"g", {"1, the energy in joules over the mass in kg needs no g",
-                    "32.2 ft/s², turns the weight in lbs into a mass"}},
+             {"g",
+              {"1, the energy in joules over the mass in kg needs no g",
+               "32.2 ft/s², turns the weight in lbs into a mass"}},
              {"2", "from Ke = ½·M·v²"}}};
 }
 
 // K of the speed reached at f g's: g in the speed unit per second.
 const ConstantNote kRoadSpeedPerSecond{
-    "K", {"35.32 ≈ 9.81 × 3.6, km/h per second at 1 g", "21.9 ≈ 32.2 / 1.47, mph per second at 1 g"}};
+    "K",
+    {"35.32 ≈ 9.81 × 3.6, km/h per second at 1 g", "21.9 ≈ 32.2 / 1.47, mph per second at 1 g"}};
 const ConstantNote kGravityPerSecond{
     "K", {"9.81 = g, m/s per second at 1 g", "32.2 = g, ft/s per second at 1 g"}};
 
@@ -469,7 +473,8 @@ FormulaNotes initialFromEndSpeedDistanceAndTimeNotes() {
 
 FormulaNotes constantSpeedNotes() {
     return {"s = d / t: a constant speed covers the distance d in the time t",
-            "the speed stays the same over the whole distance", {speedUnitNote()}};
+            "the speed stays the same over the whole distance",
+            {speedUnitNote()}};
 }
 
 std::vector<FormulaDefinition> collisionFormulas() {
@@ -523,7 +528,8 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
         Formula("sp9", yawPanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
             .listed(kRoadSpeeds, 7, 802, kEnglish)
             .explained(yawNotes(kYawAssumptions)),
-        Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = ")).listed(kFeetOrMetres, 6, 802)
+        Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = "))
+            .listed(kFeetOrMetres, 6, 802)
             .explained(yawNotes(kYawAssumptions)),
         Formula("sp13", curvePanel(), yawBlock(), yawPicture("s = 3.6 "))
             .listed(kRoadSpeeds, 8, 813, kMetric)
@@ -531,7 +537,8 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
         Formula("sp14", curvePanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
             .listed(kRoadSpeeds, 8, 813, kEnglish)
             .explained(yawNotes(kCurveAssumptions)),
-        Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = ")).listed(kFeetOrMetres, 7, 813)
+        Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = "))
+            .listed(kFeetOrMetres, 7, 813)
             .explained(yawNotes(kCurveAssumptions)),
 
         Formula("sp7", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),

@@ -91,9 +91,10 @@ FormulaNotes passingNotes() {
             "plus the time of its sideways move",
             "both velocities constant; the sideways move of dy at fLat g's is taken as twice the "
             "time to cover dy from rest (out and back in)",
-            {{"K", {"0.9 ≈ 2 × √(2 / 9.81) = 0.903, twice √(2·dy / (fLat·g)) with dy in m",
-                    "0.4968 = 0.9 × √(9.81 / 32.2), the metric factor with dy in ft "
-                    "(2 × √(2 / 32.2) = 0.498)"}}}};
+            {{"K",
+              {"0.9 ≈ 2 × √(2 / 9.81) = 0.903, twice √(2·dy / (fLat·g)) with dy in m",
+               "0.4968 = 0.9 × √(9.81 / 32.2), the metric factor with dy in ft "
+               "(2 × √(2 / 32.2) = 0.498)"}}}};
 }
 
 // The reaction distance's K in either key, the same in both systems.
@@ -114,8 +115,9 @@ FormulaNotes swerveNotes() {
     return {kSwerveRelation,
             "constant speed and constant lateral acceleration a·g through the swerve, starting "
             "from a straight path",
-            {{"K", {"0.1254 ≈ √(2 / 9.81) / 3.6, s in km/h and L in m",
-                    "0.366 ≈ 1.4667 × √(2 / 32.2), s in mph and L in ft"}}}};
+            {{"K",
+              {"0.1254 ≈ √(2 / 9.81) / 3.6, s in km/h and L in m",
+               "0.366 ≈ 1.4667 × √(2 / 32.2), s in mph and L in ft"}}}};
 }
 
 FormulaNotes laneChangeNotes() {
@@ -123,8 +125,9 @@ FormulaNotes laneChangeNotes() {
             "constant speed and lateral acceleration; the lane change is taken as two swerves "
             "of the full lateral distance L each, longer than two half-swerves of L / 2 (√2 "
             "times a swerve)",
-            {{"K", {"0.2508 = 2 × 0.1254, two swerves with s in km/h and L in m",
-                    "0.732 = 2 × 0.366, two swerves with s in mph and L in ft"}}}};
+            {{"K",
+              {"0.2508 = 2 × 0.1254, two swerves with s in km/h and L in m",
+               "0.732 = 2 × 0.366, two swerves with s in mph and L in ft"}}}};
 }
 
 std::vector<FormulaDefinition> distanceFormulas() {

@@ -136,8 +136,8 @@ TEST(FormulaNotes, ANumberExplainedIsANumberOfTheRules) {
 }
 
 TEST(FormulaNotes, ConstantLinesTakeTheFtsMsTextWhereThereIsOne) {
-    FormulaNotes notes{"r", "a",
-                       {{"K", {"3.6 m", "0.6803 e"}, {"1 m/s", "1 ft/s"}}, {"g", {"9.81", "32.2"}}}};
+    FormulaNotes notes{
+        "r", "a", {{"K", {"3.6 m", "0.6803 e"}, {"1 m/s", "1 ft/s"}}, {"g", {"9.81", "32.2"}}}};
     EXPECT_EQ(ConstantLines(notes, Units::English, SpeedMode::MphKph),
               (std::vector<std::string>{"K = 0.6803 e", "g = 32.2"}));
     EXPECT_EQ(ConstantLines(notes, Units::Metric, SpeedMode::FtsMs),
