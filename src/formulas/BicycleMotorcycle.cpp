@@ -83,7 +83,7 @@ Rule unlessCosineIsZero(int angleSlot, Rule solved) {
 
 // The launch speed of a projectile thrown at angle Ang from height h that
 // lands d further on. K = √g in road speeds: 3.6 × √9.81 = 11.28 KPH,
-// √32.2 / 1.47 = 3.87 MPH.
+// √32.2 / 1.4667 = 3.87 MPH.
 EquationBlock vaultBlock() {
     return Block(
         {K(11.28, 3.87)}, {},

@@ -38,7 +38,7 @@ const SlotDefinition kGrade{"m", "Grade", unit("%"), E};
 
 // A body that falls h takes √(2h / g) to land, so it covered d at
 // d √(g / 2h): K is √(g / 2) in KPH per √m (3.6 × √(9.81 / 2)) or in MPH per
-// √ft (√(32.2 / 2) / 1.467).
+// √ft (√(32.2 / 2) / 1.47).
 constexpr double kFallMetricK = 7.97;
 constexpr double kFallEnglishK = 2.73;
 
