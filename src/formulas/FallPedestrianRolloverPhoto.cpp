@@ -436,8 +436,8 @@ constexpr const char* kMapY = "([9] + [10] × [2] + [11] × [3]) / den";
 RuleEnd writeMapPoint(Calculation& calc) {
     static const Expression xm(kMapX);
     static const Expression ym(kMapY);
-    calc.write(0, ResultText(calc.evaluate(xm)));
-    calc.write(1, ResultText(calc.evaluate(ym)));
+    calc.writeResult(0, calc.evaluate(xm));
+    calc.writeResult(1, calc.evaluate(ym));
     return RuleEnd::EndBlock;
 }
 

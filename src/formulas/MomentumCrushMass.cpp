@@ -91,9 +91,9 @@ Rule impactSpeeds() {
     return custom(0, When::EmptyOrResultBox,
                   std::string("[1] = ") + v2Source + "; v = TextValue(box 1); [0] = " + v1Source,
                   [v1, v2](Calculation& calc) {
-                      calc.write(1, ResultText(calc.evaluate(v2)));
+                      calc.writeResult(1, calc.evaluate(v2));
                       WithValue scope(calc, "v", TextValue(calc.boxText(1)));
-                      calc.write(0, ResultText(v1.evaluate(scope)));
+                      calc.writeResult(0, v1.evaluate(scope));
                       return RuleEnd::EndBlock;
                   },
                   {steps::let("v", v2Source), steps::write(1, "v"), steps::write(0, v1Source)},
@@ -376,10 +376,10 @@ Rule stiffnessCoefficients() {
     return custom(0, When::EmptyOrResultBox,
                   std::string("[0] = ") + aSource + "; metric K × 100; [1] = " + bSource,
                   [a, b](Calculation& calc) {
-                      calc.write(0, ResultText(calc.evaluate(a)));
+                      calc.writeResult(0, calc.evaluate(a));
                       if (calc.metric())
                           calc.setConstantK(calc.constantK() * 100);
-                      calc.write(1, ResultText(calc.evaluate(b)));
+                      calc.writeResult(1, calc.evaluate(b));
                       return RuleEnd::EndBlock;
                   },
                   {steps::write(0, aSource), steps::metricKTimes100(), steps::write(1, bSource)});

@@ -113,7 +113,7 @@ RuleEnd combineSurfaceSpeeds(Calculation& calc) {
     for (int i = 1; i <= n; ++i)
         if (std::optional<double> speed = WholeNumber(calc.boxText(i)))
             sum += *speed * *speed;
-    calc.write(0, ResultText(std::sqrt(sum)));
+    calc.writeResult(0, std::sqrt(sum));
     return RuleEnd::EndBlock;
 }
 
