@@ -211,9 +211,18 @@ private:
         }
     }
 
+    // The box a rule writes, with the unit the box shows whatever the
+    // formula did to its value before.
+    Leaf target(int slot) const {
+        Leaf leaf = values_.slot(slot);
+        if (slot >= 0 && slot < static_cast<int>(state_.slots.size()))
+            leaf.unit = state_.slots[slot].unit;
+        return leaf;
+    }
+
     void workSolve(int slot, const Expression& expression) {
         defineNamesOf(expression);
-        const Leaf target = values_.slot(slot);
+        const Leaf target = this->target(slot);
         const SubstitutionChain chain = WorkExpression(expression.root(), values_);
         add(Line::Equation, target.symbol + " = " + chain.symbolic, slot);
         SubstitutionChain numbers = chain;
@@ -312,7 +321,7 @@ private:
     }
 
     void workArcSine(int slot, const std::string& ratioName) {
-        const Leaf target = values_.slot(slot);
+        const Leaf target = this->target(slot);
         const double ratio = values_.value(ratioName);
         const double angle = ArcSinDeg(ratio);
         add(Line::Equation, target.symbol + " = arcsin(" + ratioName + ") × 180 / π", slot);
@@ -331,7 +340,7 @@ private:
         for (const std::string& message : panel.messages)
             add(Line::Message, message);
         for (int slot : panel.written) {
-            const Leaf leaf = values_.slot(slot);
+            const Leaf leaf = target(slot);
             const std::string shown = panel.boxText(slot);
             const double full = fullValues_.count(slot) ? fullValues_[slot] : TextValue(shown);
             out_.results.push_back(

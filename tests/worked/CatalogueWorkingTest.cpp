@@ -4,6 +4,7 @@
 // result the program shows to four significant figures.
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
+#include "formulas/Catalogue.h"
 #include "uncertainty/FormulaPanel.h"
 #include "uncertainty/InputKinds.h"
 #include "worked/WorkedCalculation.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -206,14 +209,16 @@ std::vector<Case> everyListedFormula() {
     return all;
 }
 
-// A plausible value for every entry box but the one to solve.
-std::map<int, std::string> typedValues(const FormulaState& blank, int empty) {
+// A plausible value for every entry box but the one to solve; values close
+// together (a small step) suit the formulas that need a difference smaller
+// than another value, such as a raised axle within the wheel base.
+std::map<int, std::string> typedValues(const FormulaState& blank, int empty, double step) {
     std::map<int, std::string> typed;
     for (int i = 0; i < static_cast<int>(blank.slots.size()); ++i) {
         if (blank.slots[i].resultBox || i == empty)
             continue;
         std::ostringstream text;
-        text << (uncertainty::IsAngleInput(blank, i) ? 10 + 7 * i : 2 + 1.5 * i);
+        text << (uncertainty::IsAngleInput(blank, i) ? 10 + 7 * i : 2 + step * i);
         typed[i] = text.str();
     }
     return typed;
@@ -239,19 +244,27 @@ bool explainsItself(const WorkedCalculation& worked) {
     });
 }
 
+std::vector<std::pair<Case, double>> withEachStep(const std::vector<Case>& cases) {
+    std::vector<std::pair<Case, double>> all;
+    for (const Case& c : cases)
+        for (double step : {1.5, 0.1})
+            all.emplace_back(c, step);
+    return all;
+}
+
 TEST(CatalogueWorking, EverySubstitutionLineReproducesItsResult) {
     const std::vector<Case> cases = everyListedFormula();
     int checked = 0;
     std::set<std::string> keysChecked;
-    for (const Case& c : cases) {
+    for (const auto& [c, step] : withEachStep(cases)) {
         const FormulaState blank = FormulaPanel(c.key, c.units, c.category).state();
-        FormulaPanel panel(c.key, c.units, c.category, typedValues(blank, c.empty));
+        FormulaPanel panel(c.key, c.units, c.category, typedValues(blank, c.empty, step));
         if (!panel.controller().calculateEnabled())
             continue;
         const FormulaState state = panel.state();
         const WorkedCalculation worked = WorkCalculation(state);
         for (const WorkedResult& result : worked.results) {
-            SCOPED_TRACE(c.name() + " " + result.symbol);
+            SCOPED_TRACE(c.name() + " step " + std::to_string(step) + " " + result.symbol);
             const WorkedLine* line = substitutionFor(worked, result.slot);
             if (!line) {
                 // A rule of its own that is not one expression says how it computed.
@@ -277,13 +290,16 @@ TEST(CatalogueWorking, EverySubstitutionLineReproducesItsResult) {
         }
     }
     EXPECT_GT(cases.size(), 700u);
-    EXPECT_GT(checked, 500);
+    EXPECT_GT(checked, 1000);
+    std::cout << checked << " substitution lines of " << keysChecked.size() << " keys checked\n";
     // Every key of the catalogue that is listed somewhere had a line checked.
     std::set<std::string> listed;
     for (const Case& c : cases)
         listed.insert(c.key);
     for (const std::string& key : listed)
         EXPECT_TRUE(keysChecked.count(key)) << key << " never had a substitution line checked";
+    for (const FormulaDefinition& formula : AllFormulas())
+        EXPECT_TRUE(listed.count(formula.key)) << formula.key << " is in no list";
 }
 
 } // namespace
