@@ -1,9 +1,11 @@
 // The viewer window offscreen: it opens on a file, its panel scrolls over
 // exactly the drawing, Enter prints and Esc saves the image, through the port.
+#include "support/PdfReadBack.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ui/DrawingPanel.h"
 #include "viewer/ui/frmViewer.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -136,6 +138,27 @@ private Q_SLOTS:
         QFile pdf(port.pdfAnswer);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5).startsWith("%PDF"));
+        QVERIFY(port.messages.empty());
+    }
+
+    void printsTheReportChosenBesideTheButtons() {
+        auto window = open("three.vqx", records(3));
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("cboReport"));
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->itemText(0), QStringLiteral("Worked report"));
+        QCOMPARE(choice->itemText(1), QStringLiteral("Classic report"));
+        // Records stored without calculation rows print as they always did.
+        QCOMPARE(choice->currentText(), QStringLiteral("Classic report"));
+        for (int index : {0, 1}) {
+            choice->setCurrentIndex(index);
+            port.pdfAnswer = dir.filePath(QStringLiteral("chosen%1.pdf").arg(index));
+            button(*window, "cmdPrint")->click();
+            const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
+            const bool worked = text.find("Velquor Worked Report") != std::string::npos;
+            QCOMPARE(worked, index == 0);
+            QVERIFY(text.find("Record 3") != std::string::npos);
+        }
         QVERIFY(port.messages.empty());
     }
 

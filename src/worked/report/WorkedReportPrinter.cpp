@@ -231,6 +231,12 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
     return records;
 }
 
+bool HasCalculationRows(const std::string& calcFilePath) {
+    // The file's calculation rows cannot be read here yet: no record has one.
+    (void)calcFilePath;
+    return false;
+}
+
 ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records) {
     ReportCover cover;
     cover.fileName = calcFileName;

@@ -15,6 +15,10 @@ namespace velquor::worked {
 // then every record is printed as stored and reported "not verifiable".
 std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath);
 
+// Whether any record of the file has a calculation row, so that the worked
+// report is the one to offer first.
+bool HasCalculationRows(const std::string& calcFilePath);
+
 // The cover block of these records, printed today by this program.
 ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records);
 
