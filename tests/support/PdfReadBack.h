@@ -31,11 +31,12 @@ inline std::vector<std::string> PdfPageTexts(const QString& pdf) {
 }
 
 // The same text with every run of blanks and line ends made one blank, so
-// that a phrase is found however the layout spaced its words, and the "fi"
-// and "fl" ligatures the fonts draw read back as their two letters.
+// that a phrase is found however the layout spaced its words, and the
+// ligatures the fonts draw ("ﬁ", "ﬃ") read back as their letters.
 inline std::string Flattened(std::string text) {
     for (const auto& [ligature, letters] :
-         {std::pair<std::string, std::string>{"\uFB01", "fi"}, {"\uFB02", "fl"}})
+         {std::pair<std::string, std::string>{"\uFB00", "ff"}, {"\uFB01", "fi"},
+          {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}})
         for (std::size_t at; (at = text.find(ligature)) != std::string::npos;)
             text.replace(at, ligature.size(), letters);
     std::string flat;
