@@ -89,7 +89,8 @@ PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
     const int room = columns.pictureRightLimit - columns.pictureX;
     if (columns.pictureRightLimit <= 0 || room <= 0 || picture.width <= room)
         return picture;
-    picture.height = static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
+    picture.height =
+        static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
     picture.width = room;
     return picture;
 }

@@ -16,12 +16,12 @@ using Kind = Expression::Node::Kind;
 // its place needs is put in parentheses, so every form reads back as the
 // solver's tree.
 enum Binding : int {
-    kSum = 2,     // a + b, a − b, and negative numbers
-    kProduct = 4, // a × b, a / b
-    kPower = 8,   // a ^ b
-    kPrefix = 9,  // √a, and a number with its unit ("22 m")
+    kSum = 2,      // a + b, a − b, and negative numbers
+    kProduct = 4,  // a × b, a / b
+    kPower = 8,    // a ^ b
+    kPrefix = 9,   // √a, and a number with its unit ("22 m")
     kPostfix = 10, // a², a°
-    kAtom = 12,   // numbers, symbols, sin(a)
+    kAtom = 12,    // numbers, symbols, sin(a)
 };
 
 // The expression with some subtrees already worked out to numbers.
@@ -136,21 +136,33 @@ Written write(const Term& term, Show show, bool inDegrees) {
     }
 }
 
+// One node's operation written in the solver's notation over its operands.
+std::string operationSource(const Term& term) {
+    switch (term.kind) {
+    case Kind::Add:
+        return "[0] + [1]";
+    case Kind::Subtract:
+        return "[0] − [1]";
+    case Kind::Multiply:
+        return "[0] × [1]";
+    case Kind::Divide:
+        return "[0] / [1]";
+    case Kind::Power:
+        return "[0] ^ [1]";
+    case Kind::Negate:
+        return "−[0]";
+    case Kind::Square:
+        return "[0]²";
+    default:
+        return term.function + "([0])";
+    }
+}
+
 // The solver's own operation for one node, so a worked value never differs
 // from the one "Calculate" computes by as much as a rounding.
 const Expression& operation(const Term& term) {
     static std::map<std::string, Expression> operations;
-    std::string source;
-    switch (term.kind) {
-    case Kind::Add: source = "[0] + [1]"; break;
-    case Kind::Subtract: source = "[0] − [1]"; break;
-    case Kind::Multiply: source = "[0] × [1]"; break;
-    case Kind::Divide: source = "[0] / [1]"; break;
-    case Kind::Power: source = "[0] ^ [1]"; break;
-    case Kind::Negate: source = "−[0]"; break;
-    case Kind::Square: source = "[0]²"; break;
-    default: source = term.function + "([0])"; break;
-    }
+    const std::string source = operationSource(term);
     return operations.try_emplace(source, source).first->second;
 }
 

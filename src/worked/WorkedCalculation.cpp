@@ -138,8 +138,8 @@ std::string unitSuffix(const std::string& unit) {
 class Worker {
 public:
     Worker(const FormulaState& state, const FormulaDefinition& formula, WorkedCalculation& out)
-        : state_(state), formula_(formula), out_(out), panel_(state),
-          request_(requestFor(state)), probe_(request_, panel_, formula.block),
+        : state_(state), formula_(formula), out_(out), panel_(state), request_(requestFor(state)),
+          probe_(request_, panel_, formula.block),
           values_(state, readSlots(), Gravity(state.units), Gravity(state.units)) {}
 
     void run() {
@@ -283,7 +283,8 @@ private:
             const double ratio = values_.value(step.name);
             note(ratio > 1 || ratio < -1
                      ? step.name + " = " + StepNumber(ratio) + " lies outside −1..1: " + step.source
-                     : step.name + " = " + StepNumber(ratio) + " lies within −1..1, so its angle exists");
+                     : step.name + " = " + StepNumber(ratio) +
+                           " lies within −1..1, so its angle exists");
             return;
         }
         case K::WriteArcSinDeg:
@@ -326,8 +327,8 @@ private:
         const double angle = ArcSinDeg(ratio);
         add(Line::Equation, target.symbol + " = arcsin(" + ratioName + ") × 180 / π", slot);
         add(Line::Substitution,
-            target.symbol + " = arcsin(" + StepNumber(ratio) + ") × 180 / π = " +
-                StepNumber(angle) + unitSuffix(target.unit),
+            target.symbol + " = arcsin(" + StepNumber(ratio) +
+                ") × 180 / π = " + StepNumber(angle) + unitSuffix(target.unit),
             slot);
         fullValues_[slot] = angle;
     }
@@ -357,9 +358,9 @@ private:
         out_.constants = ConstantLines(formula_.notes, state_.units, state_.speedMode);
         for (const char* name : {"K", "g"})
             if (used_.count(name) && !described.count(name))
-                out_.constants.push_back(std::string(name) + " = " +
-                                         InputNumber(name == std::string("K") ? probe_.constantK()
-                                                                              : probe_.gravity()));
+                out_.constants.push_back(
+                    std::string(name) + " = " +
+                    InputNumber(name == std::string("K") ? probe_.constantK() : probe_.gravity()));
     }
 
     const FormulaState& state_;
@@ -379,8 +380,7 @@ WorkedCalculation WorkCalculation(const FormulaState& state) {
     WorkedCalculation worked;
     const FormulaDefinition* formula = FindFormula(state.key);
     if (!formula) {
-        worked.lines.push_back(
-            {Line::Message, "This formula has not yet been completed", -1});
+        worked.lines.push_back({Line::Message, "This formula has not yet been completed", -1});
         return worked;
     }
     Worker(state, *formula, worked).run();
@@ -410,8 +410,8 @@ std::optional<FormulaState> StateOfRow(const CalculationRow& row) {
         return std::nullopt;
     for (int i = 0; i < static_cast<int>(layout->slots.size()) && i < kMaxSlots; ++i) {
         const SlotCaptions& captions = layout->slots[i];
-        const bool solved = std::find(row.solvedSlots.begin(), row.solvedSlots.end(), i) !=
-                            row.solvedSlots.end();
+        const bool solved =
+            std::find(row.solvedSlots.begin(), row.solvedSlots.end(), i) != row.solvedSlots.end();
         std::string text = row.boxes[i].text.value_or("");
         if (solved && !captions.resultBox)
             text.clear(); // the box "Calculate" filled was empty when it was pressed

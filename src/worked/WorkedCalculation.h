@@ -21,7 +21,7 @@ struct WorkedLine {
     };
     Kind kind;
     std::string text; // the whole line: "s = 15.95 × √(22 m × 0.7) = ... = 62.5923 KPH"
-    int slot = -1; // Equation, Substitution: the slot the line solves
+    int slot = -1;    // Equation, Substitution: the slot the line solves
 };
 
 // A box "Calculate" wrote.

@@ -55,7 +55,8 @@ std::string scientific(double magnitude, int figures, bool trim) {
     std::string mantissa = fixedFigures(magnitude / std::pow(10.0, exponent), figures);
     if (trim)
         mantissa = dropTrailingZeros(mantissa);
-    std::string power = exponent < 0 ? kMinus + std::to_string(-exponent) : std::to_string(exponent);
+    std::string power =
+        exponent < 0 ? kMinus + std::to_string(-exponent) : std::to_string(exponent);
     return mantissa + " × 10^" + power;
 }
 

@@ -34,9 +34,11 @@ inline std::vector<std::string> PdfPageTexts(const QString& pdf) {
 // that a phrase is found however the layout spaced its words, and the
 // ligatures the fonts draw ("ﬁ", "ﬃ") read back as their letters.
 inline std::string Flattened(std::string text) {
-    for (const auto& [ligature, letters] :
-         {std::pair<std::string, std::string>{"\uFB00", "ff"}, {"\uFB01", "fi"},
-          {"\uFB02", "fl"}, {"\uFB03", "ffi"}, {"\uFB04", "ffl"}})
+    for (const auto& [ligature, letters] : {std::pair<std::string, std::string>{"\uFB00", "ff"},
+                                            {"\uFB01", "fi"},
+                                            {"\uFB02", "fl"},
+                                            {"\uFB03", "ffi"},
+                                            {"\uFB04", "ffl"}})
         for (std::size_t at; (at = text.find(ligature)) != std::string::npos;)
             text.replace(at, ligature.size(), letters);
     std::string flat;
@@ -52,7 +54,8 @@ inline std::string Flattened(std::string text) {
 // Every word whose box reaches beyond the page's margins of `marginPoints`
 // (72 points an inch) on the left or the right, as "word@xMin-xMax".
 inline std::vector<std::string> WordsOutsideMargins(const QString& pdf, double marginPoints) {
-    const QString html = QString::fromStdString(PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const QString html =
+        QString::fromStdString(PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
     const QRegularExpression word(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\" "
@@ -79,7 +82,8 @@ inline std::vector<std::string> WordsOutsideMargins(const QString& pdf, double m
 // The number of words pdftotext found at all, so a check of their places
 // cannot pass on an empty document.
 inline int PdfWordCount(const QString& pdf) {
-    const QString html = QString::fromStdString(PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+    const QString html =
+        QString::fromStdString(PdfToText({QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
     return static_cast<int>(html.count(QStringLiteral("<word ")));
 }
 

@@ -1,7 +1,7 @@
 // `velquor-cli report` and `velquor-cli image` on real calculation files: the
 // PDF read back with pdftotext, the bitmap opened with QImage.
-#include "viewer/FileDrawing.h"
 #include "support/PdfReadBack.h"
+#include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -163,10 +163,10 @@ TEST_F(CliOutput, ReportMovesARecordThatWouldRunOffThePageToTheNext) {
 TEST_F(CliOutput, BothReportsKeepLongDescriptionsInsideTheMargins) {
     // Calculations stored by the program itself, with its own long descriptions.
     const QString file = path("long.vqx");
-    const QStringList pedestrian{"solve", "pd1", "--units", "metric", "--set", "1=0.6",
-                                 "--set", "2=15", "--add-to", file};
-    const QStringList surfaces{"solve", "sp6", "--units", "metric", "--surfaces", "2",
-                               "--set", "1=30", "--set", "2=40", "--add-to", file};
+    const QStringList pedestrian{"solve", "pd1",   "--units", "metric",   "--set",
+                                 "1=0.6", "--set", "2=15",    "--add-to", file};
+    const QStringList surfaces{"solve", "sp6",  "--units", "metric", "--surfaces", "2",
+                               "--set", "1=30", "--set",   "2=40",   "--add-to",   file};
     for (const QStringList& solve : {pedestrian, surfaces, pedestrian}) {
         const ProgramRun stored = cli(solve);
         ASSERT_EQ(stored.exitCode, 0) << stored.err;

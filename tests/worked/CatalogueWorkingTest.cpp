@@ -134,8 +134,8 @@ private:
     double number() {
         skipBlanks();
         const std::size_t start = at_;
-        while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) ||
-                                      text_[at_] == '.'))
+        while (at_ < text_.size() &&
+               (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '.'))
             ++at_;
         if (start == at_)
             fail("number expected");
@@ -239,9 +239,8 @@ const WorkedLine* substitutionFor(const WorkedCalculation& worked, int slot) {
 }
 
 bool explainsItself(const WorkedCalculation& worked) {
-    return std::any_of(worked.lines.begin(), worked.lines.end(), [](const WorkedLine& line) {
-        return line.kind == WorkedLine::Kind::Note;
-    });
+    return std::any_of(worked.lines.begin(), worked.lines.end(),
+                       [](const WorkedLine& line) { return line.kind == WorkedLine::Kind::Note; });
 }
 
 std::vector<std::pair<Case, double>> withEachStep(const std::vector<Case>& cases) {

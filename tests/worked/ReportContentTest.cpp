@@ -1,8 +1,8 @@
 // What the worked report prints for a record: the working where the record
 // has a calculation row, the stored slots where it has none.
+#include "worked/report/ReportContent.h"
 #include "catalogue/Categories.h"
 #include "viewer/ViewerFixtures.h"
-#include "worked/report/ReportContent.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +59,12 @@ TEST(WorkedReportContent, ARecordWithACalculationRowShowsItsWorking) {
     EXPECT_TRUE(paragraphs[0].bold && paragraphs[0].underline && paragraphs[0].keepWithNext);
     EXPECT_EQ(paragraphs[1].kind, Paragraph::Kind::Picture);
     const auto lines = texts(paragraphs);
-    expectInOrder(lines,
-                  {"Formula sp1 (metric, road speeds), stored 2026-12-15T20:41:07Z by Velquor 1.2.0",
-                   "Constants", "Working", "s = K × √(d × f)",
-                   "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH",
-                   "Result", "s = 62.5923 KPH   (62.6 KPH to three significant figures)",
-                   "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
+    expectInOrder(
+        lines, {"Formula sp1 (metric, road speeds), stored 2026-12-15T20:41:07Z by Velquor 1.2.0",
+                "Constants", "Working", "s = K × √(d × f)",
+                "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH",
+                "Result", "s = 62.5923 KPH   (62.6 KPH to three significant figures)",
+                "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
 }
 
 TEST(WorkedReportContent, UncertaintyLinesAndHistogramFollowTheResult) {

@@ -1,7 +1,7 @@
 // Where the worked report's paragraphs land: inside the printable width,
 // with a header and a "Page x of y" footer on every page.
-#include "viewer/ViewerFixtures.h"
 #include "worked/report/ReportPages.h"
+#include "viewer/ViewerFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ Paragraph line(std::string text, bool keepWithNext = false) {
 
 std::vector<ReportPage> layOut(const std::vector<Paragraph>& paragraphs,
                                std::pair<int, int> picture = {0, 0}) {
-    return LayOutPages(paragraphs, FixedMetrics(), kSmallPage,
-                       [picture](int) { return picture; }, kFrame);
+    return LayOutPages(
+        paragraphs, FixedMetrics(), kSmallPage, [picture](int) { return picture; }, kFrame);
 }
 
 std::vector<std::string> textsOf(const ReportPage& page) {

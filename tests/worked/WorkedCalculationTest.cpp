@@ -1,8 +1,8 @@
 // The working of typical calculations, line by line, as a reader checks it.
+#include "worked/WorkedCalculation.h"
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "uncertainty/FormulaPanel.h"
-#include "worked/WorkedCalculation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ namespace {
 using uncertainty::testing::FormulaPanel;
 using Line = WorkedLine::Kind;
 
-WorkedCalculation work(const std::string& key, Units units,
-                       const std::map<int, std::string>& typed, int category = 0) {
+WorkedCalculation work(const std::string& key, Units units, const std::map<int, std::string>& typed,
+                       int category = 0) {
     FormulaPanel panel(key, units, category ? category : HomeCategoryOfKey(key), typed);
     return WorkCalculation(panel.state());
 }
@@ -65,8 +65,7 @@ TEST(WorkedSkid, ARearrangedRuleIsWrittenAsSolvedForItsBox) {
 }
 
 TEST(WorkedYaw, WorksOutTheNamedPartBeforeTheRuleThatUsesIt) {
-    const WorkedCalculation worked =
-        work("sp2", Units::Metric, {{1, "30"}, {2, "0.7"}, {3, "2"}});
+    const WorkedCalculation worked = work("sp2", Units::Metric, {{1, "30"}, {2, "0.7"}, {3, "2"}});
     const auto definitions = linesOf(worked, Line::Definition);
     ASSERT_EQ(definitions.size(), 1u);
     EXPECT_TRUE(startsWith(definitions[0], "q = (f + e / 100) / (1 − f × e / 100) = "
@@ -83,24 +82,26 @@ TEST(WorkedGrade, ShowsTheValueTheFormulaWorksWithAndWhyTheBoxDiffers) {
     const WorkedCalculation worked = work("fa4", Units::Metric, {{0, "1"}, {2, "3"}});
     const auto substitution = linesOf(worked, Line::Substitution);
     ASSERT_EQ(substitution.size(), 1u);
-    EXPECT_EQ(substitution[0], "m = 1 m / (1 × 3 m) × 100 = 1 m / 3 × 100 = 0.333333 × 100 = 33.3333 %");
+    EXPECT_EQ(substitution[0],
+              "m = 1 m / (1 × 3 m) × 100 = 1 m / 3 × 100 = 0.333333 × 100 = 33.3333 %");
     // The program rounds the fraction to four places before it turns it into percent.
     EXPECT_EQ(worked.results.at(0).shown, "33.33");
     EXPECT_FALSE(linesOf(worked, Line::Note).empty());
 
     const WorkedCalculation rise = work("fa4", Units::Metric, {{1, "5"}, {2, "40"}});
     EXPECT_EQ(linesOf(rise, Line::Prepared),
-              std::vector<std::string>{"m = m / 100 = 5 % / 100 = 0.05 (m as the formula works with it)"});
+              std::vector<std::string>{
+                  "m = m / 100 = 5 % / 100 = 0.05 (m as the formula works with it)"});
     EXPECT_EQ(linesOf(rise, Line::Substitution),
               std::vector<std::string>{"Rise = 0.05 × 1 × 40 m = 0.05 × 40 m = 2 m"});
 }
 
 TEST(WorkedPrincipalDirection, ChecksTheRatioAndTakesItsArcSine) {
-    const WorkedCalculation worked =
-        work("mo10", Units::Metric, {{1, "20"}, {2, "40"}, {3, "30"}});
+    const WorkedCalculation worked = work("mo10", Units::Metric, {{1, "20"}, {2, "40"}, {3, "30"}});
     const auto definitions = linesOf(worked, Line::Definition);
     ASSERT_EQ(definitions.size(), 1u);
-    EXPECT_TRUE(startsWith(definitions[0], "r = V3 × sin(D1°) / /\\V1 = 20 KPH × sin(30°) / 40 KPH"))
+    EXPECT_TRUE(
+        startsWith(definitions[0], "r = V3 × sin(D1°) / /\\V1 = 20 KPH × sin(30°) / 40 KPH"))
         << definitions[0];
     EXPECT_EQ(linesOf(worked, Line::Substitution),
               std::vector<std::string>{"PDOF1 = arcsin(0.25) × 180 / π = 14.4775 degrees"});
@@ -116,10 +117,16 @@ struct MessageCase {
 };
 
 const MessageCase kMessages[] = {
-    {"DivisionByZero", "sp1", {{0, "60"}, {2, "0"}}, "Cannot divide a number by 0",
+    {"DivisionByZero",
+     "sp1",
+     {{0, "60"}, {2, "0"}},
+     "Cannot divide a number by 0",
      "no answer (11 Division by zero)"},
-    {"ARuleThatOnlyTells", "sp2", {{0, "50"}, {1, "30"}, {3, "2"}},
-     "Cannot calculate for 'f' or 'e'", ""},
+    {"ARuleThatOnlyTells",
+     "sp2",
+     {{0, "50"}, {1, "30"}, {3, "2"}},
+     "Cannot calculate for 'f' or 'e'",
+     ""},
 };
 
 class WorkedMessages : public ::testing::TestWithParam<MessageCase> {};
@@ -135,7 +142,9 @@ TEST_P(WorkedMessages, AreShownInsteadOfAResult) {
     } else {
         ASSERT_EQ(substitution.size(), 1u);
         const std::string end = c.workedLineEnd;
-        EXPECT_EQ(substitution[0].substr(substitution[0].size() - std::min(end.size(), substitution[0].size())), end)
+        EXPECT_EQ(substitution[0].substr(substitution[0].size() -
+                                         std::min(end.size(), substitution[0].size())),
+                  end)
             << substitution[0];
     }
 }
@@ -178,8 +187,9 @@ TEST(WorkedRow, AContinuousSkidHasAsManySurfacesAsStoredBoxes) {
     ASSERT_TRUE(state);
     EXPECT_EQ(state->surfaces, "2");
     const WorkedCalculation worked = WorkCalculation(*state);
-    EXPECT_EQ(linesOf(worked, Line::Substitution),
-              std::vector<std::string>{"Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH"});
+    EXPECT_EQ(
+        linesOf(worked, Line::Substitution),
+        std::vector<std::string>{"Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH"});
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // a reader of the printout sees it.
 #include "catalogue/Categories.h"
 #include "support/PdfReadBack.h"
+#include "uncertainty/Analysis.h"
+#include "uncertainty/Render.h"
 #include "viewer/ViewerFixtures.h"
+#include "worked/report/UncertaintyText.h"
 #include "worked/report/WorkedReportPrinter.h"
 
 #include <QGuiApplication>
@@ -41,6 +44,37 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
     return {std::move(stored), row, "ok", {}};
 }
 
+// What the uncertainty engine stores for sp1 with d between 20 and 24 m.
+std::string skidUncertaintyJson() {
+    using namespace uncertainty;
+    const FormulaState panel{
+        "sp1",
+        Units::Metric,
+        SpeedMode::MphKph,
+        "",
+        {{"s", "KPH", "", false}, {"d", "m", "22", false}, {"f", "", "0.7", false}}};
+    const UncertaintyRequest request{panel,
+                                     {{1, ParseDistribution("20..24", std::nullopt)}},
+                                     MonteCarloSettings{2000, 1, std::nullopt}};
+    return RenderJsonObject(Analyse(request));
+}
+
+TEST(WorkedReportUncertainty, StoredFiguresBecomeLinesAndAHistogram) {
+    const UncertaintySummary summary = SummariseUncertainty(skidUncertaintyJson());
+    ASSERT_GE(summary.lines.size(), 3u);
+    EXPECT_EQ(summary.lines[0], "Inputs varied: d = 20..24");
+    // s = 15.95 √(d × 0.7) over d from 20 to 24 m.
+    EXPECT_EQ(summary.lines[1], "Range of s: 59.6794 to 65.3755 KPH (proven bounds)");
+    EXPECT_EQ(summary.lines[2].rfind("Monte Carlo of s: 2000 samples (seed 1), mean ", 0), 0u)
+        << summary.lines[2];
+    long long samples = 0;
+    for (long long count : summary.histogram)
+        samples += count;
+    EXPECT_EQ(samples, 2000);
+    EXPECT_TRUE(SummariseUncertainty("").lines.empty());
+    EXPECT_TRUE(SummariseUncertainty("{not json").histogram.empty());
+}
+
 std::vector<ReportRecord> threeCalculations() {
     return {
         calculation("sp1",
@@ -50,18 +84,21 @@ std::vector<ReportRecord> threeCalculations() {
                                 {"f", "0.7", " ", "Drag Factor (coefficient of friction)"}},
                                "Northbound skid, dry asphalt"),
                     {{0, "62.5923"}, {1, "22"}, {2, "0.7"}}, 0, std::string(64, 'a')),
-        calculation("pd1",
-                    MakeRecord("Pedestrian throw, minimum speed (Searle)",
-                               {{"s", "41.0206", "KPH", "Speed"},
-                                {"f", "0.6", " ", "Friction coefficient between pedestrian and ground"},
-                                {"d", "15", "m", "Distance"}}),
-                    {{0, "41.0206"}, {1, "0.6"}, {2, "15"}}, 0, std::string(64, 'b')),
-        calculation("sp6",
-                    MakeRecord("Continuous skid over several surfaces",
-                               {{"Sc", "50", "KPH", "Combined speed"},
-                                {"S1", "30", "KPH", "Speed on surface #1 (equation - Speed From Skidmarks)"},
-                                {"S2", "40", "KPH", "Speed on surface #2 (equation - Speed From Skidmarks)"}}),
-                    {{0, "50"}, {1, "30"}, {2, "40"}}, 0, std::string(64, 'c')),
+        calculation(
+            "pd1",
+            MakeRecord("Pedestrian throw, minimum speed (Searle)",
+                       {{"s", "41.0206", "KPH", "Speed"},
+                        {"f", "0.6", " ", "Friction coefficient between pedestrian and ground"},
+                        {"d", "15", "m", "Distance"}}),
+            {{0, "41.0206"}, {1, "0.6"}, {2, "15"}}, 0, std::string(64, 'b')),
+        calculation(
+            "sp6",
+            MakeRecord(
+                "Continuous skid over several surfaces",
+                {{"Sc", "50", "KPH", "Combined speed"},
+                 {"S1", "30", "KPH", "Speed on surface #1 (equation - Speed From Skidmarks)"},
+                 {"S2", "40", "KPH", "Speed on surface #2 (equation - Speed From Skidmarks)"}}),
+            {{0, "50"}, {1, "30"}, {2, "40"}}, 0, std::string(64, 'c')),
     };
 }
 
@@ -71,8 +108,10 @@ protected:
         ensureApplication();
         ASSERT_TRUE(dir.isValid());
         pdf = dir.filePath(QStringLiteral("three.pdf"));
-        const auto records = threeCalculations();
-        ASSERT_FALSE(WriteWorkedReportPdf(records, CoverFor("three.vqx", records), pdf.toStdString()));
+        auto records = threeCalculations();
+        records[0].uncertainty = SummariseUncertainty(skidUncertaintyJson());
+        ASSERT_FALSE(
+            WriteWorkedReportPdf(records, CoverFor("three.vqx", records), pdf.toStdString()));
     }
     QTemporaryDir dir;
     QString pdf;
@@ -89,6 +128,7 @@ TEST_F(WorkedReportPdf, ShowsCoverSubstitutionLinesResultsAndHashes) {
          {"Velquor Worked Report", "File: three.vqx", "Calculations: 3", "Verification: 3 ok",
           "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH",
           "s = 62.5923 KPH (62.6 KPH to three significant figures)",
+          "Range of s: 59.6794 to 65.3755 KPH (proven bounds)", "Monte Carlo of s: 2000 samples",
           "s = 3.6 × √(2 × 0.6 × 9.81 × 15 m / (1 + 0.6²))",
           "Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH",
           "Record hash: aaaaaaaaaaaa (ok)", "Record hash: bbbbbbbbbbbb (ok)",

@@ -16,8 +16,8 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const std::string name = std::filesystem::path(file).filename().string();
     // --worked: every calculation with its constants, substitution and result.
     const bool worked = args.flag("--worked");
-    const auto failure = worked ? worked::WriteWorkedReportPdf(file, name, pdf)
-                                : WriteReportPdf(file, name, pdf);
+    const auto failure =
+        worked ? worked::WriteWorkedReportPdf(file, name, pdf) : WriteReportPdf(file, name, pdf);
     if (failure)
         throw Failure(*failure);
     out << (worked ? "Worked report of " : "Report of ") << name << " written to " << pdf << "\n";

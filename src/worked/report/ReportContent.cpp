@@ -10,8 +10,8 @@ namespace {
 
 using Kind = Paragraph::Kind;
 
-constexpr int kBodyIndent = 3;  // the lines under a heading
-constexpr int kHanging = 4;     // a long working line's continuation
+constexpr int kBodyIndent = 3; // the lines under a heading
+constexpr int kHanging = 4;    // a long working line's continuation
 
 Paragraph text(std::string content, int indent = 0, int hanging = kHanging) {
     Paragraph p;
@@ -61,8 +61,9 @@ void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
 std::vector<std::string> workingLines(const WorkedCalculation& worked) {
     std::vector<std::string> lines;
     for (const WorkedLine& line : worked.lines)
-        lines.push_back(line.kind == WorkedLine::Kind::Message ? "Velquor shows: \"" + line.text + "\""
-                                                                : line.text);
+        lines.push_back(line.kind == WorkedLine::Kind::Message
+                            ? "Velquor shows: \"" + line.text + "\""
+                            : line.text);
     return lines;
 }
 
@@ -127,8 +128,7 @@ std::string ShortHash(const std::string& hash) {
 std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
     Paragraph title = text(kWorkedReportTitle);
     title.bold = true;
-    std::vector<Paragraph> out{title,
-                               text("File: " + cover.fileName),
+    std::vector<Paragraph> out{title, text("File: " + cover.fileName),
                                text("Printed: " + cover.datePrinted),
                                text("Program: Velquor " + cover.programVersion),
                                text("Calculations: " + std::to_string(cover.calculations))};
@@ -166,10 +166,10 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
         out.push_back(text("Record hash: " + ShortHash(record.calculation->hash) + " (" +
                            record.verification + ")"));
     else
-        out.push_back(text("Record hash: none; stored without a calculation row (" +
-                           (record.verification.empty() ? std::string("not verifiable")
-                                                        : record.verification) +
-                           ")"));
+        out.push_back(text(
+            "Record hash: none; stored without a calculation row (" +
+            (record.verification.empty() ? std::string("not verifiable") : record.verification) +
+            ")"));
     out.push_back(gap());
     Paragraph rule;
     rule.kind = Kind::Rule;

@@ -20,9 +20,8 @@ struct Block {
 class Layouter {
 public:
     Layouter(const TextMetrics& metrics, PageArea area, const PictureSizer& pictureSize)
-        : metrics_(metrics), area_(area), pictureSize_(pictureSize),
-          line_(metrics.lineHeight()), bodyTop_(2 * line_),
-          bodyBottom_(area.height - 2 * line_) {}
+        : metrics_(metrics), area_(area), pictureSize_(pictureSize), line_(metrics.lineHeight()),
+          bodyTop_(2 * line_), bodyBottom_(area.height - 2 * line_) {}
 
     int bodyTop() const { return bodyTop_; }
     int bodyBottom() const { return bodyBottom_; }
@@ -76,8 +75,8 @@ private:
             return;
         const int maxWidth = area_.width - x;
         const int maxHeight = (bodyBottom_ - bodyTop_) / 2;
-        const double scale = std::min({1.0, static_cast<double>(maxWidth) / width,
-                                       static_cast<double>(maxHeight) / height});
+        const double scale = std::min(
+            {1.0, static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height});
         width = static_cast<int>(width * scale);
         height = static_cast<int>(height * scale);
         b.items.push_back({Kind::Picture, x, 0, width, height, "", false, false, p.record});
@@ -107,10 +106,8 @@ void frame(std::vector<ReportPage>& pages, const TextMetrics& metrics, PageArea 
     for (int i = 0; i < total; ++i) {
         auto& items = pages[static_cast<std::size_t>(i)].items;
         items.push_back({Kind::Text, 0, 0, metrics.textWidth(name, false), line, name});
-        items.push_back(
-            {Kind::Text, area.width - dateWidth, 0, dateWidth, line, frame.date});
-        const std::string number =
-            "Page " + std::to_string(i + 1) + " of " + std::to_string(total);
+        items.push_back({Kind::Text, area.width - dateWidth, 0, dateWidth, line, frame.date});
+        const std::string number = "Page " + std::to_string(i + 1) + " of " + std::to_string(total);
         const int width = metrics.textWidth(number, false);
         items.push_back(
             {Kind::Text, (area.width - width) / 2, area.height - line, width, line, number});

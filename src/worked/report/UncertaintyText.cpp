@@ -51,16 +51,15 @@ void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std:
                     std::vector<std::string>& lines) {
     if (mc.isEmpty())
         return;
-    std::string line = "Monte Carlo of " + symbol + ": " +
-                       std::to_string(mc["samples"].toVariant().toLongLong()) + " samples (seed " +
-                       std::to_string(mc["seed"].toVariant().toLongLong()) + "), mean " +
-                       number(mc["mean"]) + ", standard deviation " +
-                       withUnit(number(mc["sd"]), unit);
+    std::string line =
+        "Monte Carlo of " + symbol + ": " + std::to_string(mc["samples"].toVariant().toLongLong()) +
+        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + "), mean " +
+        number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
     std::string percentiles;
     for (const QJsonValue& p : mc["percentiles"].toArray()) {
         const QJsonObject percentile = p.toObject();
-        percentiles += (percentiles.empty() ? "" : ", ") + number(percentile["percent"]) + "%: " +
-                       number(percentile["value"]);
+        percentiles += (percentiles.empty() ? "" : ", ") + number(percentile["percent"]) +
+                       "%: " + number(percentile["value"]);
     }
     if (!percentiles.empty())
         line += "; percentiles " + percentiles;
@@ -71,9 +70,9 @@ void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& 
     for (const QJsonValue& row : sensitivity["inputs"].toArray()) {
         const QJsonObject input = row.toObject();
         lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " + number(input["low"]) +
-                        " gives " + number(input["result_at_low"]) + ", " +
-                        number(input["high"]) + " gives " + number(input["result_at_high"]) +
-                        "; share " + StepNumber(100 * input["share"].toDouble()) + "%");
+                        " gives " + number(input["result_at_low"]) + ", " + number(input["high"]) +
+                        " gives " + number(input["result_at_high"]) + "; share " +
+                        StepNumber(100 * input["share"].toDouble()) + "%");
     }
 }
 
@@ -102,8 +101,7 @@ UncertaintySummary SummariseUncertainty(const std::string& json) {
         summary.lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
     for (const QJsonValue& note : root["uncertainty_notes"].toArray())
         summary.lines.push_back("Note: " + str(note));
-    const QJsonObject histogram =
-        root["monte_carlo"].toObject()["histogram"].toObject();
+    const QJsonObject histogram = root["monte_carlo"].toObject()["histogram"].toObject();
     for (const QJsonValue& count : histogram["counts"].toArray())
         summary.histogram.push_back(count.toVariant().toLongLong());
     return summary;

@@ -119,7 +119,8 @@ void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& targ
 void paintHistogram(QPainter& painter, const std::vector<long long>& counts, const QRectF& area) {
     if (counts.empty())
         return;
-    const long long highest = std::max<long long>(1, *std::max_element(counts.begin(), counts.end()));
+    const long long highest =
+        std::max<long long>(1, *std::max_element(counts.begin(), counts.end()));
     const double barWidth = area.width() / static_cast<double>(counts.size());
     painter.save();
     painter.setPen(QPen(Qt::black, 0));
@@ -208,8 +209,8 @@ void printPages(QPainter& painter, QPagedPaintDevice& device,
         const RecordPicture& p = pictures[static_cast<std::size_t>(record)];
         return std::make_pair(static_cast<int>(p.naturalWidth), static_cast<int>(p.naturalHeight));
     };
-    const std::vector<ReportPage> pages = LayOutPages(
-        paragraphs, metrics, printableArea(device), sizer, {cover.fileName, cover.datePrinted});
+    const std::vector<ReportPage> pages = LayOutPages(paragraphs, metrics, printableArea(device),
+                                                      sizer, {cover.fileName, cover.datePrinted});
     const PagePainter pagePainter(painter, metrics, records, pictures);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
@@ -247,7 +248,8 @@ ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRe
     for (const ReportRecord& record : records)
         ++statuses[record.verification.empty() ? "not verifiable" : record.verification];
     for (const auto& entry : statuses)
-        cover.verificationSummary += (cover.verificationSummary.empty() ? "" : ", ") + countOf(entry);
+        cover.verificationSummary +=
+            (cover.verificationSummary.empty() ? "" : ", ") + countOf(entry);
     return cover;
 }
 
