@@ -2,9 +2,13 @@
 
 #include "app/FormulasController.h"
 #include "app/UserInterface.h"
+#include "app/Version.h"
+#include "base/NumberText.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
+#include "catalogue/Categories.h"
 #include "catalogue/PictureNames.h"
 #include "common/Paths.h"
 #include "formulas/Catalogue.h"
@@ -12,6 +16,7 @@
 #include "viewer/bitmap/SaveBitmap.h"
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,12 +27,6 @@ namespace velquor {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Labels written empty are stored as a single blank, so that they differ
-// from the null of a slot that was never written.
-std::string labelOrBlank(const std::string& text) {
-    return text.empty() ? " " : text;
-}
 
 // What the program stores after the bitmap bytes (readers ignore it).
 constexpr char kPictureFiller = ' ';
@@ -120,27 +119,69 @@ std::string TempPicturePath(const std::string& directory, int n) {
     return directory + "~tmppic" + std::to_string(n) + ".bmp";
 }
 
+namespace {
+
+// The panel's boxes with their labels; slots past the panel stay empty.
+void fillBoxes(CalculationRow& row, const std::vector<PanelRow>& rows) {
+    const std::size_t used = std::min(rows.size(), row.boxes.size());
+    for (std::size_t i = 0; i < used; ++i) {
+        CalculationBox& box = row.boxes[i];
+        box.text = rows[i].text;
+        if (!rows[i].text.empty())
+            box.number = TextValue(rows[i].text);
+        box.symbol = rows[i].symbol;
+        box.unit = rows[i].unit;
+        box.description = rows[i].description;
+        box.resultBox = !rows[i].enabled;
+    }
+}
+
+} // namespace
+
 CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow>& rows,
                           const std::string& comments, const std::string& pictureBytes) {
-    CalcRecord record;
-    record.equation = pictureBytes;
-    record.equationSize = std::to_string(pictureBytes.size());
-    record.equationDescription = caption;
-    record.comments = comments; // an empty box stores a zero-length text
-    const std::size_t used = std::min(rows.size(), record.storedSlots.size());
-    for (std::size_t i = 0; i < used; ++i) {
-        StoredSlot& slot = record.storedSlots[i];
-        slot.variable = labelOrBlank(rows[i].symbol);
-        if (!rows[i].text.empty())
-            slot.value = rows[i].text; // an empty box stays null
-        slot.meas = labelOrBlank(rows[i].unit);
-        slot.description = labelOrBlank(rows[i].description);
+    CalculationRow row;
+    row.caption = caption;
+    row.comment = comments;
+    fillBoxes(row, rows);
+    return FormulasRecordFor(row, pictureBytes);
+}
+
+CalculationRow MakeCalculationRow(const FormulasController& controller,
+                                  const std::string& storedAtUtc,
+                                  const std::optional<std::string>& uncertainty) {
+    CalculationRow row;
+    const FormulaListItem* item = controller.selectedItem();
+    row.formulaKey = controller.selectedKey();
+    row.caption = item ? item->caption : std::string();
+    const Category* category = FindCategory(controller.category());
+    row.category = category ? category->caption : std::string();
+    row.units = controller.units();
+    row.speedMode = controller.speedMode();
+    row.surfaces = controller.surfaces();
+    row.programVersion = VersionNumber();
+    row.storedAtUtc = storedAtUtc;
+    fillBoxes(row, controller.rows());
+    for (const ComputedResult& result : controller.lastResults()) {
+        row.solvedSlots.push_back(result.slot);
+        row.results.push_back(result.value);
     }
-    return record;
+    row.uncertainty = uncertainty;
+    row.comment = controller.comments();
+    return row;
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::string& tempDirectory) {
+               const std::string& tempDirectory, const std::optional<std::string>& uncertainty) {
     const FormulaListItem* item = controller.selectedItem();
     if (!controller.fileOpen() || !item || !controller.addToFileEnabled())
         return false;
@@ -149,9 +190,9 @@ bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSou
         if (tempDirectory.empty())
             throw AppError(errors::PathNotFound, "Path not found (no temporary directory)");
         const std::string pictureBytes = writePicture(picture, TempPicturePath(tempDirectory, n));
-        AppendCalcRecord(
-            controller.calcFilePath(),
-            MakeCalcRecord(item->caption, controller.rows(), controller.comments(), pictureBytes));
+        AppendCalculation(controller.calcFilePath(),
+                          MakeCalculationRow(controller, UtcTimestamp(), uncertainty),
+                          pictureBytes);
     } catch (const std::exception& failure) {
         ui.showMessage(failureReport(failure) + "\n\nThe calculation was not added to " +
                            fullPath(controller.calcFilePath()) + ".",
@@ -162,8 +203,9 @@ bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSou
     return true;
 }
 
-bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture) {
-    return AddToFile(controller, ui, picture, RunTempDirectory());
+bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
+               const std::optional<std::string>& uncertainty) {
+    return AddToFile(controller, ui, picture, RunTempDirectory(), uncertainty);
 }
 
 } // namespace velquor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calcfile/CalcRecord.h"
+#include "calcfile/CalculationRow.h"
 
 #include <optional>
 #include <string>
@@ -46,6 +47,17 @@ std::string TempPicturePath(const std::string& directory, int n);
 CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow>& rows,
                           const std::string& comments, const std::string& pictureBytes);
 
+// The calculation row "Add to File" stores beside the record: the formula,
+// system and speed mode, the program's version, the time `storedAtUtc`, every
+// box with the number read from it, the results the last "Calculate" wrote in
+// full precision, the comment and `uncertainty` (JSON) when an analysis ran.
+CalculationRow MakeCalculationRow(const FormulasController& controller,
+                                  const std::string& storedAtUtc,
+                                  const std::optional<std::string>& uncertainty = std::nullopt);
+
+// The current time in UTC as ISO 8601 ("2026-12-15T20:41:07Z").
+std::string UtcTimestamp();
+
 // "Add to File" (`cmdFile`): writes `picture` as the temporary
 // bitmap in `tempDirectory`, and appends the current calculation to the open
 // file. On success the comment is cleared, "View File" enabled and "Add to
@@ -53,9 +65,13 @@ CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow
 // nothing is written, the comment is kept and "Add to File" stays enabled
 // so the user can try again. While "Add to File" is disabled (no result of
 // the panel as it stands) nothing happens. Returns whether the record was added.
+// The record and its calculation row (MakeCalculationRow) are written in one
+// transaction.
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::string& tempDirectory);
+               const std::string& tempDirectory,
+               const std::optional<std::string>& uncertainty = std::nullopt);
 // The same with the run's private temporary directory.
-bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture);
+bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
+               const std::optional<std::string>& uncertainty = std::nullopt);
 
 } // namespace velquor

@@ -264,17 +264,21 @@ public:
     void writeBox(int slot, const std::string& text) override {
         controller_.changeBoxText(slot, text);
         wroteResult_ = true;
+        results_.written(slot, text);
     }
+    void resultComputed(int slot, double value) override { results_.told(slot, value); }
     void showMessage(const std::string& text, const std::string& title) override {
         ui_.showMessage(text, title);
     }
 
     bool wroteResult() const { return wroteResult_; }
+    const std::vector<ComputedResult>& results() const { return results_.results(); }
 
 private:
     FormulasController& controller_;
     UserInterface& ui_;
     bool wroteResult_ = false;
+    ResultRecorder results_;
 };
 
 } // namespace
@@ -286,6 +290,7 @@ void FormulasController::calculate() {
     CalculationRequest request{selectedKey_, units_, speedMode_, surfaces_, numVars_};
     PanelHost host(*this, ui_);
     const CalculationEnd end = Calculate(request, FindEquationBlock(selectedKey_), host);
+    lastResults_ = host.results();
     if (end != CalculationEnd::Stopped)
         finishCalculation(); // a stop leaves "Calculate" enabled and the panel where it is
     // Only a result that this press wrote may go into the file: a stop, a

@@ -3,6 +3,7 @@
 #include "app/UserInterface.h"
 #include "base/Units.h"
 #include "catalogue/FormulaLists.h"
+#include "solver/Calculation.h"
 
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     int tempPictureCount() const { return tempPictureCount_; }
     bool surfacesAsked() const { return surfacesAsked_; }
     const std::string& surfaces() const { return surfaces_; } // the last answer of the prompt
+    // What the last press of "Calculate" wrote, slot by slot in the order of
+    // writing, in full precision where the rule told it (else as written).
+    const std::vector<ComputedResult>& lastResults() const { return lastResults_; }
 
 private:
     void AddFormulas();
@@ -122,6 +126,7 @@ private:
     std::string calcFileName_;
     std::string comments_;
     int tempPictureCount_ = 0;
+    std::vector<ComputedResult> lastResults_;
 };
 
 } // namespace velquor

@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include "app/HelpNotes.h"
 #include "app/HelpTopics.h"
 #include "common/WindowHelpers.h"
 
@@ -11,13 +12,34 @@
 
 namespace velquor {
 
+namespace {
+
+// Adds the formulas' own notes to every page as it is loaded, so the pages
+// hold only what is not already in the formula definitions.
+class NotedHelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || !resource.isValid())
+            return resource;
+        const std::string html = resource.typeId() == QMetaType::QString
+                                     ? resource.toString().toStdString()
+                                     : resource.toByteArray().toStdString();
+        return QString::fromStdString(WithFormulaNotes(html));
+    }
+};
+
+} // namespace
+
 HelpWindow::HelpWindow(const std::string& helpDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), helpDirectory_(helpDirectory) {
     setObjectName("HelpWindow");
     setWindowTitle("Velquor Help");
     KeepOnScreenWhenShown(*this);
     auto* toolBar = new QToolBar(this);
-    browser_ = new QTextBrowser(this);
+    browser_ = new NotedHelpBrowser(this);
     browser_->setOpenExternalLinks(true);
     browser_->setSearchPaths({QString::fromStdString(helpDirectory_)});
     QAction* back = toolBar->addAction("&Back", browser_, &QTextBrowser::backward);

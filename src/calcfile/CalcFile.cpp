@@ -148,15 +148,25 @@ std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite
     return db;
 }
 
-void AppendCalcRecord(const std::string& path, const CalcRecord& record,
-                      std::chrono::milliseconds busyTimeout) {
+std::unique_ptr<sqlite::Connection> OpenCalcFileForAppend(const std::string& path,
+                                                          std::chrono::milliseconds busyTimeout) {
     const auto mode =
         writeForbidden(path) ? sqlite::OpenMode::ReadOnly : sqlite::OpenMode::ReadWrite;
-    auto db = OpenCalcFile(path, mode, busyTimeout);
-    sqlite::Transaction transaction(*db);
-    sqlite::Statement insert(*db, insertSql());
+    return OpenCalcFile(path, mode, busyTimeout);
+}
+
+std::int64_t InsertCalcRecord(sqlite::Connection& db, const CalcRecord& record) {
+    sqlite::Statement insert(db, insertSql());
     bindRecord(insert, record);
     insert.step();
+    return db.lastInsertRowId();
+}
+
+void AppendCalcRecord(const std::string& path, const CalcRecord& record,
+                      std::chrono::milliseconds busyTimeout) {
+    auto db = OpenCalcFileForAppend(path, busyTimeout);
+    sqlite::Transaction transaction(*db);
+    InsertCalcRecord(*db, record);
     transaction.commit();
 }
 

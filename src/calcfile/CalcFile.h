@@ -4,6 +4,7 @@
 #include "calcfile/Sqlite.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,5 +43,13 @@ OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
 // not written even by a user who could (error 3027).
 void AppendCalcRecord(const std::string& path, const CalcRecord& record,
                       std::chrono::milliseconds busyTimeout = kBusyTimeout);
+
+// The two halves of an append, for writers that add more to the same
+// transaction: the file opened for writing (read-only when its permissions
+// forbid writing, so the engine reports 3027), and the INSERT of `record`
+// into "Formulas", which returns the new record's rowid.
+std::unique_ptr<sqlite::Connection> OpenCalcFileForAppend(const std::string& path,
+                                                          std::chrono::milliseconds busyTimeout);
+std::int64_t InsertCalcRecord(sqlite::Connection& db, const CalcRecord& record);
 
 } // namespace velquor

@@ -20,6 +20,7 @@ CalcRecord readRecord(const sqlite::Statement& row) {
         slot.description = row.text(column++);
     }
     record.comments = row.text(column++);
+    record.rowId = row.integer(column);
     return record;
 }
 
@@ -29,8 +30,8 @@ void ForEachCalcRecord(const std::string& path,
                        const std::function<bool(const CalcRecord&)>& visit) {
     auto db = OpenCalcFile(path, sqlite::OpenMode::ReadWrite);
     // rowid order is the order of adding: records are only ever appended.
-    sqlite::Statement select(*db, "SELECT " + FormulasColumnList() + " FROM \"" + kFormulasTable +
-                                      "\" ORDER BY rowid");
+    sqlite::Statement select(*db, "SELECT " + FormulasColumnList() + ", rowid FROM \"" +
+                                      kFormulasTable + "\" ORDER BY rowid");
     while (select.step())
         if (!visit(readRecord(select)))
             break;

@@ -3,6 +3,7 @@
 #include "base/Slots.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,9 @@ struct CalcRecord {
     std::optional<std::string> equationSize;        // decimal digits, written, never read back
     std::array<StoredSlot, kStoredSlots> storedSlots;
     std::optional<std::string> comments;
+    // The record's number in the file (its rowid), set by the readers and
+    // ignored by writers; records are only appended, so it counts them.
+    std::int64_t rowId = 0;
 };
 
 } // namespace velquor

@@ -51,6 +51,10 @@ void Connection::close() {
     db_ = nullptr;
 }
 
+long long Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
 void Connection::fail(int code) const {
     throw engine::fromSqlite(code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code), path_);
 }
@@ -105,6 +109,14 @@ void Statement::bindOptionalText(int index, const std::optional<std::string>& te
         bindNull(index);
 }
 
+void Statement::bindInteger(int index, long long value) {
+    checkBind(sqlite3_bind_int64(stmt_, index, value));
+}
+
+void Statement::bindOptionalReal(int index, const std::optional<double>& value) {
+    checkBind(value ? sqlite3_bind_double(stmt_, index, *value) : sqlite3_bind_null(stmt_, index));
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
@@ -139,6 +151,13 @@ std::string Statement::blob(int column) const {
 long long Statement::integer(int column) const {
     requireRow();
     return sqlite3_column_int64(stmt_, column);
+}
+
+std::optional<double> Statement::real(int column) const {
+    requireRow();
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_column_double(stmt_, column);
 }
 
 int Statement::columnCount() const {

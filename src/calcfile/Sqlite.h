@@ -31,6 +31,8 @@ public:
     void setBusyTimeout(std::chrono::milliseconds timeout);
     // Closes now, reporting a failure (the destructor cannot).
     void close();
+    // The rowid of the row the last INSERT on this connection added.
+    long long lastInsertRowId() const;
 
     const std::string& path() const { return path_; }
     sqlite3* handle() const { return db_; }
@@ -55,6 +57,8 @@ public:
     void bindBlob(int index, std::string_view bytes);
     void bindNull(int index);
     void bindOptionalText(int index, const std::optional<std::string>& text);
+    void bindInteger(int index, long long value);
+    void bindOptionalReal(int index, const std::optional<double>& value);
 
     // Advances to the next row: true when there is one, false when done.
     bool step();
@@ -63,6 +67,7 @@ public:
     std::optional<std::string> text(int column) const;
     std::string blob(int column) const;
     long long integer(int column) const;
+    std::optional<double> real(int column) const; // nullopt for a null
     int columnCount() const;
     // The number of the column named `name`; error 3265 when there is none.
     int columnIndex(const std::string& name) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace velquor {
@@ -14,7 +15,9 @@ void OpenCalculationFileForCli(FormulasController& controller, const std::string
 // Presses "Add to File" for the current calculation. Throws Failure when the
 // button is not enabled (the calculation wrote no result; `calculationMessage`
 // is the last message it showed, empty for none) or when the record could not
-// be written.
-void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage);
+// be written. `uncertainty` (JSON) is stored with the calculation when an
+// analysis ran.
+void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage,
+                          const std::optional<std::string>& uncertainty = std::nullopt);
 
 } // namespace velquor::cli

@@ -1,11 +1,14 @@
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
 #include "cli/Args.h"
 #include "cli/Json.h"
 #include "cli/Verbs.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <utility>
 
@@ -29,7 +32,75 @@ std::string csvField(const std::string& text) {
     return quoted + "\"";
 }
 
-void jsonRecord(std::ostream& out, const CalcRecord& record, long long number) {
+using CalculationRows = std::map<std::int64_t, CalculationRow>;
+
+const CalculationRow* rowOf(const CalculationRows& rows, const CalcRecord& record) {
+    const auto found = rows.find(record.rowId);
+    return found == rows.end() ? nullptr : &found->second;
+}
+
+const char* speedModeName(SpeedMode mode) {
+    return mode == SpeedMode::MphKph ? "mph-kph" : "fts-ms";
+}
+
+// The full-precision result the calculation wrote into `slot`, if it did.
+std::optional<double> resultOf(const CalculationRow& row, int slot) {
+    for (std::size_t i = 0; i < row.solvedSlots.size() && i < row.results.size(); ++i)
+        if (row.solvedSlots[i] == slot)
+            return row.results[i];
+    return std::nullopt;
+}
+
+template <typename Number> std::string jsonList(const std::vector<Number>& values) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < values.size(); ++i)
+        list += (i ? "," : "") + JsonNumber(values[i]);
+    return list + "]";
+}
+
+std::string jsonCalculation(const CalculationRow* row) {
+    if (!row)
+        return "null";
+    std::string boxes;
+    for (std::size_t i = 0; i < row->boxes.size(); ++i) {
+        const CalculationBox& box = row->boxes[i];
+        if (!box.symbol)
+            continue;
+        boxes += std::string(boxes.empty() ? "" : ",") + "{\"index\":" + std::to_string(i) +
+                 ",\"text\":" + jsonOptional(box.text) +
+                 ",\"number\":" + (box.number ? JsonNumber(*box.number) : "null") +
+                 ",\"result_box\":" + (box.resultBox ? "true" : "false") + "}";
+    }
+    return "{\"key\":" + JsonString(row->formulaKey) + ",\"caption\":" + JsonString(row->caption) +
+           ",\"category\":" + JsonString(row->category) + ",\"system\":\"" + unitsName(row->units) +
+           "\",\"speed_mode\":\"" + speedModeName(row->speedMode) +
+           "\",\"surfaces\":" + JsonString(row->surfaces) +
+           ",\"program_version\":" + JsonString(row->programVersion) +
+           ",\"stored_at_utc\":" + JsonString(row->storedAtUtc) +
+           ",\"picture_sha256\":" + JsonString(row->pictureSha256) + ",\"boxes\":[" + boxes +
+           "],\"solved_slots\":" + jsonList(row->solvedSlots) +
+           ",\"results\":" + jsonList(row->results) +
+           ",\"uncertainty_json\":" + jsonOptional(row->uncertainty) +
+           ",\"comment\":" + JsonString(row->comment) +
+           ",\"previous_hash\":" + JsonString(row->previousHash) +
+           ",\"hash\":" + JsonString(row->hash) + "}";
+}
+
+// The calculation row's columns of one CSV line; empty when there is no row.
+std::string csvCalculation(const CalculationRow* row, int slot) {
+    if (!row)
+        return ",,,,,,,,,,";
+    const CalculationBox* box = slot >= 0 ? &row->boxes.at(slot) : nullptr;
+    const std::optional<double> result = resultOf(*row, slot);
+    return csvField(row->formulaKey) + "," + csvField(row->category) + "," + unitsName(row->units) +
+           "," + speedModeName(row->speedMode) + "," + csvField(row->programVersion) + "," +
+           csvField(row->storedAtUtc) + "," + (box && box->number ? JsonNumber(*box->number) : "") +
+           "," + (result ? JsonNumber(*result) : "") + "," +
+           csvField(row->uncertainty.value_or("")) + "," + row->hash + "," + row->previousHash;
+}
+
+void jsonRecord(std::ostream& out, const CalcRecord& record, long long number,
+                const CalculationRow* row) {
     out << (number > 1 ? "," : "") << "{\"caption\":" << jsonOptional(record.equationDescription)
         << ",\"comments\":" << jsonOptional(ShownComment(record)) << ",\"slots\":[";
     bool first = true;
@@ -40,23 +111,27 @@ void jsonRecord(std::ostream& out, const CalcRecord& record, long long number) {
             << ",\"description\":" << jsonOptional(slot.description) << "}";
         first = false;
     }
-    out << "],\"picture_bytes\":" << record.equation.size() << "}";
+    out << "],\"picture_bytes\":" << record.equation.size()
+        << ",\"calculation\":" << jsonCalculation(row) << "}";
 }
 
-void csvRecord(std::ostream& out, const CalcRecord& record, long long number) {
+void csvRecord(std::ostream& out, const CalcRecord& record, long long number,
+               const CalculationRow* row) {
     const std::string head = std::to_string(number) + "," +
                              csvField(record.equationDescription.value_or("")) + "," +
                              csvField(ShownComment(record).value_or("")) + ",";
     const auto slots = ShownSlots(record);
     if (slots.empty())
-        out << head << ",,,,\r\n";
+        out << head << ",,,,," << csvCalculation(row, -1) << "\r\n";
     for (const ShownSlot& slot : slots)
         out << head << slot.index << "," << csvField(slot.variable) << ","
             << csvField(slot.value.value_or("")) << "," << csvField(slot.meas) << ","
-            << csvField(slot.description.value_or("")) << "\r\n";
+            << csvField(slot.description.value_or("")) << "," << csvCalculation(row, slot.index)
+            << "\r\n";
 }
 
-void humanRecord(std::ostream& out, const CalcRecord& record, long long number) {
+void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
+                 const CalculationRow* row) {
     out << "Record " << number << ": " << record.equationDescription.value_or("") << "\n";
     for (const ShownSlot& slot : ShownSlots(record)) {
         out << "  [" << slot.index << "] " << slot.variable << " = " << slot.value.value_or("")
@@ -67,13 +142,20 @@ void humanRecord(std::ostream& out, const CalcRecord& record, long long number) 
     }
     if (auto comment = ShownComment(record))
         out << "  Comments: " << *comment << "\n";
+    if (row)
+        out << "  Calculation: " << row->formulaKey << ", " << unitsName(row->units) << ", "
+            << speedModeName(row->speedMode) << ", version " << row->programVersion << ", "
+            << row->storedAtUtc << ", results " << jsonList(row->results) << ", hash " << row->hash
+            << "\n";
 }
 
 void printOpening(std::ostream& out, DumpFormat format, const std::string& file) {
     if (format == DumpFormat::Json)
         out << "{\"file\":" << JsonString(file) << ",\"records\":[";
     else if (format == DumpFormat::Csv)
-        out << "record,caption,comments,index,symbol,value,unit,description\r\n";
+        out << "record,caption,comments,index,symbol,value,unit,description,key,category,system,"
+               "speed_mode,program_version,stored_at_utc,number,result,uncertainty_json,hash,"
+               "previous_hash\r\n";
 }
 
 } // namespace
@@ -97,18 +179,22 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     };
     long long number = 0;
     try {
+        CalculationRows rows;
+        for (CalculationRow& row : ReadCalculationRows(file))
+            rows[row.formulasRowId] = std::move(row);
         ForEachCalcRecord(file, [&](const CalcRecord& record) {
             begin();
             ++number;
+            const CalculationRow* row = rowOf(rows, record);
             switch (format) {
             case DumpFormat::Json:
-                jsonRecord(out, record, number);
+                jsonRecord(out, record, number, row);
                 break;
             case DumpFormat::Csv:
-                csvRecord(out, record, number);
+                csvRecord(out, record, number, row);
                 break;
             case DumpFormat::Human:
-                humanRecord(out, record, number);
+                humanRecord(out, record, number, row);
                 break;
             }
             return true;

@@ -42,7 +42,8 @@ int ReportVerb(const std::vector<std::string>&, std::ostream&) {
 int ImageVerb(const std::vector<std::string>&, std::ostream&) {
     drawsElsewhere();
 }
-void AddCalculationForCli(FormulasController&, const std::string&) {
+void AddCalculationForCli(FormulasController&, const std::string&,
+                          const std::optional<std::string>&) {
     drawsElsewhere();
 }
 

@@ -1,5 +1,7 @@
 #include "cli/Json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace velquor::cli {
@@ -34,6 +36,13 @@ std::string JsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::string JsonNumber(double x) {
+    if (!std::isfinite(x))
+        return "null";
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
 }
 
 } // namespace velquor::cli

@@ -181,8 +181,11 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     controller.calculate();
     if (auto file = args.option("--add-to")) {
         controller.setComments(args.option("--comment").value_or(""));
-        AddCalculationForCli(controller,
-                             ui.messages.size() > shownBefore ? ui.messages.back().text : "");
+        // The analysis is stored as the one JSON object its members make.
+        AddCalculationForCli(
+            controller, ui.messages.size() > shownBefore ? ui.messages.back().text : "",
+            result ? std::optional<std::string>("{" + uncertainty::RenderJsonMembers(*result) + "}")
+                   : std::nullopt);
     }
     if (json) {
         printJson(out, controller, ui.messages,

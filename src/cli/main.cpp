@@ -20,6 +20,7 @@ const std::vector<Verb>& AllVerbs() {
          "[--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
+        {"verify", "verify FILE [--json]", VerifyVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},

@@ -36,21 +36,35 @@ FormulaFamily Acceleration() {
         {
             Formula("ac1", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
                     shared::kAccelerationFromDragPicture)
-                .listed(kCategory, 1, 101),
+                .listed(kCategory, 1, 101)
+                .explained(shared::AccelerationFromDragNotes()),
             Formula("ac2", shared::AccelerationFromSpeedsPanel(),
                     shared::AccelerationFromSpeedsBlock(), shared::kAccelerationFromSpeedsPicture)
-                .listed(kCategory, 2, 102),
+                .listed(kCategory, 2, 102)
+                .explained(shared::AccelerationFromSpeedsNotes()),
             Formula("ac3",
                     {kRate,
                      {"d", "Distance", kLength, E},
                      kInitialVelocity,
                      {"t", "Time", unit("s"), E}},
                     rateFromDistanceAndTime(), R"(a = {2d - (2V_i * t)}/{t^2})")
-                .listed(kCategory, 3, 103),
+                .listed(kCategory, 3, 103)
+                .explained({"d = Vi·t + ½·a·t²: the distance covered from the initial velocity "
+                            "under a constant acceleration, solved for a or Vi",
+                            "constant acceleration over the whole time; a is negative for a "
+                            "deceleration; t is not solved (it needs the quadratic)",
+                            {{"0.5", "the ½ of ½·a·t²"},
+                             {"2", "1 / 0.5, where the relation is solved for a or Vi"}}}),
             // K = 2: v² = u² + 2 a d solved for a.
             Formula("ac4", {kRate, kEndVelocity, kInitialVelocity, {"d", "Distance", kLength, E}},
                     shared::SpeedsOverDistanceBlock(2, 2), R"(a = {V_e^2 - V_i^2}/{2d})")
-                .listed(kCategory, 4, 104),
+                .listed(kCategory, 4, 104)
+                .explained({"Ve² = Vi² + 2·a·d: the squared velocity changes by 2·a·d under a "
+                            "constant acceleration over the distance d",
+                            "constant acceleration over the whole distance; a is negative for a "
+                            "deceleration",
+                            {{"K", "2, from Ve² = Vi² + 2·a·d (velocities and rate in one "
+                                   "system)"}}}),
         },
         {
             {101, "Acceleration rate when drag factor is known"},

@@ -83,7 +83,7 @@ Rule unlessCosineIsZero(int angleSlot, Rule solved) {
 
 // The launch speed of a projectile thrown at angle Ang from height h that
 // lands d further on. K = √g in road speeds: 3.6 × √9.81 = 11.28 KPH,
-// √32.2 / 1.47 = 3.87 MPH.
+// √32.2 / 1.4667 = 3.87 MPH.
 EquationBlock vaultBlock() {
     return Block(
         {K(11.28, 3.87)}, {},
@@ -119,6 +119,54 @@ EquationBlock leanBlock() {
 constexpr const char* kSlideMetricPicture = R"(s = 15.95 sqrt{d f n//100})";
 constexpr const char* kSlideEnglishPicture = R"(s = 5.47 sqrt{d f n//100})";
 
+// --- Notes -------------------------------------------------------------------
+
+FormulaNotes gearSpeedNotes() {
+    return {"v = (CRT / FWT)·π·D·Cadence: the wheel turns CRT / FWT times for each turn of the "
+            "pedals and rolls its circumference π·D each turn",
+            "the wheel does not slip; D is the rolling diameter of the driven wheel; a steady "
+            "cadence",
+            {{"K",
+              {"1667 ≈ 100000 / 60, cm per minute in one km/h",
+               "1056 = 63360 / 60, in per minute in one mph"}}}};
+}
+
+// √g in road speeds, as the vault needs it.
+ConstantNote rootGravityConstant() {
+    return {"K",
+            {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+             "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}};
+}
+
+FormulaNotes vaultNotes() {
+    return {"v² = g·d² / (2·cos² Ang·(d·tan Ang + h)): the launch speed of a rider thrown at "
+            "the angle Ang who lands d further on and h lower",
+            "free flight from the launch to the first landing (no air drag); d is measured to "
+            "where the rider first lands, not to rest; Ang is not ±90°",
+            {rootGravityConstant(),
+             {"2", "from the fall ½·g·t² during the flight time t = d / (v·cos Ang)"}}};
+}
+
+FormulaNotes leanNotes() {
+    return {"tan La = v² / (g·R): the lean that balances the sideways acceleration of the curve",
+            "a steady speed on a circular path of radius R; La is the lean of the combined "
+            "centre of mass of machine and rider, tyre width left out",
+            {{"K",
+              {"127 ≈ 9.81 × 3.6² = 127.1, km/h from m/s",
+               "14.9 ≈ 32.2 / 1.47² = 14.90, mph from ft/s"}},
+             {"180", "degrees in π radians: La is shown in degrees"},
+             {"3.14159265358979", "π to 15 digits"}}};
+}
+
+FormulaNotes slideNotes() {
+    return {"v² = 2·f·g·d·n/100: the speed lost sliding to a stop with n percent of the weight "
+            "slowing the machine",
+            "the machine slides to rest at a constant drag factor f on a level road; energy lost "
+            "to impacts on the way is not counted, so the speed is a minimum",
+            {shared::BrakingWheelSkidConstant(),
+             {"100", "percent: n is typed in percent of the total weight"}}};
+}
+
 } // namespace
 
 FormulaFamily BicycleMotorcycle() {
@@ -126,33 +174,45 @@ FormulaFamily BicycleMotorcycle() {
         {
             Formula("bi1", gearSpeedPanel(), gearSpeedBlock(),
                     R"(s = {CRT}/{FWT} {\pi D Cadence}/{1667})")
-                .listed(kBicycle, 1, 1201, kMetric),
+                .listed(kBicycle, 1, 1201, kMetric)
+                .explained(gearSpeedNotes()),
             Formula("bi5", gearSpeedPanel(), gearSpeedBlock(),
                     R"(s = {CRT}/{FWT} {\pi D Cadence}/{1056})")
-                .listed(kBicycle, 1, 1201, kEnglish),
+                .listed(kBicycle, 1, 1201, kEnglish)
+                .explained(gearSpeedNotes()),
             Formula("bi2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
-                .listed(kBicycle, 2, 1202, kMetric),
+                .listed(kBicycle, 2, 1202, kMetric)
+                .explained(vaultNotes()),
             Formula("bi6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
-                .listed(kBicycle, 2, 1202, kEnglish),
+                .listed(kBicycle, 2, 1202, kEnglish)
+                .explained(vaultNotes()),
             Formula("bi3", leanPanel(), leanBlock(), kLeanMetricPicture)
-                .listed(kBicycle, 3, 1203, kMetric),
+                .listed(kBicycle, 3, 1203, kMetric)
+                .explained(leanNotes()),
             Formula("bi4", leanPanel(), leanBlock(), kLeanEnglishPicture)
-                .listed(kBicycle, 3, 1203, kEnglish),
+                .listed(kBicycle, 3, 1203, kEnglish)
+                .explained(leanNotes()),
 
             Formula("mc1", leanPanel(), leanBlock(), kLeanMetricPicture)
-                .listed(kMotorcycle, 1, 1501, kMetric),
+                .listed(kMotorcycle, 1, 1501, kMetric)
+                .explained(leanNotes()),
             Formula("mc5", leanPanel(), leanBlock(), kLeanEnglishPicture)
-                .listed(kMotorcycle, 1, 1501, kEnglish),
+                .listed(kMotorcycle, 1, 1501, kEnglish)
+                .explained(leanNotes()),
             Formula("mc2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
-                .listed(kMotorcycle, 2, 1502, kMetric),
+                .listed(kMotorcycle, 2, 1502, kMetric)
+                .explained(vaultNotes()),
             Formula("mc6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
-                .listed(kMotorcycle, 2, 1502, kEnglish),
+                .listed(kMotorcycle, 2, 1502, kEnglish)
+                .explained(vaultNotes()),
             Formula("mc3", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideMetricPicture)
-                .listed(kMotorcycle, 3, 1503, kMetric),
+                .listed(kMotorcycle, 3, 1503, kMetric)
+                .explained(slideNotes()),
             Formula("mc4", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideEnglishPicture)
-                .listed(kMotorcycle, 3, 1503, kEnglish),
+                .listed(kMotorcycle, 3, 1503, kEnglish)
+                .explained(slideNotes()),
         },
         {
             {1201, "Speed based upon gear position"},

@@ -157,66 +157,154 @@ EquationBlock energyFromSpeedBlock(bool weightInPounds) {
                   solve(2, When::Empty, "2 × g × [1] / [0]²")});
 }
 
+// --- Notes -------------------------------------------------------------------
+
+FormulaNotes pullNotes() {
+    return {"F = f·W: the steady pull that drags the vehicle is its drag factor times its "
+            "weight",
+            "the pull is level and steady while the vehicle slides; level surface; F and W in "
+            "the same unit",
+            {{"K", {"1, force and weight both in kg", "1, force and weight both in lbs"}}}};
+}
+
+FormulaNotes weightShiftNotes() {
+    return {"fe·W = ff·Nf + fr·Nr, the braking shifting fe·W·h / Wb of the weight onto the "
+            "front axle: the drag factor of the whole vehicle from those of its axles",
+            "constant deceleration; dh is measured with the vehicle at rest; the pitch of the "
+            "body on its suspension is left out",
+            {}};
+}
+
+FormulaNotes speedChangeOverTimeNotes() {
+    return {"f = Δv / (g·t): the change of speed over the time, as a fraction of gravity",
+            "constant deceleration (high to low) or acceleration (low to high) over the whole "
+            "time",
+            {{"K", {"0.2778 = 1 / 3.6, m/s per km/h", "1.47 ≈ 1.4667, ft/s per mph"}},
+             shared::GravityNote()}};
+}
+
+FormulaNotes speedChangeOverDistanceNotes() {
+    return {"Si² − Se² = 2·f·g·d: the squared speed lost to a constant deceleration f·g over "
+            "the distance d",
+            "constant deceleration over the whole distance; level road",
+            {shared::SkidConstant()}};
+}
+
+// The yaw's K is √g in road speeds.
+FormulaNotes yawNotes() {
+    return {"v² = g·R·(f + e): the side friction f and the super-elevation e hold the vehicle "
+            "on its curve of radius R",
+            "R is the radius of the path of the centre of mass; f the sideways drag factor; e "
+            "small, the f·e term of the exact relation (a divisor 1 − f·e) being left out",
+            {{"K",
+              {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+               "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
+             {"100", "percent: e is typed in percent (rise over run)"}}};
+}
+
+FormulaNotes energyFromSpeedNotes(bool weightInPounds) {
+    ConstantNote gravity =
+        weightInPounds
+            ? ConstantNote{"g",
+                           {"9.81 m/s², turns the weight into a mass",
+                            "32.2 ft/s², turns the weight in lbs into a mass"}}
+            : ConstantNote{"g", "1, the energy in joules over the mass in kg needs no g"};
+    return {"Ke = ½·M·V²: the kinetic energy of a velocity, solved for V, Ke or M",
+            "the energy of the vehicle's travel only (rotation left out)",
+            {gravity, {"2", "from Ke = ½·M·V²"}}};
+}
+
+FormulaNotes chordNotes() {
+    return {"R = C² / (8·M) + M / 2: the circle through both ends of the chord C and the top of "
+            "its middle ordinate M",
+            "the mark is a circular arc; C joins two points of the same mark and M is measured "
+            "at its middle, square to it; M is not solved",
+            {{"8", "from (C / 2)² = M·(2·R − M), the crossing chords of the circle"}}};
+}
+
+FormulaNotes arcNotes() {
+    return {"L = R·Ang, Ang in radians: an arc's length is its radius times its angle",
+            "the path is a circular arc; Ang is the change of heading over the length L",
+            {{"180", "degrees in π radians: Ang is typed in degrees"}}};
+}
+
 std::vector<FormulaDefinition> dragFactorFormulas() {
     return {
         // Test skids to a stop with all wheels locked (metric, English).
         Formula("df2", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
-            .listed(kDragFactorCategory, 1, 402, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 1, 402, Offered::MetricOnly)
+            .explained(shared::SkidDistanceNotes()),
         Formula("df8", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
-            .listed(kDragFactorCategory, 1, 402, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 1, 402, Offered::EnglishOnly)
+            .explained(shared::SkidDistanceNotes()),
 
         // One braking wheel: the skid with its share of the weight.
         Formula("df3", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
-            .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly)
+            .explained(shared::WheelSkidNotes()),
         Formula("df9", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
-            .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly)
+            .explained(shared::WheelSkidNotes()),
 
         Formula("df7", yawPanel(), yawBlock(), kYawMetricPicture)
-            .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly)
+            .explained(yawNotes()),
         Formula("df10", yawPanel(), yawBlock(), kYawEnglishPicture)
-            .listed(kDragFactorCategory, 3, 407, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 3, 407, Offered::EnglishOnly)
+            .explained(yawNotes()),
 
         Formula("df13", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
                 R"(f = {S_i^2 - S_e^2}/{252.8d})")
-            .listed(kDragFactorCategory, 4, 413, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 4, 413, Offered::MetricOnly)
+            .explained(speedChangeOverDistanceNotes()),
         Formula("df14", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
                 R"(f = {S_i^2 - S_e^2}/{30d})")
-            .listed(kDragFactorCategory, 4, 413, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 4, 413, Offered::EnglishOnly)
+            .explained(speedChangeOverDistanceNotes()),
 
         Formula("df11", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_i - S_e}/{3.6 g * t})")
-            .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly)
+            .explained(speedChangeOverTimeNotes()),
         Formula("df15", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_i - S_e)}/{g * t})")
-            .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly)
+            .explained(speedChangeOverTimeNotes()),
         Formula("df12", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_e - S_i}/{3.6 g * t})")
-            .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly)
+            .explained(speedChangeOverTimeNotes()),
         Formula("df16", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_e - S_i)}/{g * t})")
-            .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly)
+            .explained(speedChangeOverTimeNotes()),
 
         // The energy of a skid, solved for its drag factor: mass in kg, or
         // weight in lbs.
         Formula("df17", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kDragFactorCategory, 7, 406, Offered::MetricOnly),
+            .listed(kDragFactorCategory, 7, 406, Offered::MetricOnly)
+            .explained(shared::SkidEnergyNotes(false)),
         Formula("df6", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kDragFactorCategory, 7, 406, Offered::EnglishOnly),
+            .listed(kDragFactorCategory, 7, 406, Offered::EnglishOnly)
+            .explained(shared::SkidEnergyNotes(true)),
 
         Formula("df1", pullPanel(), shared::ProductBlock(1), R"(F = f * W)")
-            .listed(kDragFactorCategory, 8, 401),
+            .listed(kDragFactorCategory, 8, 401)
+            .explained(pullNotes()),
         Formula("df4", weightShiftPanel(), weightShiftBlock(),
                 R"(f_e = {f_f - {d_h}/{W_b} (f_f - f_r)}/{1 - {h}/{W_b} (f_f - f_r)})")
-            .listed(kDragFactorCategory, 9, 404),
+            .listed(kDragFactorCategory, 9, 404)
+            .explained(weightShiftNotes()),
         Formula("df5", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
                 shared::kAccelerationFromDragPicture)
-            .listed(kDragFactorCategory, 10, 405),
+            .listed(kDragFactorCategory, 10, 405)
+            .explained(shared::AccelerationFromDragNotes()),
     };
 }
 
@@ -224,25 +312,33 @@ std::vector<FormulaDefinition> energyAndRadiusFormulas() {
     return {
         Formula("ke1", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kKineticEnergyCategory, 1, 501, Offered::MetricOnly),
+            .listed(kKineticEnergyCategory, 1, 501, Offered::MetricOnly)
+            .explained(shared::SkidEnergyNotes(false)),
         Formula("ke3", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kKineticEnergyCategory, 1, 501, Offered::EnglishOnly),
+            .listed(kKineticEnergyCategory, 1, 501, Offered::EnglishOnly)
+            .explained(shared::SkidEnergyNotes(true)),
         Formula("ke2", energyFromSpeedPanel(), energyFromSpeedBlock(false), R"(V = sqrt{{2K_e}/M})")
-            .listed(kKineticEnergyCategory, 2, 502, Offered::MetricOnly),
+            .listed(kKineticEnergyCategory, 2, 502, Offered::MetricOnly)
+            .explained(energyFromSpeedNotes(false)),
         Formula("ke4", energyFromSpeedPanel(), energyFromSpeedBlock(true),
                 R"(V = sqrt{{2g K_e}/M})")
-            .listed(kKineticEnergyCategory, 2, 502, Offered::EnglishOnly),
+            .listed(kKineticEnergyCategory, 2, 502, Offered::EnglishOnly)
+            .explained(energyFromSpeedNotes(true)),
 
         // The radius a yaw mark describes, from the speed of the yaw.
         Formula("ra2", yawPanel(), yawBlock(), kYawMetricPicture)
-            .listed(kRadiusCategory, 1, 702, Offered::MetricOnly),
+            .listed(kRadiusCategory, 1, 702, Offered::MetricOnly)
+            .explained(yawNotes()),
         Formula("ra3", yawPanel(), yawBlock(), kYawEnglishPicture)
-            .listed(kRadiusCategory, 1, 702, Offered::EnglishOnly),
+            .listed(kRadiusCategory, 1, 702, Offered::EnglishOnly)
+            .explained(yawNotes()),
         Formula("ra1", chordPanel(), chordBlock(), R"(R = {C^2}/{8M} + {M}/{2})")
-            .listed(kRadiusCategory, 2, 701),
+            .listed(kRadiusCategory, 2, 701)
+            .explained(chordNotes()),
         Formula("ra4", arcPanel(), arcBlock(), R"(R = {180L}/{\pi * Ang})")
-            .listed(kRadiusCategory, 3, 704),
+            .listed(kRadiusCategory, 3, 704)
+            .explained(arcNotes()),
     };
 }
 

@@ -38,7 +38,7 @@ const SlotDefinition kGrade{"m", "Grade", unit("%"), E};
 
 // A body that falls h takes √(2h / g) to land, so it covered d at
 // d √(g / 2h): K is √(g / 2) in KPH per √m (3.6 × √(9.81 / 2)) or in MPH per
-// √ft (√(32.2 / 2) / 1.467).
+// √ft (√(32.2 / 2) / 1.47).
 constexpr double kFallMetricK = 7.97;
 constexpr double kFallEnglishK = 2.73;
 
@@ -98,25 +98,71 @@ EquationBlock gradeBlock() {
                   solve(2, When::Empty, "[0] / ([1] × K)")});
 }
 
+ConstantNote fallConstant() {
+    return {
+        "K",
+        {"7.97 ≈ 3.6 × √(9.81 / 2), km/h from m/s", "2.73 ≈ √(32.2 / 2) / 1.47, mph from ft/s"}};
+}
+
+FormulaNotes levelTakeoffNotes() {
+    return {"d = v·t with h = ½·g·t²: the distance covered at the take-off speed while the "
+            "vehicle falls h",
+            "a level take-off, the velocity horizontal as the vehicle leaves the ground; no air "
+            "drag; h is the fall of the centre of mass from take-off to landing",
+            {fallConstant()}};
+}
+
+constexpr const char* kUphillRelation =
+    "h + d·m/100 = g·d² / (2·v²): a take-off up the grade m lifts the path by d·m/100 above "
+    "the fall h";
+constexpr const char* kUphillAssumptions =
+    "the take-off follows the grade m; the angle is small (cos² taken as 1); no air drag; h "
+    "is the fall of the centre of mass";
+constexpr const char* kDownhillRelation =
+    "h − d·m/100 = g·d² / (2·v²): a take-off down the grade m lowers the path by d·m/100 "
+    "within the fall h";
+constexpr const char* kDownhillAssumptions =
+    "the take-off follows the grade m, counted downhill whatever its sign; the angle is small "
+    "(cos² taken as 1); no air drag; h is the fall of the centre of mass";
+
+FormulaNotes gradedTakeoffNotes(const char* relation, const char* assumptions) {
+    return {relation,
+            assumptions,
+            {fallConstant(), {"100", "percent: m is typed in percent (rise over run)"}}};
+}
+
+FormulaNotes gradeNotes() {
+    return {"Rise = m/100·Run: a grade is the rise over the run",
+            "m in percent; Rise and Run in the same unit",
+            {{"K", "1, Rise and Run in the same unit"}, {"100", "percent: m is typed in percent"}}};
+}
+
 std::vector<FormulaDefinition> fall() {
     const Panel level{kFallSpeed, kFallLength, kFallHeight};
     const Panel graded{kFallSpeed, kFallLength, kFallHeight, kGrade};
     return {
         Formula("fa1", level, levelTakeoffBlock(), R"(s = {7.97d}/{sqrt{h}})")
-            .listed(kFallCategory, 1, 1301, kMetric),
+            .listed(kFallCategory, 1, 1301, kMetric)
+            .explained(levelTakeoffNotes()),
         Formula("fa5", level, levelTakeoffBlock(), R"(s = {2.73d}/{sqrt{h}})")
-            .listed(kFallCategory, 1, 1301, kEnglish),
+            .listed(kFallCategory, 1, 1301, kEnglish)
+            .explained(levelTakeoffNotes()),
         Formula("fa2", graded, gradedTakeoffBlock(false), R"(s = {7.97d}/{sqrt{h + d m//100}})")
-            .listed(kFallCategory, 2, 1302, kMetric),
+            .listed(kFallCategory, 2, 1302, kMetric)
+            .explained(gradedTakeoffNotes(kUphillRelation, kUphillAssumptions)),
         Formula("fa6", graded, gradedTakeoffBlock(false), R"(s = {2.73d}/{sqrt{h + d m//100}})")
-            .listed(kFallCategory, 2, 1302, kEnglish),
+            .listed(kFallCategory, 2, 1302, kEnglish)
+            .explained(gradedTakeoffNotes(kUphillRelation, kUphillAssumptions)),
         Formula("fa3", graded, gradedTakeoffBlock(true), R"(s = {7.97d}/{sqrt{h - d m//100}})")
-            .listed(kFallCategory, 3, 1303, kMetric),
+            .listed(kFallCategory, 3, 1303, kMetric)
+            .explained(gradedTakeoffNotes(kDownhillRelation, kDownhillAssumptions)),
         Formula("fa7", graded, gradedTakeoffBlock(true), R"(s = {2.73d}/{sqrt{h - d m//100}})")
-            .listed(kFallCategory, 3, 1303, kEnglish),
+            .listed(kFallCategory, 3, 1303, kEnglish)
+            .explained(gradedTakeoffNotes(kDownhillRelation, kDownhillAssumptions)),
         Formula("fa4", {{"Rise", "Rise", kLength, E}, kGrade, {"Run", "Run", kLength, E}},
                 gradeBlock(), R"(Rise = {m}/{100} * Run)")
-            .listed(kFallCategory, 4, 1304),
+            .listed(kFallCategory, 4, 1304)
+            .explained(gradeNotes()),
     };
 }
 
@@ -161,6 +207,36 @@ EquationBlock slopedSearleBlock() {
                "K × √(2 × [1] × g × (cos(rad([2])) + [1] × sin(rad([2]))) × [3] / (1 + [1]²))")});
 }
 
+constexpr const char* kSearleRelation =
+    "v² = 2·f·g·d / (1 + f²): Searle's least launch speed that carries the pedestrian the "
+    "distance d through flight and slide";
+constexpr const char* kSearleAssumptions =
+    "the pedestrian leaves from ground level at the angle that needs the least speed "
+    "(tan θ = f) and slides to rest at the drag factor f; level ground; the result is a minimum";
+constexpr const char* kBrattenRelation =
+    "v² = 2·f·g·d: the whole throw distance taken as a slide at the drag factor f";
+constexpr const char* kBrattenAssumptions =
+    "the pedestrian leaves at the vehicle's speed and slides the whole distance at the drag "
+    "factor f; level ground; the result is a maximum";
+constexpr const char* kSlopedSearleRelation =
+    "v² = 2·f·g·(cos X + f·sin X)·d / (1 + f²): Searle's least launch speed with the landing "
+    "area sloped by X";
+constexpr const char* kSlopedSearleAssumptions =
+    "as Searle's minimum, on a landing area sloped X degrees (negative downhill); the result "
+    "is a minimum";
+
+ConstantNote throwSpeedConstant() {
+    return {"K",
+            {"3.6, km/h from m/s", "0.681 ≈ 1 / 1.4667 = 0.6818, mph from ft/s (taken as "
+                                   "0.681)"}};
+}
+
+FormulaNotes throwNotes(const char* relation, const char* assumptions) {
+    return {relation,
+            assumptions,
+            {throwSpeedConstant(), shared::GravityNote(), {"2", "from v² = 2·f·g·d"}}};
+}
+
 std::vector<FormulaDefinition> pedestrian() {
     const Panel sloped{{"s", "Speed", kRoadSpeed, R},
                        kPedestrianFriction,
@@ -169,19 +245,25 @@ std::vector<FormulaDefinition> pedestrian() {
                        kThrowDistance};
     return {
         Formula("pd1", throwPanel(R), searleBlock(), R"(s = 3.6 sqrt{{2f g d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 1, 1401, kMetric),
+            .listed(kPedestrianCategory, 1, 1401, kMetric)
+            .explained(throwNotes(kSearleRelation, kSearleAssumptions)),
         Formula("pd4", throwPanel(R), searleBlock(), R"(s = 0.681 sqrt{{2f g d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 1, 1401, kEnglish),
+            .listed(kPedestrianCategory, 1, 1401, kEnglish)
+            .explained(throwNotes(kSearleRelation, kSearleAssumptions)),
         Formula("pd2", throwPanel(E), brattenBlock(), R"(s = 3.6 sqrt{2f g d})")
-            .listed(kPedestrianCategory, 2, 1402, kMetric),
+            .listed(kPedestrianCategory, 2, 1402, kMetric)
+            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions)),
         Formula("pd5", throwPanel(E), brattenBlock(), R"(s = 0.681 sqrt{2f g d})")
-            .listed(kPedestrianCategory, 2, 1402, kEnglish),
+            .listed(kPedestrianCategory, 2, 1402, kEnglish)
+            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions)),
         Formula("pd3", sloped, slopedSearleBlock(),
                 R"(s = 3.6 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 3, 1403, kMetric),
+            .listed(kPedestrianCategory, 3, 1403, kMetric)
+            .explained(throwNotes(kSlopedSearleRelation, kSlopedSearleAssumptions)),
         Formula("pd6", sloped, slopedSearleBlock(),
                 R"(s = 0.681 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 3, 1403, kEnglish),
+            .listed(kPedestrianCategory, 3, 1403, kEnglish)
+            .explained(throwNotes(kSlopedSearleRelation, kSlopedSearleAssumptions)),
     };
 }
 
@@ -239,6 +321,41 @@ EquationBlock lateralAccelerationBlock() {
                   solve(2, When::Empty, "K × [1] / [0]")});
 }
 
+FormulaNotes navinNotes() {
+    return {"v² / (g·R) = (t + h·e) / (h − t·e): the vehicle tips when the moment of the "
+            "lateral force about its outer wheels outweighs that of its weight, on a curve "
+            "super-elevated by e",
+            "a rigid vehicle (suspension and tyres do not deflect) whose tyres grip; t is half "
+            "the track width; a steady curve of radius R",
+            {{"K",
+              {"11.28 ≈ 3.6 × √9.81 = 11.276, km/h from m/s",
+               "3.87 ≈ √32.2 / 1.4667 = 3.869, mph from ft/s"}},
+             {"100", "percent: e is typed in percent (rise over run)"}}};
+}
+
+FormulaNotes simplifiedRolloverNotes() {
+    return {"v² / R = g·T / h: the lateral acceleration at which the inner wheels lift on "
+            "level ground",
+            "a rigid vehicle on level ground whose tyres grip; T is half the track width",
+            {throwSpeedConstant(), shared::GravityNote()}};
+}
+
+FormulaNotes lateralAccelerationNotes() {
+    return {"fLat = v² / (g·R): the lateral acceleration of a curve as a fraction of gravity",
+            "a steady speed on a circular path of radius R",
+            {{"K",
+              {"0.007874 = 1 / 127, 127 ≈ 9.81 × 3.6² = 127.1 (km/h from m/s)",
+               "0.06711 = 1 / 14.9, 14.9 ≈ 32.2 / 1.47² = 14.90 (mph from ft/s)"}}}};
+}
+
+FormulaNotes tipOverNotes() {
+    return {"f = tw / (2·h): the static stability factor, the lateral acceleration in g at "
+            "which the inner wheels lift",
+            "a rigid vehicle on level ground; tw is the full track width and h the height of "
+            "the centre of mass",
+            {{"2", "half the track width is the lever of the weight"}}};
+}
+
 std::vector<FormulaDefinition> rollover() {
     const Panel navin{{"s", "Speed", kRolloverSpeed, R},
                       {"R", kPathRadius, kLength, E},
@@ -254,23 +371,30 @@ std::vector<FormulaDefinition> rollover() {
                         {"R", "Radius", kLength, E}};
     return {
         Formula("ro1", navin, navinBlock(), R"(s = 11.28 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
-            .listed(kRolloverCategory, 1, 1801, kMetric),
+            .listed(kRolloverCategory, 1, 1801, kMetric)
+            .explained(navinNotes()),
         Formula("ro2", navin, navinBlock(), R"(s = 3.87 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
-            .listed(kRolloverCategory, 1, 1801, kEnglish),
+            .listed(kRolloverCategory, 1, 1801, kEnglish)
+            .explained(navinNotes()),
         Formula("ro3", simplified, simplifiedRolloverBlock(), R"(s = 3.6 sqrt{{R T g}/{h}})")
-            .listed(kRolloverCategory, 2, 1802, kMetric),
+            .listed(kRolloverCategory, 2, 1802, kMetric)
+            .explained(simplifiedRolloverNotes()),
         Formula("ro4", simplified, simplifiedRolloverBlock(), R"(s = 0.681 sqrt{{R T g}/{h}})")
-            .listed(kRolloverCategory, 2, 1802, kEnglish),
+            .listed(kRolloverCategory, 2, 1802, kEnglish)
+            .explained(simplifiedRolloverNotes()),
         Formula("ro6", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{127R})")
-            .listed(kRolloverCategory, 3, 1806, kMetric),
+            .listed(kRolloverCategory, 3, 1806, kMetric)
+            .explained(lateralAccelerationNotes()),
         Formula("ro7", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{14.9R})")
-            .listed(kRolloverCategory, 3, 1806, kEnglish),
+            .listed(kRolloverCategory, 3, 1806, kEnglish)
+            .explained(lateralAccelerationNotes()),
         Formula("ro5",
                 {{"f", "Drag Factor", kNoUnit, E},
                  {"tw", "Track Width", kLength, E},
                  {"h", "Height to Center of Mass", kLength, E}},
                 tipOverBlock(), R"(f = {t_w}/{2h})")
-            .listed(kRolloverCategory, 4, 1805),
+            .listed(kRolloverCategory, 4, 1805)
+            .explained(tipOverNotes()),
     };
 }
 
@@ -313,14 +437,24 @@ constexpr const char* kPhotogrammetryPicture =
     R"(X_m &= {C_1 + C_2 X_p + C_3 Y_p}/{C_4 X_p + C_5 Y_p + 1} \\)"
     R"(Y_m &= {C_6 + C_7 X_p + C_8 Y_p}/{C_4 X_p + C_5 Y_p + 1})";
 
+FormulaNotes photogrammetryNotes() {
+    return {"Xm = (C1 + C2·Xp + C3·Yp) / (C4·Xp + C5·Yp + 1), Ym likewise with C6 to C8: the "
+            "projective transformation of the photograph's plane onto the road's",
+            "the road is one plane; the photograph is free of lens distortion; C1 to C8 are "
+            "solved from at least four reference points, no three in a line",
+            {}};
+}
+
 std::vector<FormulaDefinition> photogrammetry() {
     return {
         Formula("ph1", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
             .listed(kPhotogrammetryCategory, 1, 601)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(photogrammetryNotes()),
         Formula("ph2", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
             .listed(kPhotogrammetryCategory, 2, 602)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(photogrammetryNotes()),
     };
 }
 

@@ -176,24 +176,101 @@ std::string twoLines(const char* first, const char* second) {
     return std::string(first) + R"( \\ )" + second;
 }
 
+FormulaNotes impactSpeedsNotes() {
+    return {"W1·V1 + W2·V2·cos Y = W1·V3·cos X + W2·V4·cos Z and W2·V2·sin Y = W1·V3·sin X + "
+            "W2·V4·sin Z: the momentum kept along and across vehicle 1's approach path",
+            "vehicle 1 approaches along the x axis and every angle is measured from it; Y is "
+            "neither 0° nor 180°; the tyre forces during the short impact are negligible; the "
+            "weights stand for the masses (g cancels)",
+            {}};
+}
+
+constexpr const char* kMomentumChange1 =
+    "ΔP² = P1² + P3² − 2·P1·P3·cos D1: the law of cosines on the momentum before and after "
+    "the impact";
+constexpr const char* kMomentumChange2 =
+    "ΔP² = P2² + P4² − 2·P2·P4·cos(D2 − A2): the law of cosines on the momentum before and "
+    "after the impact";
+constexpr const char* kSpeedChange1 =
+    "ΔV² = V1² + V3² − 2·V1·V3·cos D1: the law of cosines on the velocities before and after "
+    "the impact";
+constexpr const char* kSpeedChange2 =
+    "ΔV² = V2² + V4² − 2·V2·V4·cos(D2 − A2): the law of cosines on the velocities before and "
+    "after the impact";
+constexpr const char* kVehicle1Angle =
+    "angles from vehicle 1's approach direction: D1 is the angle between its approach and "
+    "departure";
+constexpr const char* kVehicle2Angle =
+    "angles from vehicle 1's approach direction: D2 − A2 is the angle between vehicle 2's "
+    "approach and departure";
+
+FormulaNotes changeNotes(const char* relation, const char* angles) {
+    return {relation, angles, {}};
+}
+
+FormulaNotes colinearNotes() {
+    return {"M1·V1 + M2·V2 = M1·V3 + M2·V4: the momentum kept in a co-linear (rear-end or "
+            "head-on) impact",
+            "all velocities along one line, negative against vehicle 1's direction of travel; "
+            "the tyre forces during the short impact are negligible",
+            {}};
+}
+
+FormulaNotes restitutionNotes() {
+    return {"CoR = (V4 − V3) / (V1 − V2): the speed of separation over the speed of approach",
+            "a co-linear impact, all velocities along one line; 0 when the vehicles stay "
+            "together, 1 for a perfectly elastic impact",
+            {}};
+}
+
+FormulaNotes momentumNotes() {
+    return {"P = V·W: the momentum as velocity times weight",
+            "the weight stands for the mass, as in the momentum relations where g cancels (a "
+            "true momentum is V·W / g)",
+            {{"K",
+              {"1, velocity in m/s and weight in kg", "1, velocity in ft/s and weight in "
+                                                      "lbs"}}}};
+}
+
+constexpr const char* kPdof1Relation =
+    "sin PDOF1 = V3·sin D1 / ΔV1: the law of sines in the triangle of vehicle 1's velocities "
+    "before and after the impact and its speed change";
+constexpr const char* kPdof2Relation =
+    "sin P2 = V4·sin(D2 − A2) / ΔV2: the law of sines in the triangle of vehicle 2's "
+    "velocities before and after the impact and its speed change";
+
+constexpr const char* kPdof1Assumptions =
+    "angles from vehicle 1's approach direction, D1 between its approach and departure; the "
+    "angle is the arcsine's principal value, −90° to 90°";
+constexpr const char* kPdof2Assumptions =
+    "angles from vehicle 1's approach direction, D2 − A2 between vehicle 2's approach and "
+    "departure; the angle is the arcsine's principal value, −90° to 90°";
+
+FormulaNotes principalDirectionNotes(const char* relation, const char* assumptions) {
+    return {relation, assumptions, {}};
+}
+
 std::vector<FormulaDefinition> momentum() {
     return {
         // The list offers vehicle 1's impact speed before vehicle 2's.
         Formula("mo1", impactSpeedsPanel(), impactSpeedsBlock(),
                 twoLines(kImpactV2Picture, kImpactV1Picture))
             .listed(kMomentumCategory, 2, 1601)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(impactSpeedsNotes()),
         Formula("mo2", impactSpeedsPanel(), impactSpeedsBlock(),
                 twoLines(kImpactV1Picture, kImpactV2Picture))
             .listed(kMomentumCategory, 1, 1602)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(impactSpeedsNotes()),
         Formula("mo3",
                 {kDeltaP,
                  {"P1", "Pre Impact Momentum", kMomentum, E},
                  {"P3", "Post Impact Momentum", kMomentum, E},
                  kDeparture1},
                 changeBlock(), R"(\Delta P = sqrt{P_1^2 + P_3^2 - 2P_1 P_3 cos D_1})")
-            .listed(kMomentumCategory, 3, 1603),
+            .listed(kMomentumCategory, 3, 1603)
+            .explained(changeNotes(kMomentumChange1, kVehicle1Angle)),
         Formula("mo4",
                 {kDeltaP,
                  {"P2", "Pre Impact Momentum", kMomentum, E},
@@ -201,14 +278,16 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture2,
                  kApproach2},
                 changeBlock(), R"(\Delta P = sqrt{P_2^2 + P_4^2 - 2P_2 P_4 cos(D_2 - A_2)})")
-            .listed(kMomentumCategory, 4, 1604),
+            .listed(kMomentumCategory, 4, 1604)
+            .explained(changeNotes(kMomentumChange2, kVehicle2Angle)),
         Formula("mo5",
                 {kDeltaV,
                  {"V1", "Impact Speed", kRoadSpeed, E},
                  {"V3", "Post Impact Speed", kRoadSpeed, E},
                  kDeparture1},
                 changeBlock(), R"(\Delta V = sqrt{V_1^2 + V_3^2 - 2V_1 V_3 cos D_1})")
-            .listed(kMomentumCategory, 5, 1605),
+            .listed(kMomentumCategory, 5, 1605)
+            .explained(changeNotes(kSpeedChange1, kVehicle1Angle)),
         Formula("mo6",
                 {kDeltaV,
                  {"V2", "Impact Speed", kRoadSpeed, E},
@@ -216,7 +295,8 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture2,
                  kApproach2},
                 changeBlock(), R"(\Delta V = sqrt{V_2^2 + V_4^2 - 2V_2 V_4 cos(D_2 - A_2)})")
-            .listed(kMomentumCategory, 6, 1606),
+            .listed(kMomentumCategory, 6, 1606)
+            .explained(changeNotes(kSpeedChange2, kVehicle2Angle)),
         Formula("mo7",
                 {{"V1", "Pre Impact Speed - vehicle 1", kRoadSpeed, E},
                  {"V2", "Pre Impact Speed - vehicle 2", kRoadSpeed, E},
@@ -225,7 +305,8 @@ std::vector<FormulaDefinition> momentum() {
                  {"M1", "Mass - vehicle 1", kWeight, E},
                  {"M2", "Mass - vehicle 2", kWeight, E}},
                 colinearBlock(), R"(V_1 = V_3 + {M_2 V_4}/{M_1} - {M_2 V_2}/{M_1})")
-            .listed(kMomentumCategory, 7, 1607),
+            .listed(kMomentumCategory, 7, 1607)
+            .explained(colinearNotes()),
         Formula("mo8",
                 {{"CoR", "Coefficient of Restitution", kNoUnit, E},
                  {"V1", "Pre Impact Velocity - vehicle 1", kRoadSpeed, E},
@@ -233,14 +314,16 @@ std::vector<FormulaDefinition> momentum() {
                  {"V3", "Post Impact Velocity - vehicle 1", kRoadSpeed, E},
                  {"V4", "Post Impact Velocity - vehicle 2", kRoadSpeed, E}},
                 restitutionBlock(), R"(CoR = {V_4 - V_3}/{V_1 - V_2})")
-            .listed(kMomentumCategory, 8, 1608),
+            .listed(kMomentumCategory, 8, 1608)
+            .explained(restitutionNotes()),
         // P = V × W: the product of a velocity and a weight, K = 1.
         Formula("mo9",
                 {{"P", "Momentum", kMomentum, E},
                  {"V", "Velocity", kVelocity, E},
                  {"W", "Weight", kWeight, E}},
                 shared::ProductBlock(1), R"(P = V * W)")
-            .listed(kMomentumCategory, 9, 1609),
+            .listed(kMomentumCategory, 9, 1609)
+            .explained(momentumNotes()),
         Formula("mo10",
                 {{"PDOF1", "PDOF - vehicle 1", degrees(), R},
                  {"V3", "Post Impact Speed - vehicle 1", kRoadSpeed, E},
@@ -248,7 +331,8 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture1},
                 principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText),
                 R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))")
-            .listed(kMomentumCategory, 10, 1610),
+            .listed(kMomentumCategory, 10, 1610)
+            .explained(principalDirectionNotes(kPdof1Relation, kPdof1Assumptions)),
         Formula("mo11",
                 {{"P2", "PDOF - vehicle 2", degrees(), R},
                  {"V4", "Post Impact Speed - vehicle 2", kRoadSpeed, E},
@@ -257,7 +341,8 @@ std::vector<FormulaDefinition> momentum() {
                  kApproach2},
                 principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText),
                 R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))")
-            .listed(kMomentumCategory, 11, 1611),
+            .listed(kMomentumCategory, 11, 1611)
+            .explained(principalDirectionNotes(kPdof2Relation, kPdof2Assumptions)),
     };
 }
 
@@ -362,20 +447,71 @@ constexpr const char* kCrushSumsPicture =
     R"(\Sigma_2 &= C_1^2 + 2C_2^2 + 2C_3^2 + 2C_4^2 + 2C_5^2 + C_6^2 \\)"
     R"(& + C_1 C_2 + C_2 C_3 + C_3 C_4 + C_4 C_5 + C_5 C_6)";
 
+// --- Notes of damage and crush ---------------------------------------------
+
+FormulaNotes stiffnessNotes() {
+    return {"speed = bo + b1·C, A = m·bo·b1 / L and B = m·b1² / L: Campbell's linear crush "
+            "model from a barrier test",
+            "the crush grows linearly with the impact speed above bo, the speed that leaves no "
+            "lasting crush; C is the average depth over the width L; a fixed rigid barrier",
+            {{"K",
+              {"0.7716 ≈ 10 / 3.6², A in kN/m: (km/h to m/s)², cm to m twice, N to kN; B "
+               "uses 100 × K = 77.16 (one more length in cm)",
+               "0.802 ≈ 17.6² / (32.2 × 12): (mph to in/s)² over g in in/s² (weight in lbs "
+               "to mass), A in lb/in and B in lb/in²"}}}};
+}
+
+// The unit factors of each crush-energy expression, the key's own system.
+const std::vector<ConstantNote> kTwoDepthMetricConstants = {
+    {"5", "0.01 × 1000 / 2: L·A² / (2B) in J with A in kN/m, B in kN/m², L in cm"},
+    {"20", "2 / (0.01 × 1000 × 0.01): L·A·(C1 + C2) / 2 in J with L and C in cm"},
+    {"6000", "6 / (0.01 × 1000 × 0.01²): L·B·(C1² + C1·C2 + C2²) / 6 in J"},
+};
+const std::vector<ConstantNote> kTwoDepthEnglishConstants = {
+    {"12", "in per ft: E in ft·lbs from lb/in, lb/in² and in"},
+    {"2", "from A² / (2B) and the mean depth (C1 + C2) / 2"},
+    {"6", "from B·C² / 2 over a straight profile: B·(C1² + C1·C2 + C2²) / 6"},
+};
+const std::vector<ConstantNote> kSixDepthMetricConstants = {
+    {"5", "five equal intervals of L / 5 between the six depths"},
+    {"25", "5 × 5: A² / (2B) on each of the five intervals, 0.01 × 1000 / 2 each (L in cm)"},
+    {"20", "2 / (0.01 × 1000 × 0.01): the mean depth of each interval, L and C in cm"},
+    {"6000", "6 / (0.01 × 1000 × 0.01²): B·C² / 2 over each straight interval, in J"},
+    {"2", "the inner depths bound two intervals each"},
+};
+const std::vector<ConstantNote> kSixDepthEnglishConstants = {
+    {"60", "5 × 12: five intervals of L / 5, in per ft"},
+    {"5", "five intervals, each with A² / (2B)"},
+    {"2", "from A² / (2B), the mean depth of each interval and the inner depths that bound two"},
+    {"6", "from B·C² / 2 over each straight interval"},
+};
+
+FormulaNotes crushEnergyNotes(const std::vector<ConstantNote>& constants) {
+    return {"E = (1 + tan² Ang)·∫ (A·C + B·C² / 2 + A² / (2B)) dx over the width L: the work of "
+            "the crush force over the profile, the measured depths joined by straight lines",
+            "linear stiffness A, B of the damaged side; depths measured at equal spacing across "
+            "L; 1 + tan² Ang corrects for a force at the angle Ang to the side",
+            constants};
+}
+
 std::vector<FormulaDefinition> damageAndCrush() {
     return {
         Formula("da1", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
             .listed(kDamageCategory, 1, 1701, Offered::MetricOnly)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(stiffnessNotes()),
         Formula("da2", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
             .listed(kDamageCategory, 2, 1701, Offered::MetricOnly)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(stiffnessNotes()),
         Formula("da3", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
             .listed(kDamageCategory, 1, 1701, Offered::EnglishOnly)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(stiffnessNotes()),
         Formula("da4", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
             .listed(kDamageCategory, 2, 1701, Offered::EnglishOnly)
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(stiffnessNotes()),
 
         // The icon of every crush-energy item: the energy over the crush profile.
         Formula("da5", crushEnergyPanel(2), crushEnergyBlock(2, kTwoDepthMetricEnergy),
@@ -383,6 +519,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
             .listed(kDamageCategory, 3, 1702, Offered::MetricOnly)
             .withHelpTopic(kTwoMeasurementsHelp)
             .withTwoResults()
+            .explained(crushEnergyNotes(kTwoDepthMetricConstants))
             .storing("DA5P", R"(E &= L [{5A^2}/B + {A}/{20} (C_1 + C_2) + {B}/{6000})"
                              R"( (C_1^2 + C_2^2 + C_1 C_2)] \\ & \times (1 + tan^2 Ang))"),
         // The picture under this key's name is the metric barrier speed, the
@@ -392,6 +529,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
             .listed(kDamageCategory, 3, 1702, Offered::EnglishOnly, "da5")
             .withHelpTopic(kTwoMeasurementsHelp)
             .withTwoResults()
+            .explained(crushEnergyNotes(kTwoDepthEnglishConstants))
             .storing("DA6P", R"(E &= {L}/{12} [{A^2}/{2B} + {A}/{2} (C_1 + C_2) + {B}/{6})"
                              R"( (C_1^2 + C_2^2 + C_1 C_2)] \\ & \times (1 + tan^2 Ang))"),
         // Likewise the English barrier speed, the icon of da10.
@@ -400,6 +538,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
             .listed(kDamageCategory, 4, 1703, Offered::MetricOnly, "da5")
             .withHelpTopic(kSixMeasurementsHelp)
             .withTwoResults()
+            .explained(crushEnergyNotes(kSixDepthMetricConstants))
             .storing(
                 "DA7P",
                 twoLines(R"(E &= {L}/{5} [{25A^2}/B + {A}/{20} \Sigma_1 + {B}/{6000} \Sigma_2])"
@@ -409,6 +548,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
             .listed(kDamageCategory, 4, 1703, Offered::EnglishOnly, "da5")
             .withHelpTopic(kSixMeasurementsHelp)
             .withTwoResults()
+            .explained(crushEnergyNotes(kSixDepthEnglishConstants))
             .storing("DA8P",
                      twoLines(R"(E &= {L}/{60} [{5A^2}/{2B} + {A}/{2} \Sigma_1 + {B}/{6} \Sigma_2])"
                               R"( (1 + tan^2 Ang))",
@@ -417,10 +557,12 @@ std::vector<FormulaDefinition> damageAndCrush() {
         // The equivalent barrier speed of the crush energy, as in the speed lists.
         Formula("da9", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
             .listed(kDamageCategory, 5, 841, Offered::MetricOnly, "da6")
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(shared::BarrierSpeedNotes()),
         Formula("da10", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
             .listed(kDamageCategory, 5, 841, Offered::EnglishOnly, "da7")
-            .withTwoResults(),
+            .withTwoResults()
+            .explained(shared::BarrierSpeedNotes()),
     };
 }
 
@@ -448,6 +590,22 @@ EquationBlock heightBlock() {
                   tellAlways("Fill in everything but the variable 'dn'")});
 }
 
+FormulaNotes massShareNotes(const char* relation) {
+    return {relation,
+            "the wheel weights are read on level ground with the vehicle at rest; lengths "
+            "between wheel centres",
+            {}};
+}
+
+FormulaNotes heightNotes() {
+    return {"dn − R = (Wn − Wf)·L / (Wt·tan θ), tan θ = (h − R) / √(L² − (h − R)²): raising "
+            "the rear shifts weight onto the front axle in proportion to the height of the centre "
+            "of mass above the axles",
+            "the body does not move on its suspension while raised (suspension locked); tyre "
+            "deflection left out; R and h measured to the rear axle centre",
+            {}};
+}
+
 std::vector<FormulaDefinition> centreOfMass() {
     // The height formula measures its lengths in inches in the English system.
     constexpr UnitLabel heightLength = unit("m", "inches");
@@ -459,14 +617,18 @@ std::vector<FormulaDefinition> centreOfMass() {
                  totalWeight,
                  {"T", "Track Width", kLength, E}},
                 massShareBlock(), R"(d_a = {W_{rt}}/{W_t} * T)")
-            .listed(kCenterOfMassCategory, 1, 201),
+            .listed(kCenterOfMassCategory, 1, 201)
+            .explained(massShareNotes(
+                "da·Wt = Wrt·T: the moments of the wheel weights about the left wheels")),
         Formula("cm2",
                 {{"db", "Distance from front axle to center of mass", kLength, E},
                  {"Wr", "Weight on rear axle", kWeight, E},
                  totalWeight,
                  {"L", "Wheel base", kLength, E}},
                 massShareBlock(), R"(d_b = {W_r}/{W_t} * L)")
-            .listed(kCenterOfMassCategory, 2, 202),
+            .listed(kCenterOfMassCategory, 2, 202)
+            .explained(massShareNotes(
+                "db·Wt = Wr·L: the moments of the axle weights about the front axle")),
         Formula(
             "cm3",
             {{"dn", "Distance from ground to center of mass", heightLength, R},
@@ -477,7 +639,8 @@ std::vector<FormulaDefinition> centreOfMass() {
              {"h", "Distance from ground to center of rear axle, vehicle raised", heightLength, E},
              totalWeight},
             heightBlock(), R"(d_n = R + {(W_n - W_f) L sqrt{L^2 - (h - R)^2}}/{W_t * (h - R)})")
-            .listed(kCenterOfMassCategory, 3, 203),
+            .listed(kCenterOfMassCategory, 3, 203)
+            .explained(heightNotes()),
     };
 }
 

@@ -158,4 +158,104 @@ EquationBlock BarrierSpeedBlock() {
                   solve(2, When::Empty, "(K / [0])² × (2 × [1] × g)")});
 }
 
+// --- Notes -------------------------------------------------------------------
+
+ConstantNote GravityNote() {
+    return {"g",
+            {"9.81 m/s², the acceleration of gravity (9.80665 rounded)",
+             "32.2 ft/s², the acceleration of gravity (32.174 rounded)"}};
+}
+
+FormulaNotes AccelerationFromDragNotes() {
+    return {"a = f·g: a drag factor is the deceleration (or acceleration) as a fraction of "
+            "gravity",
+            "f is the drag factor of the whole vehicle and stays constant while it acts",
+            {GravityNote()}};
+}
+
+FormulaNotes AccelerationFromSpeedsNotes() {
+    return {"a = (Ve − Vi) / t: a constant acceleration changes the velocity by a each second",
+            "constant acceleration over the whole time t; a is negative for a deceleration",
+            {{"K",
+              {"1, velocities in m/s and the rate in m/s²",
+               "1, velocities in ft/s and the rate in ft/s²"}}}};
+}
+
+FormulaNotes DistanceFromSpeedsNotes() {
+    return {"d = ½·t·(Vi + Ve): under a constant acceleration the mean velocity is the mean of "
+            "the initial and end velocities",
+            "constant acceleration (or deceleration) over the whole time t",
+            {{"0.5", "half the sum Vi + Ve, the mean velocity"},
+             {"2", "1 / 0.5, where the relation is solved for t, Vi or Ve"}}};
+}
+
+FormulaNotes ConstantSpeedNotes() {
+    return {"d = V·t: a constant velocity V covers V·t in the time t",
+            "the velocity stays the same over the whole time",
+            {{"K",
+              {"1, velocity in m/s and distance in m", "1, velocity in ft/s and distance in ft"}}}};
+}
+
+// 2 × 9.81 × 3.6² is 254.3: the program's metric 252.8 is its own, kept so that
+// results match; the note says so rather than pretend a derivation.
+ConstantNote SkidConstant() {
+    return {"K",
+            {"252.8, the program's constant for km/h and m (v² = 2·g·f·d gives "
+             "2 × 9.81 × 3.6² = 254.3: f and d read 0.6 % high, s 0.3 % low)",
+             "30 ≈ 2 × 32.2 / 1.4667² = 29.94, mph and ft (v² = 2·g·f·d, 1 mph = 1.4667 "
+             "ft/s)"}};
+}
+
+FormulaNotes SkidDistanceNotes() {
+    return {"v² = 2·a·d: the speed lost to a constant deceleration a = f·g over the distance d",
+            "constant deceleration over the whole skid to a stop; level road; all wheels braking",
+            {SkidConstant()}};
+}
+
+FormulaNotes WheelSkidNotes() {
+    return {"v² = 2·f·g·d·e/100: the skid to a stop with the drag factor scaled by the share of "
+            "the weight on the braking wheels",
+            "constant deceleration to a stop; level road; the wheels carrying e percent of the "
+            "weight brake at the full drag factor, the others roll freely",
+            {SkidConstant(), {"100", "percent: e is typed in percent of the total weight"}}};
+}
+
+FormulaNotes SkidEnergyNotes(bool weightInPounds) {
+    ConstantNote gravity = weightInPounds
+                               ? ConstantNote{"g",
+                                              {"1, the weight is a force already: f·W·d is "
+                                               "the work of the friction force",
+                                               "1, the weight in lbs is a force already: "
+                                               "f·W·d is in ft·lbs"}}
+                               : ConstantNote{"g",
+                                              {"9.81 m/s², turns the mass in kg into a "
+                                               "weight in newtons: Ke in joules",
+                                               "32.2 ft/s², turns a mass into a weight"}};
+    return {"Ke = f·W·d: the work of the friction force f·W (W = M·g for a mass) over the "
+            "skid distance d",
+            "constant drag factor over the whole distance; level road; all wheels braking; Ke is "
+            "the energy the skid takes away, all of it when the skid ends at rest",
+            {gravity}};
+}
+
+ConstantNote BrakingWheelSkidConstant() {
+    return {
+        "K",
+        {"15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s", "5.47 ≈ √(2 × 32.2) / 1.4667, mph from ft/s"}};
+}
+
+FormulaNotes BarrierSpeedNotes() {
+    return {"E = ½·M·v²: the crush energy taken as the kinetic energy of an impact into a fixed "
+            "rigid barrier, solved for the equivalent barrier speed v",
+            "all the kinetic energy goes into the crush (no rebound, no rotation, no energy "
+            "left in the barrier); E from this vehicle's own crush profile",
+            {{"K",
+              {"3.6, km/h from m/s",
+               "0.6803 = 1 / 1.47, mph from ft/s (1 mph = 1.4667 ft/s, taken as 1.47)"}},
+             {"g",
+              {"1, the energy in joules over the mass in kg needs no g",
+               "32.2 ft/s², turns the weight in lbs into a mass"}},
+             {"2", "from E = ½·M·v²"}}};
+}
+
 } // namespace velquor::shared

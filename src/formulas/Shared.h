@@ -74,4 +74,20 @@ EquationBlock BrakingWheelSkidBlock();
 Panel BarrierSpeedPanel();
 EquationBlock BarrierSpeedBlock();
 
+// The notes of the relations above, for every definition that uses them.
+// g as the rules use it when no preparation changes it.
+ConstantNote GravityNote();
+FormulaNotes AccelerationFromDragNotes();
+FormulaNotes AccelerationFromSpeedsNotes();
+FormulaNotes DistanceFromSpeedsNotes();
+FormulaNotes ConstantSpeedNotes(); // d = V × t, K = 1
+// K of the road-speed skid relations, 252.8 (km/h, m) and 30 (mph, ft).
+ConstantNote SkidConstant();
+FormulaNotes SkidDistanceNotes();
+FormulaNotes WheelSkidNotes();
+FormulaNotes SkidEnergyNotes(bool weightInPounds);
+// The constant of BrakingWheelSkidBlock; the relation is told by each use.
+ConstantNote BrakingWheelSkidConstant();
+FormulaNotes BarrierSpeedNotes();
+
 } // namespace velquor::shared

@@ -311,83 +311,275 @@ EquationBlock constantSpeedBlock() {
                   solve(2, When::Empty, "K × ([1] / [0])")});
 }
 
+// --- Notes -------------------------------------------------------------------
+
+// K of speedUnitFactor() and roundedSpeedUnitFactor(), in both speed modes.
+constexpr const char* kSpeedsInMs = "1, speeds in m/s";
+constexpr const char* kSpeedsInFts = "1, speeds in ft/s";
+
+ConstantNote speedUnitNote() {
+    return {"K",
+            {"3.6, km/h from m/s", "0.6803 = 1 / 1.47, mph from ft/s (1 mph = 1.4667 ft/s, taken "
+                                   "as 1.47)"},
+            {kSpeedsInMs, kSpeedsInFts}};
+}
+
+ConstantNote roundedSpeedUnitNote() {
+    return {"K",
+            {"3.6, km/h from m/s", "0.682 ≈ 1 / 1.4667 = 0.6818, mph from ft/s"},
+            {kSpeedsInMs, kSpeedsInFts}};
+}
+
+constexpr const char* kMomentumAssumptions =
+    "both vehicles move along one line before and after the impact; the tyre forces during "
+    "the short impact are negligible; the weights stand for the masses (g cancels)";
+
+FormulaNotes rearEndNotes() {
+    return {"Wa·Sa + Wb·Sb = Wa·Saa + Wb·Sbb: the momentum is kept through the impact, solved "
+            "for Sa",
+            kMomentumAssumptions,
+            {}};
+}
+
+FormulaNotes stoppedVehicleNotes() {
+    return {"Wa·Sa = Wa·Saa + Wb·Sbb: the momentum is kept through the impact, vehicle 'b' "
+            "standing still before it",
+            kMomentumAssumptions,
+            {}};
+}
+
+FormulaNotes combinedSpeedNotes() {
+    return {"Sc² = Ss² + Se²: the kinetic energy at the start of the skid is the energy the "
+            "skid took plus the energy left at its end",
+            "Ss is the speed the skid alone takes off (skidding to a stop); Se the speed left at "
+            "the end of the skid; the mass does not change",
+            {}};
+}
+
+FormulaNotes continuousSkidNotes() {
+    return {"Sc² = S1² + S2² + … + SN²: the kinetic energies the skid takes on each surface add "
+            "up",
+            "each Si is the speed the skid on surface i alone takes off (its own length and drag "
+            "factor); one unbroken skid that ends at rest",
+            {}};
+}
+
+FormulaNotes closingSpeedNotes() {
+    return {"Sc² = S1² + S2² − 2·S1·S2·cos H: the law of cosines, the closing speed being the "
+            "size of the difference of the two velocity vectors",
+            "both speeds at the same instant; H the angle between the two directions of travel "
+            "(0° one behind the other, 180° head-on)",
+            {}};
+}
+
+FormulaNotes skidNotes() {
+    return {"v² = 2·a·d: the speed lost to a constant deceleration a = f·g over the distance d",
+            "constant deceleration over the whole skid to a stop; level road; all wheels braking",
+            {{"K",
+              {"15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s",
+               "5.47 ≈ √(2 × 32.2) / 1.4667, mph from ft/s"},
+              {"4.43 ≈ √(2 × 9.81), m/s", "8.02 ≈ √(2 × 32.2), ft/s"}}}};
+}
+
+constexpr const char* kYawAssumptions =
+    "R is the radius of the path of the centre of mass (from the chord and middle ordinate of "
+    "the yaw mark); f the sideways drag factor; the vehicle slides sideways from the start of "
+    "the mark";
+constexpr const char* kCurveAssumptions =
+    "R is the radius of the curve (usually at the centre of the lane); f the side friction "
+    "the road offers; s is the speed above which the vehicle cannot hold the curve";
+
+FormulaNotes yawNotes(const char* assumptions) {
+    return {"v² = g·R·(f + e) / (1 − f·e): the side friction f and the super-elevation e "
+            "together give the centripetal acceleration v² / R",
+            assumptions,
+            {speedUnitNote(),
+             shared::GravityNote(),
+             {"100", "percent: e is typed in percent (rise over run)"}}};
+}
+
+FormulaNotes brakingWheelSkidNotes(ConstantNote constant, bool usesG = false) {
+    FormulaNotes notes{"v² = 2·f·g·d·n/100: the speed lost skidding to a stop with n percent of "
+                       "the weight on braking wheels",
+                       "constant deceleration to a stop; level road; the wheels carrying n "
+                       "percent of the weight brake at the full drag factor, the others roll",
+                       {std::move(constant)}};
+    if (usesG)
+        notes.constants.push_back(shared::GravityNote());
+    notes.constants.push_back({"100", "percent: n is typed in percent of the total weight"});
+    return notes;
+}
+
+FormulaNotes energyNotes() {
+    return {"Ke = ½·M·v²: the speed of a kinetic energy, solved for v, Ke or M",
+            "the energy of the vehicle's travel only (rotation left out); M is the whole "
+            "vehicle's mass (or weight in lbs)",
+            {roundedSpeedUnitNote(),
+             {"g",
+              {"1, the energy in joules over the mass in kg needs no g",
+               "32.2 ft/s², turns the weight in lbs into a mass"}},
+             {"2", "from Ke = ½·M·v²"}}};
+}
+
+// K of the speed reached at f g's: g in the speed unit per second.
+const ConstantNote kRoadSpeedPerSecond{
+    "K",
+    {"35.32 ≈ 9.81 × 3.6, km/h per second at 1 g", "21.9 ≈ 32.2 / 1.47, mph per second at 1 g"}};
+const ConstantNote kGravityPerSecond{
+    "K", {"9.81 = g, m/s per second at 1 g", "32.2 = g, ft/s per second at 1 g"}};
+
+FormulaNotes accelerationTimeNotes(const ConstantNote& constant) {
+    return {"v = a·t with a = f·g: the speed gained from rest (or lost to a stop) at a constant "
+            "f g's over the time t",
+            "constant acceleration (or drag) factor over the whole time; starts from rest or "
+            "ends at rest",
+            {constant}};
+}
+
+constexpr const char* kConstantAcceleration =
+    "constant acceleration over the whole time; a is negative for a deceleration";
+
+FormulaNotes initialFromEndSpeedAndTimeNotes() {
+    return {"Se = Si + a·t: a constant acceleration changes the speed by a each second, solved "
+            "for Si",
+            kConstantAcceleration,
+            {speedUnitNote()}};
+}
+
+FormulaNotes initialFromDistanceAndTimeNotes() {
+    return {"d = Si·t + ½·a·t²: the distance covered from the initial speed under a constant "
+            "acceleration, solved for Si",
+            "constant acceleration over the whole time; a is negative for a deceleration; t is "
+            "not solved (it needs the quadratic)",
+            {roundedSpeedUnitNote(), {"2", "the ½ of ½·a·t²"}}};
+}
+
+FormulaNotes initialFromEndSpeedAndDistanceNotes() {
+    return {"Se² = Si² + 2·a·d: the squared speed changes by 2·a·d under a constant "
+            "acceleration over the distance d, solved for Si",
+            "constant acceleration over the whole distance; a is negative for a deceleration",
+            {{"K",
+              {"12.96 = 3.6², km/h² from m²/s²", "0.4628 = (1 / 1.47)², mph² from ft²/s²"},
+              {"1, speeds in m/s", "1, speeds in ft/s"}},
+             {"2", "from 2·a·d"}}};
+}
+
+FormulaNotes initialFromEndSpeedDistanceAndTimeNotes() {
+    return {"d = ½·(Si + Se)·t: the mean of the two speeds covers the distance in the time, "
+            "solved for Si",
+            kConstantAcceleration,
+            {speedUnitNote(), {"2", "1 / ½, from the mean speed (Si + Se) / 2"}}};
+}
+
+FormulaNotes constantSpeedNotes() {
+    return {"s = d / t: a constant speed covers the distance d in the time t",
+            "the speed stays the same over the whole distance",
+            {speedUnitNote()}};
+}
+
 std::vector<FormulaDefinition> collisionFormulas() {
     return {
         Formula("sp3", rearEndPanel(), rearEndBlock(),
                 R"(S_a = {S_{aa} W_a + S_{bb} W_b - S_b W_b}/{W_a})")
             .listed(kRoadSpeeds, 1, 803)
-            .listed(kFeetOrMetres, 1, 803),
+            .listed(kFeetOrMetres, 1, 803)
+            .explained(rearEndNotes()),
         Formula("sp4", stoppedVehiclePanel(), stoppedVehicleBlock(),
                 R"(S_a = {S_{aa} W_a + S_{bb} W_b}/{W_a})")
             .listed(kRoadSpeeds, 2, 804)
-            .listed(kFeetOrMetres, 2, 804),
+            .listed(kFeetOrMetres, 2, 804)
+            .explained(stoppedVehicleNotes()),
         Formula("sp5", combinedSpeedPanel(), combinedSpeedBlock(), R"(S_c = sqrt{S_s^2 + S_e^2})")
             .listed(kRoadSpeeds, 3, 805)
-            .listed(kFeetOrMetres, 3, 805),
+            .listed(kFeetOrMetres, 3, 805)
+            .explained(combinedSpeedNotes()),
         Formula("sp6", continuousSkidPanel(), continuousSkidBlock(),
                 R"(S_c = sqrt{S_1^2 + S_2^2 + \dots + S_N^2})")
             .listed(kRoadSpeeds, 4, 806)
             .listed(kFeetOrMetres, 4, 806)
-            .askingSurfaces(),
+            .askingSurfaces()
+            .explained(continuousSkidNotes()),
         Formula("sp12", closingSpeedPanel(), closingSpeedBlock(),
                 R"(S_c = sqrt{S_1^2 + S_2^2 - 2S_1 S_2 cos H})")
             .listed(kRoadSpeeds, 5, 812)
-            .listed(kFeetOrMetres, 5, 812),
+            .listed(kFeetOrMetres, 5, 812)
+            .explained(closingSpeedNotes()),
     };
 }
 
 std::vector<FormulaDefinition> skidAndYawFormulas() {
     return {
         Formula("sp1", skidPanel(), skidBlock(), R"(s = 15.95 sqrt{d f})")
-            .listed(kRoadSpeeds, 6, 801, kMetric),
+            .listed(kRoadSpeeds, 6, 801, kMetric)
+            .explained(skidNotes()),
         Formula("sp8", skidPanel(), skidBlock(), R"(s = 5.47 sqrt{d f})")
-            .listed(kRoadSpeeds, 6, 801, kEnglish),
+            .listed(kRoadSpeeds, 6, 801, kEnglish)
+            .explained(skidNotes()),
         Formula("sp31", skidPanel(), skidBlock(), R"(s = 4.43 sqrt{d f})")
-            .listed(kFeetOrMetres, 10, 801, kMetric),
+            .listed(kFeetOrMetres, 10, 801, kMetric)
+            .explained(skidNotes()),
         Formula("sp32", skidPanel(), skidBlock(), R"(s = 8.02 sqrt{d f})")
-            .listed(kFeetOrMetres, 10, 801, kEnglish),
+            .listed(kFeetOrMetres, 10, 801, kEnglish)
+            .explained(skidNotes()),
 
         Formula("sp2", yawPanel(), yawBlock(), yawPicture("s = 3.6 "))
-            .listed(kRoadSpeeds, 7, 802, kMetric),
+            .listed(kRoadSpeeds, 7, 802, kMetric)
+            .explained(yawNotes(kYawAssumptions)),
         Formula("sp9", yawPanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
-            .listed(kRoadSpeeds, 7, 802, kEnglish),
-        Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = ")).listed(kFeetOrMetres, 6, 802),
+            .listed(kRoadSpeeds, 7, 802, kEnglish)
+            .explained(yawNotes(kYawAssumptions)),
+        Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = "))
+            .listed(kFeetOrMetres, 6, 802)
+            .explained(yawNotes(kYawAssumptions)),
         Formula("sp13", curvePanel(), yawBlock(), yawPicture("s = 3.6 "))
-            .listed(kRoadSpeeds, 8, 813, kMetric),
+            .listed(kRoadSpeeds, 8, 813, kMetric)
+            .explained(yawNotes(kCurveAssumptions)),
         Formula("sp14", curvePanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
-            .listed(kRoadSpeeds, 8, 813, kEnglish),
-        Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = ")).listed(kFeetOrMetres, 7, 813),
+            .listed(kRoadSpeeds, 8, 813, kEnglish)
+            .explained(yawNotes(kCurveAssumptions)),
+        Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = "))
+            .listed(kFeetOrMetres, 7, 813)
+            .explained(yawNotes(kCurveAssumptions)),
 
         Formula("sp7", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidMetricPicture)
-            .listed(kRoadSpeeds, 9, 807, kMetric),
+            .listed(kRoadSpeeds, 9, 807, kMetric)
+            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant())),
         Formula("sp10", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidEnglishPicture)
-            .listed(kRoadSpeeds, 9, 807, kEnglish),
+            .listed(kRoadSpeeds, 9, 807, kEnglish)
+            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant())),
         Formula("sp34", shared::BrakingWheelSkidPanel(), brakingWheelSkidInMetresOrFeetBlock(),
                 R"(s = sqrt{2g d f n//100})")
-            .listed(kFeetOrMetres, 8, 807),
+            .listed(kFeetOrMetres, 8, 807)
+            .explained(brakingWheelSkidNotes({"K", "2, from v² = 2·a·d"}, true)),
     };
 }
 
 std::vector<FormulaDefinition> energyFormulas() {
     return {
         Formula("sp15", energyPanel(), energyBlock(), R"(s = 3.6 sqrt{{2K_e}/M})")
-            .listed(kRoadSpeeds, 11, 815, kMetric),
+            .listed(kRoadSpeeds, 11, 815, kMetric)
+            .explained(energyNotes()),
         Formula("sp22", energyPanel(), energyBlock(), R"(s = 0.682 sqrt{{2g K_e}/M})")
-            .listed(kRoadSpeeds, 11, 815, kEnglish),
+            .listed(kRoadSpeeds, 11, 815, kEnglish)
+            .explained(energyNotes()),
         Formula("sp29", energyPanel(), energyBlock(), R"(s = sqrt{{2K_e}/M})")
-            .listed(kFeetOrMetres, 11, 815, kMetric),
+            .listed(kFeetOrMetres, 11, 815, kMetric)
+            .explained(energyNotes()),
         Formula("sp30", energyPanel(), energyBlock(), R"(s = sqrt{{2g K_e}/M})")
-            .listed(kFeetOrMetres, 11, 815, kEnglish),
+            .listed(kFeetOrMetres, 11, 815, kEnglish)
+            .explained(energyNotes()),
 
         // The equivalent barrier speed, also offered in "Damage/Crush".
         Formula("sp41", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(),
                 shared::kBarrierMetricPicture)
-            .listed(kRoadSpeeds, 17, 841, kMetric),
+            .listed(kRoadSpeeds, 17, 841, kMetric)
+            .explained(shared::BarrierSpeedNotes()),
         Formula("sp42", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(),
                 shared::kBarrierEnglishPicture)
-            .listed(kRoadSpeeds, 17, 841, kEnglish),
+            .listed(kRoadSpeeds, 17, 841, kEnglish)
+            .explained(shared::BarrierSpeedNotes()),
     };
 }
 
@@ -395,60 +587,78 @@ std::vector<FormulaDefinition> accelerationFormulas() {
     return {
         Formula("sp11", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 35.32 f t)")
-            .listed(kRoadSpeeds, 10, 811, kMetric),
+            .listed(kRoadSpeeds, 10, 811, kMetric)
+            .explained(accelerationTimeNotes(kRoadSpeedPerSecond)),
         Formula("sp21", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 21.9 f t)")
-            .listed(kRoadSpeeds, 10, 811, kEnglish),
+            .listed(kRoadSpeeds, 10, 811, kEnglish)
+            .explained(accelerationTimeNotes(kRoadSpeedPerSecond)),
         Formula("sp28", accelerationTimePanel(), accelerationTimeInMetresOrFeetBlock(),
                 R"(s = f g t)")
-            .listed(kFeetOrMetres, 9, 811),
+            .listed(kFeetOrMetres, 9, 811)
+            .explained(accelerationTimeNotes(kGravityPerSecond)),
 
         Formula("sp16", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - 3.6 a * t)")
-            .listed(kRoadSpeeds, 12, 816, kMetric),
+            .listed(kRoadSpeeds, 12, 816, kMetric)
+            .explained(initialFromEndSpeedAndTimeNotes()),
         Formula("sp23", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - {a t}/{1.47})")
-            .listed(kRoadSpeeds, 12, 816, kEnglish),
+            .listed(kRoadSpeeds, 12, 816, kEnglish)
+            .explained(initialFromEndSpeedAndTimeNotes()),
         Formula("sp35", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - a * t)")
-            .listed(kFeetOrMetres, 12, 816),
+            .listed(kFeetOrMetres, 12, 816)
+            .explained(initialFromEndSpeedAndTimeNotes()),
 
         Formula("sp17", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = 3.6 ({d}/{t} - {a t}/{2}))")
-            .listed(kRoadSpeeds, 13, 817, kMetric),
+            .listed(kRoadSpeeds, 13, 817, kMetric)
+            .explained(initialFromDistanceAndTimeNotes()),
         Formula("sp24", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = 0.682 ({d}/{t} - {a t}/{2}))")
-            .listed(kRoadSpeeds, 13, 817, kEnglish),
+            .listed(kRoadSpeeds, 13, 817, kEnglish)
+            .explained(initialFromDistanceAndTimeNotes()),
         Formula("sp36", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = {d}/{t} - {a t}/{2})")
-            .listed(kFeetOrMetres, 13, 817),
+            .listed(kFeetOrMetres, 13, 817)
+            .explained(initialFromDistanceAndTimeNotes()),
 
         Formula("sp18", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - 12.96 * 2a d})")
-            .listed(kRoadSpeeds, 14, 818, kMetric),
+            .listed(kRoadSpeeds, 14, 818, kMetric)
+            .explained(initialFromEndSpeedAndDistanceNotes()),
         Formula("sp25", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - {2a d}/{1.47^2}})")
-            .listed(kRoadSpeeds, 14, 818, kEnglish),
+            .listed(kRoadSpeeds, 14, 818, kEnglish)
+            .explained(initialFromEndSpeedAndDistanceNotes()),
         Formula("sp37", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - 2a d})")
-            .listed(kFeetOrMetres, 14, 818),
+            .listed(kFeetOrMetres, 14, 818)
+            .explained(initialFromEndSpeedAndDistanceNotes()),
 
         Formula("sp19", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = 3.6 {2d}/{t} - S_e)")
-            .listed(kRoadSpeeds, 15, 819, kMetric),
+            .listed(kRoadSpeeds, 15, 819, kMetric)
+            .explained(initialFromEndSpeedDistanceAndTimeNotes()),
         Formula("sp26", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = {2d}/{1.47t} - S_e)")
-            .listed(kRoadSpeeds, 15, 819, kEnglish),
+            .listed(kRoadSpeeds, 15, 819, kEnglish)
+            .explained(initialFromEndSpeedDistanceAndTimeNotes()),
         Formula("sp38", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = {2d}/{t} - S_e)")
-            .listed(kFeetOrMetres, 15, 819),
+            .listed(kFeetOrMetres, 15, 819)
+            .explained(initialFromEndSpeedDistanceAndTimeNotes()),
 
         Formula("sp20", constantSpeedPanel(), constantSpeedBlock(), R"(s = 3.6 {d}/{t})")
-            .listed(kRoadSpeeds, 16, 820, kMetric),
+            .listed(kRoadSpeeds, 16, 820, kMetric)
+            .explained(constantSpeedNotes()),
         Formula("sp27", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{1.47t})")
-            .listed(kRoadSpeeds, 16, 820, kEnglish),
+            .listed(kRoadSpeeds, 16, 820, kEnglish)
+            .explained(constantSpeedNotes()),
         Formula("sp39", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{t})")
-            .listed(kFeetOrMetres, 16, 820),
+            .listed(kFeetOrMetres, 16, 820)
+            .explained(constantSpeedNotes()),
     };
 }
 

@@ -85,6 +85,51 @@ EquationBlock swerveBlock(double swerves) {
                   solve(3, When::Empty, "[2] / (([0] / K) / [1])²")});
 }
 
+FormulaNotes passingNotes() {
+    return {"d = v1·t, t = (L1 + L2 + L3) / (v1 − v2) + K·√(dy / fLat): the passing vehicle "
+            "gains both lengths and the safety distance at the difference of the velocities, "
+            "plus the time of its sideways move",
+            "both velocities constant; the sideways move of dy at fLat g's is taken as twice the "
+            "time to cover dy from rest (out and back in)",
+            {{"K",
+              {"0.9 ≈ 2 × √(2 / 9.81) = 0.903, twice √(2·dy / (fLat·g)) with dy in m",
+               "0.4968 = 0.9 × √(9.81 / 32.2), the metric factor with dy in ft "
+               "(2 × √(2 / 32.2) = 0.498)"}}}};
+}
+
+// The reaction distance's K in either key, the same in both systems.
+constexpr const char* kReactionMetric = "0.2778 = 1 / 3.6, m/s per km/h";
+constexpr const char* kReactionEnglish = "1.466 ≈ 5280 / 3600 = 1.4667, ft/s per mph";
+
+FormulaNotes reactionNotes(const char* constant) {
+    return {"d = v·t: the distance covered at the speed held through the reaction time",
+            "the speed stays constant until the driver acts; t is the perception-reaction time",
+            {{"K", constant}}};
+}
+
+constexpr const char* kSwerveRelation =
+    "L = ½·a·g·t² and d = s·t: a sideways move L at a constant lateral acceleration of a g's, "
+    "covered at the speed s";
+
+FormulaNotes swerveNotes() {
+    return {kSwerveRelation,
+            "constant speed and constant lateral acceleration a·g through the swerve, starting "
+            "from a straight path",
+            {{"K",
+              {"0.1254 ≈ √(2 / 9.81) / 3.6, s in km/h and L in m",
+               "0.366 ≈ 1.4667 × √(2 / 32.2), s in mph and L in ft"}}}};
+}
+
+FormulaNotes laneChangeNotes() {
+    return {kSwerveRelation,
+            "constant speed and lateral acceleration; the lane change is taken as two swerves "
+            "of the full lateral distance L each, longer than two half-swerves of L / 2 (√2 "
+            "times a swerve)",
+            {{"K",
+              {"0.2508 = 2 × 0.1254, two swerves with s in km/h and L in m",
+               "0.732 = 2 × 0.366, two swerves with s in mph and L in ft"}}}};
+}
+
 std::vector<FormulaDefinition> distanceFormulas() {
     using shared::kConstantSpeedPicture;
     using shared::kDistanceFromSpeedsPicture;
@@ -92,54 +137,67 @@ std::vector<FormulaDefinition> distanceFormulas() {
         // Under a constant acceleration: the mean of the two velocities for the time.
         Formula("di1", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
                 kDistanceFromSpeedsPicture)
-            .listed(kDistanceCategory, 5, 301),
+            .listed(kDistanceCategory, 5, 301)
+            .explained(shared::DistanceFromSpeedsNotes()),
         // At a constant velocity.
         Formula("di2", shared::ConstantSpeedPanel(), shared::ProductBlock(1), kConstantSpeedPicture)
-            .listed(kDistanceCategory, 6, 302),
+            .listed(kDistanceCategory, 6, 302)
+            .explained(shared::ConstantSpeedNotes()),
 
         // A skid to a stop with all wheels locked (metric, English).
         Formula("di3", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
-            .listed(kDistanceCategory, 1, 303, Offered::MetricOnly),
+            .listed(kDistanceCategory, 1, 303, Offered::MetricOnly)
+            .explained(shared::SkidDistanceNotes()),
         Formula("di6", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
-            .listed(kDistanceCategory, 1, 303, Offered::EnglishOnly),
+            .listed(kDistanceCategory, 1, 303, Offered::EnglishOnly)
+            .explained(shared::SkidDistanceNotes()),
 
         // The same skid with only part of the weight on braking wheels.
         Formula("di4", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
-            .listed(kDistanceCategory, 2, 304, Offered::MetricOnly),
+            .listed(kDistanceCategory, 2, 304, Offered::MetricOnly)
+            .explained(shared::WheelSkidNotes()),
         Formula("di7", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
-            .listed(kDistanceCategory, 2, 304, Offered::EnglishOnly),
+            .listed(kDistanceCategory, 2, 304, Offered::EnglishOnly)
+            .explained(shared::WheelSkidNotes()),
 
         // The kinetic energy a skid takes away: mass in kg, or weight in lbs.
         Formula("di13", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kDistanceCategory, 4, 305, Offered::MetricOnly),
+            .listed(kDistanceCategory, 4, 305, Offered::MetricOnly)
+            .explained(shared::SkidEnergyNotes(false)),
         Formula("di5", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kDistanceCategory, 4, 305, Offered::EnglishOnly),
+            .listed(kDistanceCategory, 4, 305, Offered::EnglishOnly)
+            .explained(shared::SkidEnergyNotes(true)),
 
         Formula("di8", passingPanel(), passingBlock(),
                 R"(d &= v_1 ({L_1 + L_2 + L_3}/{v_1 - v_2} + K sqrt{{d_y}/{f_{Lat}}}) \\ )"
                 R"eq(K &= 0.9 \; "(m)", \quad 0.4968 \; "(ft)")eq")
-            .listed(kDistanceCategory, 7, 308),
+            .listed(kDistanceCategory, 7, 308)
+            .explained(passingNotes()),
 
         // Reaction distance, in KPH and m, or MPH and ft.
         Formula("di12", reactionPanel(), shared::ProductBlock(kMsPerKph), R"(d = {s * t}/{3.6})")
-            .listed(kDistanceCategory, 3, 309, Offered::MetricOnly),
+            .listed(kDistanceCategory, 3, 309, Offered::MetricOnly)
+            .explained(reactionNotes(kReactionMetric)),
         Formula("di9", reactionPanel(), shared::ProductBlock(kFtsPerMph), R"(d = 1.466 s * t)")
-            .listed(kDistanceCategory, 3, 309, Offered::EnglishOnly),
+            .listed(kDistanceCategory, 3, 309, Offered::EnglishOnly)
+            .explained(reactionNotes(kReactionEnglish)),
 
         Formula("di10", swervePanel(), swerveBlock(2),
                 R"(d &= K s * sqrt{{L}/{a}} \\ )"
                 R"eq(K &= 0.2508 \; "(KPH, m)", \quad 0.732 \; "(MPH, ft)")eq")
-            .listed(kDistanceCategory, 8, 310),
+            .listed(kDistanceCategory, 8, 310)
+            .explained(laneChangeNotes()),
         Formula("di11", swervePanel(), swerveBlock(1),
                 R"(d &= K s * sqrt{{L}/{a}} \\ )"
                 R"eq(K &= 0.1254 \; "(KPH, m)", \quad 0.366 \; "(MPH, ft)")eq")
-            .listed(kDistanceCategory, 9, 311),
+            .listed(kDistanceCategory, 9, 311)
+            .explained(swerveNotes()),
     };
 }
 
@@ -149,13 +207,16 @@ std::vector<FormulaDefinition> timeFormulas() {
     return {
         Formula("ti1", shared::AccelerationFromSpeedsPanel(), shared::AccelerationFromSpeedsBlock(),
                 shared::kAccelerationFromSpeedsPicture)
-            .listed(kTimeCategory, 1, 1001),
+            .listed(kTimeCategory, 1, 1001)
+            .explained(shared::AccelerationFromSpeedsNotes()),
         Formula("ti2", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
                 shared::kDistanceFromSpeedsPicture)
-            .listed(kTimeCategory, 2, 1002),
+            .listed(kTimeCategory, 2, 1002)
+            .explained(shared::DistanceFromSpeedsNotes()),
         Formula("ti3", shared::ConstantSpeedPanel(), shared::ProductBlock(1),
                 shared::kConstantSpeedPicture)
-            .listed(kTimeCategory, 3, 1003),
+            .listed(kTimeCategory, 3, 1003)
+            .explained(shared::ConstantSpeedNotes()),
     };
 }
 

@@ -35,6 +35,21 @@ std::string failureMessage(const AppError& error) {
 
 } // namespace
 
+void ResultRecorder::told(int slot, double value) {
+    told_ = ComputedResult{slot, value};
+}
+
+void ResultRecorder::written(int slot, const std::string& text) {
+    const double value = told_ && told_->slot == slot ? told_->value : TextValue(text);
+    told_.reset();
+    for (ComputedResult& known : results_)
+        if (known.slot == slot) {
+            known.value = value;
+            return;
+        }
+    results_.push_back({slot, value});
+}
+
 Calculation::Calculation(const CalculationRequest& request, CalculationHost& host,
                          const EquationBlock& block)
     : request_(request), host_(host), block_(block), g_(Gravity(request.units)) {
@@ -53,6 +68,13 @@ std::string Calculation::symbol(int slot) const {
 void Calculation::write(int slot, const std::string& text) {
     if (boxExists(slot))
         host_.writeBox(slot, text);
+}
+
+void Calculation::writeResult(int slot, double value) {
+    const std::string text = ResultText(value); // may fail (overflow): then nothing is told
+    if (boxExists(slot))
+        host_.resultComputed(slot, value);
+    write(slot, text);
 }
 
 void Calculation::message(const std::string& text, const std::string& title) {
@@ -103,7 +125,7 @@ Rule solve(int slot, When when, std::string_view expression) {
     return {slot,
             when,
             [slot, compiled](Calculation& calc) {
-                calc.write(slot, ResultText(calc.evaluate(*compiled)));
+                calc.writeResult(slot, calc.evaluate(*compiled));
                 return RuleEnd::EndBlock;
             },
             std::string(expression),

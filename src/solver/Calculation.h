@@ -6,7 +6,9 @@
 #include "solver/EquationBlock.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace velquor {
 
@@ -19,7 +21,31 @@ public:
     virtual std::string symbol(int slot) const = 0; // the caption of Label(slot)
     // Writes a result; the panel runs its entry check on the new text.
     virtual void writeBox(int slot, const std::string& text) = 0;
+    // The value a rule computed for the slot, in full precision, just before
+    // its rounded text is written. Hosts that store calculations keep it.
+    virtual void resultComputed(int /*slot*/, double /*value*/) {}
     virtual void showMessage(const std::string& text, const std::string& title) = 0;
+};
+
+// A value a calculation wrote, before it was rounded to the box.
+struct ComputedResult {
+    int slot;
+    double value;
+};
+
+// Collects what one calculation wrote, for a host to keep: slot by slot in
+// the order of writing, each in full precision where the rule told it. A rule
+// that writes a text of its own tells no value; its text is then the most
+// precise value there is. A slot written twice keeps its place, last value.
+class ResultRecorder {
+public:
+    void told(int slot, double value);
+    void written(int slot, const std::string& text);
+    const std::vector<ComputedResult>& results() const { return results_; }
+
+private:
+    std::optional<ComputedResult> told_;
+    std::vector<ComputedResult> results_;
 };
 
 struct CalculationRequest {
@@ -69,6 +95,8 @@ public:
     std::string symbol(int slot) const;
     double evaluate(const Expression& expression) const { return expression.evaluate(*this); }
     void write(int slot, const std::string& text);
+    // Writes ResultText(value), telling the host the value before rounding.
+    void writeResult(int slot, double value);
     void message(const std::string& text, const std::string& title = kAppTitle);
 
     double slot(int index) const override { return values_.at(index); }

@@ -396,12 +396,11 @@ std::optional<FormulaState> StateOfRow(const CalculationRow& row) {
     FormulaState state{row.formulaKey, row.units, row.speedMode, "", {}};
     std::optional<FormulaLayout> layout;
     if (formula->asksSurfaces) {
-        // One row per surface after the combined speed: as many as were stored.
-        int surfaces = 0;
-        for (int i = 1; i < kMaxSlots; ++i)
-            if (row.boxes[i].text)
-                surfaces = i;
-        state.surfaces = std::to_string(surfaces);
+        // One row per surface after the combined speed, as the answer stored
+        // with the row counted them.
+        state.surfaces = row.surfaces;
+        const SurfacesAnswer answer = CheckSurfacesAnswer(row.surfaces);
+        const int surfaces = answer.kind == SurfacesAnswer::Kind::Accepted ? answer.surfaces : 0;
         layout = ContinuousSkidLayout(surfaces, row.units, ftsMsChecked);
     } else {
         layout = LayoutForKey(row.formulaKey, row.units, ftsMsChecked);

@@ -1,9 +1,11 @@
 // The shipped help pages against the program: the context numbers open
 // existing pages, every internal link lands, and each category page names
 // every formula its list offers, so help and catalogue cannot drift apart.
+#include "app/HelpNotes.h"
 #include "app/HelpTopics.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
+#include "formulas/Catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,37 @@ TEST_P(CategoryPageTest, NamesEveryFormulaOfTheCategoryInBothSystems) {
         }
     }
     EXPECT_EQ(text.find("@@"), std::string::npos) << "unfinished placeholder";
+}
+
+// The page as the help window shows it carries, from the definitions, every
+// listed formula's relation, assumptions and constants in its own system.
+TEST_P(CategoryPageTest, ShowsTheNotesOfEveryFormulaOfTheCategory) {
+    const CategoryPage& row = GetParam();
+    const std::string text = visibleText(WithFormulaNotes(readFile(helpDirectory() / row.file)));
+    const SpeedMode mode =
+        row.category == kSpeedFtsMsCategory ? SpeedMode::FtsMs : SpeedMode::MphKph;
+    for (Units units : {Units::Metric, Units::English})
+        for (const FormulaListItem& item : BuildFormulaList(row.category, units, mode)) {
+            SCOPED_TRACE(std::string(unitsName(units)) + " " + item.key);
+            const FormulaDefinition* formula = FindFormula(item.key);
+            ASSERT_NE(formula, nullptr);
+            EXPECT_NE(text.find(formula->notes.relation), std::string::npos);
+            EXPECT_NE(text.find(formula->notes.assumptions), std::string::npos);
+            for (const std::string& line : ConstantLines(formula->notes, units, mode))
+                EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+}
+
+TEST(HelpNotes, ClosesEachFormulaSectionAndLeavesOtherSectionsAlone) {
+    const std::string page = "<body><h2><a name=\"ra4\"></a>Arc</h2><p>panel</p>\n"
+                             "<h2>Other</h2><p>text</p>\n</body>";
+    const std::string shown = WithFormulaNotes(page);
+    const size_t notes = shown.find(FindFormula("ra4")->notes.relation);
+    ASSERT_NE(notes, std::string::npos);
+    EXPECT_LT(shown.find("<p>panel</p>"), notes);
+    EXPECT_LT(notes, shown.find("<h2>Other</h2>"));
+    EXPECT_NE(shown.find("180 = degrees in π radians"), std::string::npos);
+    EXPECT_EQ(WithFormulaNotes("<h2>Other</h2>"), "<h2>Other</h2>");
 }
 
 const CategoryPage kCategoryPages[] = {

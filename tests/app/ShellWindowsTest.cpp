@@ -148,6 +148,19 @@ private slots:
         QCOMPARE(help.browser()->source().fileName(), QString("crush-six-measurements.html"));
     }
 
+    // The notes are added as a page loads: a category page reached by a link
+    // shows the relations and constants that are not written in its HTML.
+    void helpCategoryPageShowsTheFormulasNotes() {
+        HelpWindow help(helpDirectory().toStdString());
+        QVERIFY(help.showTopic(0));
+        help.browser()->setSource(QUrl::fromLocalFile(helpDirectory() + "speed-mph-kph.html"));
+        const QString text = help.browser()->toPlainText();
+        QVERIFY(text.contains(
+            QString::fromUtf8("v² = 2·a·d: the speed lost to a constant deceleration")));
+        QVERIFY(text.contains(QString::fromUtf8("K = 15.95 ≈ √(2 × 9.81) × 3.6, km/h from m/s")));
+        QVERIFY(text.contains(QString::fromUtf8("K = 5.47 ≈ √(2 × 32.2) / 1.4667, mph from ft/s")));
+    }
+
     void missingHelpIsReportedNotFatal() {
         QTemporaryDir empty;
         HelpWindow help((empty.path() + "/").toStdString());

@@ -1,6 +1,8 @@
 #include "app/CalcFileActions.h"
+#include "app/Version.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/FormulasTable.h"
 #include "catalogue/FormulaLists.h"
 #include "support/SolveHarness.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 namespace velquor {
@@ -141,6 +144,32 @@ TEST_F(FileActions, AddingStoresThePanelAndThePicture) {
     EXPECT_TRUE(h.controller.viewFileEnabled());
     EXPECT_FALSE(h.controller.addToFileEnabled());
     EXPECT_TRUE(fs::exists(tempDir.file("~tmppic1.bmp")));
+}
+
+TEST_F(FileActions, AddingStoresTheCalculationRowBesideTheRecord) {
+    ASSERT_TRUE(open("case.vqx"));
+    calculateAc1("skid at the junction");
+    ASSERT_TRUE(add());
+    const auto records = ReadCalcRecords(dir.file("case.vqx"));
+    const auto rows = ReadCalculationRows(dir.file("case.vqx"));
+    ASSERT_EQ(rows.size(), 1u);
+    const CalculationRow& row = rows[0];
+    EXPECT_EQ(row.formulasRowId, records.at(0).rowId);
+    EXPECT_EQ(row.formulaKey, "ac1");
+    EXPECT_EQ(row.caption, h.controller.selectedItem()->caption);
+    EXPECT_EQ(row.category, "Acceleration");
+    EXPECT_EQ(row.units, Units::Metric);
+    EXPECT_EQ(row.programVersion, VersionNumber());
+    EXPECT_TRUE(std::regex_match(row.storedAtUtc, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")))
+        << row.storedAtUtc;
+    EXPECT_EQ(row.solvedSlots, std::vector<int>{0});
+    EXPECT_EQ(row.results, std::vector<double>{9.81 * 0.5});
+    EXPECT_EQ(row.boxes[1].text, std::optional<std::string>("0.5"));
+    EXPECT_EQ(row.boxes[1].number, std::optional<double>(0.5));
+    EXPECT_EQ(row.comment, "skid at the junction");
+    EXPECT_FALSE(row.uncertainty.has_value());
+    EXPECT_TRUE(row.previousHash.empty());
+    EXPECT_EQ(row.hash, CalculationHash(row));
 }
 
 // A panel changed after its calculation is no calculation: nothing is stored.

@@ -2,6 +2,7 @@
 // killed program, a full disk, a second writer, a read-only mark.
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/Sqlite.h"
 #include "support/TempDir.h"
@@ -42,6 +43,31 @@ CalcRecord numbered(const std::string& writer, int n) {
     return record;
 }
 
+// The same calculation as the program stores it: the record with its row.
+void appendNumbered(const std::string& path, const std::string& writer, int n) {
+    CalculationRow row;
+    row.formulaKey = "sp1";
+    row.caption = "Speed from skidmarks";
+    row.boxes[0] = {std::to_string(n), n, "s", "KPH", "Speed", false};
+    row.comment = writer;
+    AppendCalculation(path, row, payload(static_cast<char>(n)));
+}
+
+// Every record has its row, in the same order, and each row is chained to
+// the one before and matches its own hash.
+void expectWholeChain(const std::string& path) {
+    const auto records = ReadCalcRecords(path);
+    const auto rows = ReadCalculationRows(path);
+    // the record written by SetUp, before the first row, has none
+    ASSERT_EQ(rows.size() + 1, records.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].formulasRowId, records[i + 1].rowId) << i;
+        EXPECT_EQ(rows[i].comment, records[i + 1].comments) << i;
+        EXPECT_EQ(rows[i].previousHash, i ? rows[i - 1].hash : "") << i;
+        EXPECT_EQ(rows[i].hash, CalculationHash(rows[i])) << i;
+    }
+}
+
 // Runs `work` in a child process; returns its exit status.
 template <typename Work> pid_t spawn(Work work) {
     const pid_t pid = fork();
@@ -78,7 +104,7 @@ TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
     for (int round = 0; round < 4; ++round) {
         const pid_t child = spawn([&] {
             for (int n = 1;; ++n)
-                AppendCalcRecord(path, numbered("loop", n));
+                appendNumbered(path, "loop", n);
             return 0;
         });
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 37 * round));
@@ -93,6 +119,7 @@ TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
         EXPECT_EQ(r.equationSize, std::to_string(r.equation.size()));
         EXPECT_EQ(r.storedSlots[0].description, std::optional<std::string>("Speed"));
     }
+    expectWholeChain(path);
     sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
     sqlite::Statement check(db, "PRAGMA integrity_check");
     check.step();
@@ -104,7 +131,7 @@ TEST_F(Robustness, TwoWritersAtOnceLoseNoRecord) {
     auto writer = [&](const std::string& name) {
         return spawn([&, name] {
             for (int n = 0; n < kEach; ++n)
-                AppendCalcRecord(path, numbered(name, n));
+                appendNumbered(path, name, n);
             return 0;
         });
     };
@@ -119,6 +146,7 @@ TEST_F(Robustness, TwoWritersAtOnceLoseNoRecord) {
     });
     EXPECT_EQ(writers.count("a"), static_cast<std::size_t>(kEach));
     EXPECT_EQ(writers.count("b"), static_cast<std::size_t>(kEach));
+    expectWholeChain(path);
 }
 
 TEST_F(Robustness, ALockedFileIsReportedAfterTheWaitAndLosesNothing) {

@@ -71,9 +71,22 @@ TEST_F(Cli, ThreeAdditionsDumpInOrder) {
     EXPECT_NE(dump.out.find("{\"index\":1,\"symbol\":\"f\",\"value\":\"0.3\",\"unit\":\"\""),
               std::string::npos)
         << dump.out;
+    // each record carries its calculation row
+    for (const char* member :
+         {"\"calculation\":{\"key\":\"ac1\",", "\"system\":\"metric\",\"speed_mode\":\"mph-kph\"",
+          "\"program_version\":\"1.2.0\"", "\"solved_slots\":[0],\"results\":[",
+          "{\"index\":1,\"text\":\"0.3\",\"number\":0.3,\"result_box\":false}"})
+        EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
     const CliRun csv = run({"dump", file, "--csv"});
-    EXPECT_EQ(csv.out.rfind("record,caption,comments,index,symbol,value,unit,description\r\n", 0),
+    EXPECT_EQ(csv.out.rfind("record,caption,comments,index,symbol,value,unit,description,key,"
+                            "category,system,speed_mode,program_version,stored_at_utc,number,"
+                            "result,uncertainty_json,hash,previous_hash\r\n",
+                            0),
               0u);
+    EXPECT_NE(csv.out.find(",1,f,0.3,,Drag Factor (coefficient of "
+                           "friction),ac1,Acceleration,metric,mph-kph,1.2.0,"),
+              std::string::npos)
+        << csv.out;
     EXPECT_NE(csv.out.find("\r\n3,"), std::string::npos) << csv.out;
     // the template went to the private data directory, hidden
     bool hiddenTemplate = false;
@@ -149,6 +162,87 @@ TEST_F(Cli, ACalculationWithoutAResultIsNotAdded) {
     }
     EXPECT_EQ(ReadBytes(file), before);
     EXPECT_EQ(CountCalcRecords(file), 1);
+}
+
+// `verify` on a file of three calculations, as stored and after each kind of
+// tampering an examiner must be told about.
+TEST_F(Cli, VerifyNamesEveryKindOfTampering) {
+    const struct {
+        const char* name;
+        std::vector<const char*> sql;
+        int status;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"as stored", {}, 0, {"record 1: ok", "record 2: ok", "record 3: ok", "0 failed"}},
+        {"a value edited in Formulas",
+         {"UPDATE Formulas SET Value0='65' WHERE rowid = 2"},
+         1,
+         {"record 1: ok", "record 2: \"Formulas\" row altered",
+          "\"Formulas\" row altered: Value0 is \"65\", expected \"1.962\"", "record 3: ok"}},
+        {"a record removed from both tables",
+         {"DELETE FROM Formulas WHERE rowid = 2",
+          "DELETE FROM Calculations WHERE FormulasRowId = 2"},
+         1,
+         {"record 1: ok", "record 3: chain broken", "2 records, 1 failed"}},
+        {"an input changed in the calculation row",
+         {"UPDATE Calculations SET Text1 = '0.25', Number1 = 0.25 WHERE FormulasRowId = 2"},
+         1,
+         {"record 2: hash mismatch", "record 3: ok"}},
+        {"a file of an earlier version",
+         {"DROP TABLE Calculations"},
+         0,
+         {"record 1: not verifiable", "record 3: not verifiable", "3 not verifiable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        for (const char* drag : {"0.1", "0.2", "0.3"})
+            ASSERT_EQ(addAc1(drag, "").status, 0);
+        {
+            sqlite::Connection db(file, sqlite::OpenMode::ReadWrite);
+            for (const char* statement : c.sql)
+                db.execute(statement);
+        }
+        const CliRun r = run({"verify", file});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        for (const char* text : c.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
+    }
+    const CliRun json = run({"verify", file, "--json"});
+    EXPECT_EQ(json.out.rfind("{\"file\":", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("\"verified\":true,\"records\":[{\"record\":1,\"status\":"
+                            "\"not_verifiable\",\"hash\":null,\"findings\":[]}"),
+              std::string::npos)
+        << json.out;
+}
+
+TEST_F(Cli, VerifyInJsonNamesTheAlteredField) {
+    for (const char* drag : {"0.1", "0.2"})
+        ASSERT_EQ(addAc1(drag, "").status, 0);
+    {
+        sqlite::Connection db(file, sqlite::OpenMode::ReadWrite);
+        db.execute("UPDATE Formulas SET Value0='65' WHERE rowid = 2");
+    }
+    const CliRun r = run({"verify", file, "--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"verified\":false"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"record\":2,\"status\":\"formulas_altered\",\"hash\":\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"kind\":\"formulas_altered\",\"field\":\"Value0\",\"stored\":\"65\","
+                         "\"expected\":\"1.962\"}"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST_F(Cli, AnUncertainCalculationStoresItsAnalysis) {
+    const CliRun r = run({"solve", "ac1", "--set", "1=0.5", "--vary", "1=0.4..0.6", "--mc", "200",
+                          "--add-to", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const CliRun dump = run({"dump", file, "--json"});
+    for (const char* member : {"\"uncertainty_json\":\"{\\\"varied\\\":[", "\\\"samples\\\":200"})
+        EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
+    EXPECT_EQ(run({"verify", file}).status, 0);
 }
 
 } // namespace

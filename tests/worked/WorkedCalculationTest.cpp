@@ -175,9 +175,10 @@ TEST(WorkedRow, IsWorkedFromItsStoredBoxesWithTheSolvedBoxEmpty) {
     EXPECT_FALSE(StateOfRow(row));
 }
 
-TEST(WorkedRow, AContinuousSkidHasAsManySurfacesAsStoredBoxes) {
+TEST(WorkedRow, AContinuousSkidHasTheSurfacesOfItsStoredAnswer) {
     CalculationRow row;
     row.formulaKey = "sp6";
+    row.surfaces = "2";
     row.category = FindCategory(kSpeedMphKphCategory)->caption;
     row.boxes[0] = {"50", 50};
     row.boxes[1] = {"30", 30};

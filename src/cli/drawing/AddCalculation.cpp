@@ -10,7 +10,8 @@
 
 namespace velquor::cli {
 
-void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage) {
+void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage,
+                          const std::optional<std::string>& uncertainty) {
     if (!controller.addToFileEnabled()) {
         const std::string why =
             calculationMessage.empty()
@@ -24,7 +25,7 @@ void AddCalculationForCli(FormulasController& controller, const std::string& cal
     if (picture.isNull())
         throw Failure("no picture for \"" + item->key + "\"; nothing was added");
     ScriptedUserInterface ui;
-    if (!AddToFile(controller, ui, ImagePixelSource(picture)))
+    if (!AddToFile(controller, ui, ImagePixelSource(picture), uncertainty))
         throw Failure(ui.messages.empty()
                           ? "the calculation was not added to " + controller.calcFilePath()
                           : ui.messages.back().text);

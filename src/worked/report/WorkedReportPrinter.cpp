@@ -2,14 +2,17 @@
 
 #include "base/AppError.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "catalogue/PictureNames.h"
 #include "catalogue/pictures/EquationRenderer.h"
 #include "catalogue/pictures/PictureMarkup.h"
 #include "formulas/Catalogue.h"
 #include "viewer/PictureSize.h"
 #include "viewer/render/QtTextMetrics.h"
+#include "verify/Verify.h"
 #include "viewer/render/StepPainter.h"
 #include "worked/report/ReportPages.h"
+#include "worked/report/UncertaintyText.h"
 
 #include <QDate>
 #include <QLocale>
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -226,16 +230,34 @@ std::string countOf(const std::map<std::string, int>::value_type& entry) {
 } // namespace
 
 std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
+    std::map<std::int64_t, CalculationRow> rows;
+    for (CalculationRow& row : ReadCalculationRows(calcFilePath))
+        rows.emplace(row.formulasRowId, std::move(row));
+    std::map<std::int64_t, std::string> verdicts;
+    for (const RecordVerdict& verdict : VerifyFile(calcFilePath))
+        verdicts.emplace(verdict.record, StatusText(verdict.status));
     std::vector<ReportRecord> records;
-    for (CalcRecord& record : ReadCalcRecords(calcFilePath))
-        records.push_back({std::move(record), std::nullopt, "not verifiable", {}});
+    for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
+        ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}};
+        const auto row = rows.find(record.record.rowId);
+        if (row != rows.end()) {
+            record.calculation = row->second;
+            record.uncertainty = SummariseUncertainty(row->second.uncertainty.value_or(""));
+        }
+        const auto verdict = verdicts.find(record.record.rowId);
+        if (verdict != verdicts.end())
+            record.verification = verdict->second;
+        records.push_back(std::move(record));
+    }
     return records;
 }
 
 bool HasCalculationRows(const std::string& calcFilePath) {
-    // The file's calculation rows cannot be read here yet: no record has one.
-    (void)calcFilePath;
-    return false;
+    try {
+        return !ReadCalculationRows(calcFilePath).empty();
+    } catch (const std::exception&) {
+        return false; // the viewer reports a file it cannot read on its own
+    }
 }
 
 ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records) {

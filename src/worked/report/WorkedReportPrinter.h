@@ -10,9 +10,9 @@ class QPagedPaintDevice;
 
 namespace velquor::worked {
 
-// The records of a calculation file for the worked report. Each record is
-// paired with its calculation row once the file's rows can be read; until
-// then every record is printed as stored and reported "not verifiable".
+// The records of a calculation file for the worked report, each with its
+// calculation row (none for a record stored before rows were kept), the
+// verdict of checking it, and its stored uncertainty.
 std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath);
 
 // Whether any record of the file has a calculation row, so that the worked

@@ -1,0 +1,74 @@
+#include "calcfile/EngineErrors.h"
+#include "cli/Args.h"
+#include "cli/FileArgs.h"
+#include "cli/Json.h"
+#include "cli/Verbs.h"
+#include "verify/Verify.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace velquor::cli {
+
+namespace {
+
+// How much of a row's hash the human report shows beside each record.
+constexpr std::size_t kShownHash = 12;
+
+void printHuman(std::ostream& out, const std::string& file,
+                const std::vector<RecordVerdict>& verdicts) {
+    long long failed = 0, unverifiable = 0;
+    for (const RecordVerdict& v : verdicts) {
+        out << "record " << v.record << ": " << StatusText(v.status);
+        if (!v.hash.empty())
+            out << "  (" << v.hash.substr(0, kShownHash) << ")";
+        out << "\n";
+        for (const VerdictFinding& f : v.findings)
+            out << "  " << StatusText(f.kind) << ": " << f.field << " is \"" << f.stored
+                << "\", expected \"" << f.expected << "\"\n";
+        failed += v.status != VerdictStatus::Ok && v.status != VerdictStatus::NotVerifiable;
+        unverifiable += v.status == VerdictStatus::NotVerifiable;
+    }
+    out << file << ": " << verdicts.size() << (verdicts.size() == 1 ? " record, " : " records, ")
+        << failed << " failed, " << unverifiable << " not verifiable\n";
+}
+
+void printJson(std::ostream& out, const std::string& file,
+               const std::vector<RecordVerdict>& verdicts) {
+    out << "{\"file\":" << JsonString(file)
+        << ",\"verified\":" << (AllVerified(verdicts) ? "true" : "false") << ",\"records\":[";
+    for (std::size_t i = 0; i < verdicts.size(); ++i) {
+        const RecordVerdict& v = verdicts[i];
+        out << (i ? "," : "") << "{\"record\":" << v.record
+            << ",\"status\":" << JsonString(StatusId(v.status))
+            << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":[";
+        for (std::size_t j = 0; j < v.findings.size(); ++j) {
+            const VerdictFinding& f = v.findings[j];
+            out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
+                << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
+                << ",\"expected\":" << JsonString(f.expected) << "}";
+        }
+        out << "]}";
+    }
+    out << "]}\n";
+}
+
+} // namespace
+
+int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
+    Args args(arguments, {"--json"}, {});
+    const std::string file = ExistingCalcFile(args, "verify");
+    std::vector<RecordVerdict> verdicts;
+    try {
+        verdicts = VerifyFile(file);
+    } catch (const AppError& error) {
+        if (error.number() != engine::NotADatabase && error.number() != engine::TableMissing)
+            throw;
+        throw Failure(std::filesystem::absolute(file).lexically_normal().string() +
+                      " is not a valid Velquor database");
+    }
+    args.flag("--json") ? printJson(out, file, verdicts) : printHuman(out, file, verdicts);
+    return AllVerified(verdicts) ? 0 : 1;
+}
+
+} // namespace velquor::cli
