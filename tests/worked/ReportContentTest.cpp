@@ -2,6 +2,7 @@
 // has a calculation row, the stored slots where it has none.
 #include "worked/report/ReportContent.h"
 #include "catalogue/Categories.h"
+#include "formulas/Catalogue.h"
 #include "viewer/ViewerFixtures.h"
 
 #include <gtest/gtest.h>

@@ -41,6 +41,8 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
         row.boxes[box.slot] = {box.text, std::stod(box.text)};
     row.solvedSlots = {solved};
     row.hash = hash;
+    if (key == "sp6")
+        row.surfaces = std::to_string(boxes.size() - 1); // the answer to the surfaces prompt
     return {std::move(stored), row, "ok", {}};
 }
 

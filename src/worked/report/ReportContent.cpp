@@ -79,7 +79,6 @@ std::vector<std::string> resultLines(const WorkedCalculation& worked) {
 
 void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
     const CalculationRow& row = *record.calculation;
-    calculationFacts(out, row);
     const auto state = StateOfRow(row);
     if (!state) {
         out.push_back(text("This program does not carry formula " + row.formulaKey +
@@ -155,6 +154,9 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     picture.keepWithNext = true;
     out.push_back(picture);
     if (record.calculation) {
+        calculationFacts(out, *record.calculation);
+        out.push_back(heading("Values"));
+        storedSlots(out, record.record);
         workedParts(out, record);
         uncertaintyParts(out, record, index);
     } else {
