@@ -24,7 +24,7 @@ const std::vector<Verb>& AllVerbs() {
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
-        {"report", "report FILE --pdf OUT", ReportVerb, Verb::Draws::Always},
+        {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
     };
     return verbs;

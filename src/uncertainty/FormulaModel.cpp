@@ -65,19 +65,6 @@ bool conditionHolds(const Rule& rule, const FormulaState& state) {
     return empty || (exists(state, rule.slot) && state.slots[rule.slot].resultBox);
 }
 
-// sp6's surface rows: the answer rounded half to even, as the prompt counted
-// them; a row whose text is not a whole number adds nothing.
-std::string surfaceSumSource(const FormulaState& state) {
-    std::optional<double> answer = WholeNumber(state.surfaces);
-    double rows = answer ? std::nearbyint(*answer) : 0;
-    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
-    std::string sum;
-    for (int i = 1; i <= last; ++i)
-        if (WholeNumber(state.slots[i].text))
-            sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
-    return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
-}
-
 void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
                     const FormulaState& state, double K) {
     for (const RuleStep& step : steps) {
@@ -102,7 +89,7 @@ void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
                 builder.constant("K", K * 100);
             break;
         case RuleStep::Kind::WriteSurfaceSum:
-            builder.write(step.slot, Expression(surfaceSumSource(state)));
+            builder.write(step.slot, Expression(SurfaceSumSource(state)));
             break;
         }
     }
@@ -126,14 +113,32 @@ std::vector<std::string> SolverMessagesAt(const FormulaState& state,
     return host.messages;
 }
 
-std::optional<int> ChosenRuleSlot(const FormulaState& state) {
+// sp6's surface rows: the answer rounded half to even, as the prompt counted
+// them; a row whose text is not a whole number adds nothing.
+std::string SurfaceSumSource(const FormulaState& state) {
+    std::optional<double> answer = WholeNumber(state.surfaces);
+    double rows = answer ? std::nearbyint(*answer) : 0;
+    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
+    std::string sum;
+    for (int i = 1; i <= last; ++i)
+        if (WholeNumber(state.slots[i].text))
+            sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
+    return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
+}
+
+const Rule* ChosenRule(const FormulaState& state) {
     const EquationBlock* block = FindEquationBlock(state.key);
     if (!block)
-        return std::nullopt;
+        return nullptr;
     for (const Rule& rule : block->rules)
         if (conditionHolds(rule, state))
-            return rule.slot;
-    return std::nullopt;
+            return &rule;
+    return nullptr;
+}
+
+std::optional<int> ChosenRuleSlot(const FormulaState& state) {
+    const Rule* rule = ChosenRule(state);
+    return rule ? std::optional<int>(rule->slot) : std::nullopt;
 }
 
 FormulaModel BuildFormulaModel(const FormulaState& state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Units.h"
+#include "solver/EquationBlock.h"
 #include "uncertainty/Program.h"
 
 #include <array>
@@ -47,9 +48,16 @@ struct ModelError : std::runtime_error {
 
 FormulaModel BuildFormulaModel(const FormulaState& state);
 
-// The slot named by the rule "Calculate" chooses for this panel: nullopt when
-// the key has no block or no rule applies (every box it can solve is filled).
+// The rule "Calculate" chooses for this panel: null when the key has no block
+// or no rule applies (every box it can solve is filled).
+const Rule* ChosenRule(const FormulaState& state);
+
+// The slot named by that rule; nullopt when there is none.
 std::optional<int> ChosenRuleSlot(const FormulaState& state);
+
+// sp6's combined speed over the surface rows the panel holds, as an
+// expression: "√([1]² + [2]²)", "√(0)" for no surface.
+std::string SurfaceSumSource(const FormulaState& state);
 
 // The messages "Calculate" shows when the slots hold these values (given in
 // full precision); used to name why a point has no answer.

@@ -2,16 +2,38 @@
 
 #include "calcfile/ReadingRules.h"
 #include "viewer/PrintCursor.h"
+#include "viewer/TextWrap.h"
 
 namespace velquor {
 
 namespace {
 
-void printCaption(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns) {
+// Text from a column on; where it would pass the right limit it goes on in
+// the same column on the next line.
+void printWrapped(PrintCursor& cursor, int column, const std::string& text,
+                  const LayoutColumns& columns, const TextMetrics& metrics, bool bold = false) {
+    cursor.column(column);
+    if (columns.textRightLimit <= 0) {
+        cursor.text(text);
+        return;
+    }
+    const std::vector<std::string> lines =
+        WrapText(text, columns.textRightLimit - cursor.x(), metrics, bold);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            cursor.newLine();
+            cursor.column(column);
+        }
+        cursor.text(lines[i]);
+    }
+}
+
+void printCaption(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns,
+                  const TextMetrics& metrics) {
     cursor.setBold(true);
     cursor.setUnderline(true);
-    cursor.column(columns.caption);
-    cursor.text(record.equationDescription.value_or(""));
+    printWrapped(cursor, columns.caption, record.equationDescription.value_or(""), columns, metrics,
+                 true);
     cursor.newLine();
     cursor.newLine();
     cursor.setUnderline(false);
@@ -25,7 +47,8 @@ bool isBlankUnit(const std::string& meas) {
     return meas == " " || meas.empty();
 }
 
-void printSlot(PrintCursor& cursor, const ShownSlot& slot, const LayoutColumns& columns) {
+void printSlot(PrintCursor& cursor, const ShownSlot& slot, const LayoutColumns& columns,
+               const TextMetrics& metrics) {
     cursor.column(columns.symbol);
     cursor.text(slot.variable);
     cursor.column(columns.value);
@@ -36,19 +59,19 @@ void printSlot(PrintCursor& cursor, const ShownSlot& slot, const LayoutColumns& 
     // Without a description the line stays open; the next slot's first
     // column starts a new line by itself.
     if (slot.description && *slot.description != " ") {
-        cursor.text(*slot.description);
+        printWrapped(cursor, columns.description, *slot.description, columns, metrics);
         cursor.newLine();
     }
 }
 
-void printComment(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns) {
+void printComment(PrintCursor& cursor, const CalcRecord& record, const LayoutColumns& columns,
+                  const TextMetrics& metrics) {
     const auto comment = ShownComment(record);
     if (!comment)
         return;
     cursor.newLine();
     cursor.newLine();
-    cursor.column(columns.comment);
-    cursor.text(*comment);
+    printWrapped(cursor, columns.comment, *comment, columns, metrics);
     cursor.newLine();
 }
 
@@ -66,7 +89,8 @@ PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
     const int room = columns.pictureRightLimit - columns.pictureX;
     if (columns.pictureRightLimit <= 0 || room <= 0 || picture.width <= room)
         return picture;
-    picture.height = static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
+    picture.height =
+        static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
     picture.width = room;
     return picture;
 }
@@ -79,10 +103,10 @@ RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
     PrintCursor cursor(metrics);
     cursor.picture(columns.pictureX, picture.width, picture.height);
     cursor.moveDown(picture.height);
-    printCaption(cursor, record, columns);
+    printCaption(cursor, record, columns, metrics);
     for (const ShownSlot& slot : ShownSlots(record))
-        printSlot(cursor, slot, columns);
-    printComment(cursor, record, columns);
+        printSlot(cursor, slot, columns, metrics);
+    printComment(cursor, record, columns, metrics);
     printRule(cursor, columns);
     RecordDrawing drawing;
     drawing.height = cursor.y();

@@ -24,6 +24,9 @@ struct LayoutColumns {
     // none: a wider picture is scaled down, keeping its shape, so no part of
     // an equation is lost off the edge of the page.
     int pictureRightLimit = 0;
+    // The right edge text may reach, 0 for none: a caption, description or
+    // comment that would run past it goes on in its column on the next lines.
+    int textRightLimit = 0;
 };
 
 inline constexpr LayoutColumns kViewerColumns{200, 5, 10, 20, 33, 43, 10, 0, 10};

@@ -13,6 +13,7 @@ constexpr int kPrintWidth = 1215;
 constexpr int kSaveWidth = 1335;
 constexpr int kCloseWidth = 1335;
 constexpr int kMinimumPanelHeight = 1000;
+constexpr int kReportChoiceWidth = 2200;
 } // namespace
 
 ViewerGeometry LayoutViewerWindow(int innerWidth, int innerHeight) {
@@ -22,7 +23,11 @@ ViewerGeometry LayoutViewerWindow(int innerWidth, int innerHeight) {
     const int top = g.panel.top + g.panel.height + kButtonGap;
     // The row is centred on three "Print"-wide buttons and two gaps, as the
     // window always placed it.
-    const int left = std::max(0, (innerWidth - (3 * kPrintWidth + 300)) / 2);
+    // The choice of report keeps the left margin; in a narrow window the
+    // buttons move right rather than cover it.
+    g.reportChoice = {kMargin, top, kReportChoiceWidth, kButtonHeight};
+    const int left = std::max((innerWidth - (3 * kPrintWidth + 300)) / 2,
+                              kMargin + kReportChoiceWidth + kButtonGap);
     g.print = {left, top, kPrintWidth, kButtonHeight};
     g.save = {g.print.left + g.print.width + kButtonGap, top, kSaveWidth, kButtonHeight};
     g.close = {g.save.left + g.save.width + kButtonGap, top, kCloseWidth, kButtonHeight};
@@ -30,7 +35,8 @@ ViewerGeometry LayoutViewerWindow(int innerWidth, int innerHeight) {
 }
 
 int ViewerMinimumWidth() {
-    return kPrintWidth + kSaveWidth + kCloseWidth + 4 * kButtonGap + 600;
+    return 2 * kMargin + kReportChoiceWidth + kPrintWidth + kSaveWidth + kCloseWidth +
+           3 * kButtonGap;
 }
 
 int ViewerMinimumHeight() {

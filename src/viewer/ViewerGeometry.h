@@ -4,8 +4,9 @@
 
 namespace velquor {
 
-// The viewer window in twips: its design size, the panel and the three
-// buttons below it, laid out for a given inner size of the window.
+// The viewer window in twips: its design size, the panel and, below it, the
+// choice of report and the three buttons, laid out for a given inner size of
+// the window.
 inline constexpr int kViewerDesignWidth = 9075;
 inline constexpr int kViewerDesignHeight = 5250;
 // The drawing surface's width at the design size (the panel less its scroll
@@ -16,6 +17,7 @@ inline constexpr int kScrollSmallChange = 200;
 
 struct ViewerGeometry {
     TwipsRect panel;
+    TwipsRect reportChoice; // "Worked report" or "Classic report", left of the buttons
     TwipsRect print;
     TwipsRect save;
     TwipsRect close;
@@ -23,8 +25,8 @@ struct ViewerGeometry {
 
 ViewerGeometry LayoutViewerWindow(int innerWidth, int innerHeight);
 
-// The smallest inner size at which the buttons still fit beside each other
-// below a usable panel.
+// The smallest inner size at which the choice and the buttons still fit
+// beside each other below a usable panel.
 int ViewerMinimumWidth();
 int ViewerMinimumHeight();
 

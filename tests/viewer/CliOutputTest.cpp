@@ -1,5 +1,6 @@
 // `velquor-cli report` and `velquor-cli image` on real calculation files: the
 // PDF read back with pdftotext, the bitmap opened with QImage.
+#include "support/PdfReadBack.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ViewerGeometry.h"
@@ -157,6 +158,42 @@ TEST_F(CliOutput, ReportMovesARecordThatWouldRunOffThePageToTheNext) {
     expectInOrder(pages[0], {"Velquor Report", "Speed from skidmarks", "---"});
     EXPECT_EQ(pages[0].find("Tall picture"), std::string::npos);
     expectInOrder(pages[1], {"Tall picture", "Height", "after the tall picture", "---"});
+}
+
+TEST_F(CliOutput, BothReportsKeepLongDescriptionsInsideTheMargins) {
+    // Calculations stored by the program itself, with its own long descriptions.
+    const QString file = path("long.vqx");
+    const QStringList pedestrian{"solve", "pd1",   "--units", "metric",   "--set",
+                                 "1=0.6", "--set", "2=15",    "--add-to", file};
+    const QStringList surfaces{"solve", "sp6",  "--units", "metric", "--surfaces", "2",
+                               "--set", "1=30", "--set",   "2=40",   "--add-to",   file};
+    for (const QStringList& solve : {pedestrian, surfaces, pedestrian}) {
+        const ProgramRun stored = cli(solve);
+        ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    }
+    for (const QStringList& extra : {QStringList{}, QStringList{"--worked"}}) {
+        const QString pdf = path(extra.isEmpty() ? "classic.pdf" : "worked.pdf");
+        const ProgramRun report = cli(QStringList{"report", file, "--pdf", pdf} + extra);
+        ASSERT_EQ(report.exitCode, 0) << report.err;
+        SCOPED_TRACE(pdf.toStdString());
+        std::string text;
+        for (const std::string& page : PdfPageTexts(pdf))
+            text += page;
+        const std::string flat = Flattened(text);
+        for (const char* whole : {"Friction coefficient between pedestrian and ground",
+                                  "Speed on surface #2 (equation - Speed From Skidmarks)"})
+            EXPECT_NE(flat.find(whole), std::string::npos) << whole << " not in:\n" << text;
+        if (!extra.isEmpty()) {
+            // The worked report works each stored calculation out again.
+            for (const char* working :
+                 {"Verification: 3 ok", "Page 1 of",
+                  "s = 3.6 × √(2 × 0.6 × 9.81 × 15 m / (1 + 0.6²))",
+                  "Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH"})
+                EXPECT_NE(flat.find(working), std::string::npos) << working << " not in:\n" << text;
+        }
+        EXPECT_GT(PdfWordCount(pdf), 50);
+        EXPECT_EQ(WordsOutsideMargins(pdf, 72), std::vector<std::string>{});
+    }
 }
 
 TEST_F(CliOutput, ReportAndImageRefuseMissingFilesAndArguments) {

@@ -188,6 +188,49 @@ TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
     EXPECT_EQ(texts(drawing), expected);
 }
 
+TEST(ReportLayoutWrapping, LongTextsGoOnInTheirColumnAndNothingPassesTheLimit) {
+    // Description column 63 starts at 6200 twips: 20 characters of room.
+    LayoutColumns paper = kReportColumns;
+    paper.textRightLimit = 8200;
+    const RecordDrawing drawing = LayoutRecord(
+        MakeRecord("Pedestrian throw distance with a friction coefficient",
+                   {{"f", "0.7", " ", "Friction coefficient between pedestrian and road"},
+                    {"d", "12", "m", "Throw"}},
+                   "Measured twice by two officers at night"),
+        FixedMetrics(), paper);
+    const std::vector<Placed> expected{
+        {"Pedestrian throw distance with a friction", 2900, 300}, // bold: 48 characters fit
+        {"coefficient", 2900, 500},
+        {"f", 2900, 900},
+        {"0.7", 3900, 900},
+        {" ", 5200, 900},
+        {"Friction coefficient", 6200, 900},
+        {"between pedestrian", 6200, 1100},
+        {"and road", 6200, 1300},
+        {"d", 2900, 1500},
+        {"12", 3900, 1500},
+        {"m", 5200, 1500},
+        {"Throw", 6200, 1500},
+        {"Measured twice by two officers at night", 2900, 2100},
+        {kRule, 2900, 2500}};
+    EXPECT_EQ(texts(drawing), expected);
+    for (const DrawStep& step : drawing.steps)
+        EXPECT_LE(step.x + step.width, 8200) << step.text;
+}
+
+TEST(ReportLayoutWrapping, AWordWiderThanTheRoomIsBrokenBetweenCharacters) {
+    LayoutColumns paper = kReportColumns;
+    paper.textRightLimit = 6500; // three characters after column 63
+    const RecordDrawing drawing =
+        LayoutRecord(MakeRecord("C", {{"x", "1", "m", "Coëfficient"}}), FixedMetrics(), paper);
+    std::vector<std::string> pieces;
+    for (const DrawStep& step : drawing.steps)
+        if (step.x == 6200)
+            pieces.push_back(step.text);
+    // "ë" is two bytes: the break falls between characters, never inside one.
+    EXPECT_EQ(pieces, (std::vector<std::string>{"Co", "ëf", "fic", "ien", "t"}));
+}
+
 TEST(RecordPicture, AWidePictureIsScaledToThePaperKeepingItsShape) {
     CalcRecord wide = MakeRecord("Crush", {kSpeed});
     wide.equation = PictureBytes(700, 200); // 10500 x 3000 twips

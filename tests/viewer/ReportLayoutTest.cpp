@@ -92,6 +92,15 @@ TEST(ViewerWindowLayout, PanelFillsTheWindowButtonsCentredBelowIt) {
     EXPECT_EQ(g.save.top, g.print.top);
     EXPECT_EQ(g.close.top, g.print.top);
     EXPECT_LE(g.close.top + g.close.height, 5250);
+    EXPECT_EQ(g.reportChoice.left, 120);
+    EXPECT_EQ(g.reportChoice.top, g.print.top);
+    EXPECT_LT(g.reportChoice.left + g.reportChoice.width, g.print.left);
+}
+
+TEST(ViewerWindowLayout, AtTheMinimumWidthTheButtonsMoveRightOfTheReportChoice) {
+    const ViewerGeometry g = LayoutViewerWindow(ViewerMinimumWidth(), ViewerMinimumHeight());
+    EXPECT_EQ(g.print.left, g.reportChoice.left + g.reportChoice.width + 100);
+    EXPECT_LE(g.close.left + g.close.width, ViewerMinimumWidth() - 120);
 }
 
 } // namespace

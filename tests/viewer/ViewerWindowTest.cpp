@@ -1,9 +1,12 @@
 // The viewer window offscreen: it opens on a file, its panel scrolls over
 // exactly the drawing, Enter prints and Esc saves the image, through the port.
+#include "calcfile/CalculationTable.h"
+#include "support/PdfReadBack.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ui/DrawingPanel.h"
 #include "viewer/ui/frmViewer.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -136,6 +139,50 @@ private Q_SLOTS:
         QFile pdf(port.pdfAnswer);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5).startsWith("%PDF"));
+        QVERIFY(port.messages.empty());
+    }
+
+    void printsTheReportChosenBesideTheButtons() {
+        auto window = open("three.vqx", records(3));
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("cboReport"));
+        QVERIFY(choice);
+        QCOMPARE(choice->count(), 2);
+        QCOMPARE(choice->itemText(0), QStringLiteral("Worked report"));
+        QCOMPARE(choice->itemText(1), QStringLiteral("Classic report"));
+        // Records stored without calculation rows print as they always did.
+        QCOMPARE(choice->currentText(), QStringLiteral("Classic report"));
+        for (int index : {0, 1}) {
+            choice->setCurrentIndex(index);
+            port.pdfAnswer = dir.filePath(QStringLiteral("chosen%1.pdf").arg(index));
+            button(*window, "cmdPrint")->click();
+            const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
+            const bool worked = text.find("Velquor Worked Report") != std::string::npos;
+            QCOMPARE(worked, index == 0);
+            QVERIFY(text.find("Record 3") != std::string::npos);
+        }
+        QVERIFY(port.messages.empty());
+    }
+
+    void aFileWithCalculationRowsOffersTheWorkedReportFirst() {
+        const QString path = dir.filePath(QStringLiteral("rows.vqx"));
+        WriteCalcFile(path.toStdString(), {});
+        CalculationRow row;
+        row.formulaKey = "ac1";
+        row.caption = "Acceleration from drag factor";
+        row.boxes[0] = {"6.867", 6.867, "a", "m/s²", "Acceleration", false};
+        row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
+        row.solvedSlots = {0};
+        row.results = {6.867};
+        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), "rows.vqx", port);
+        opened.push_back(window);
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("cboReport"));
+        QCOMPARE(choice->currentText(), QStringLiteral("Worked report"));
+        port.pdfAnswer = dir.filePath(QStringLiteral("rows.pdf"));
+        button(*window, "cmdPrint")->click();
+        const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
+        QVERIFY2(text.find("a = 9.81 × 0.7 = 6.867") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("(ok)") != std::string::npos, text.c_str());
         QVERIFY(port.messages.empty());
     }
 

@@ -1,21 +1,26 @@
 #include "cli/FileArgs.h"
 #include "cli/Verbs.h"
 #include "viewer/render/ReportPrinter.h"
+#include "worked/report/WorkedReportPrinter.h"
 
 #include <ostream>
 
 namespace velquor::cli {
 
 int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
-    Args args(arguments, {}, {"--pdf"});
+    Args args(arguments, {"--worked"}, {"--pdf"});
     const std::string file = ExistingCalcFile(args, "report");
     const std::string pdf = RequiredOutput(args, "--pdf");
     // The title block names the file as the viewer knows it: without its
     // directory.
     const std::string name = std::filesystem::path(file).filename().string();
-    if (auto failure = WriteReportPdf(file, name, pdf))
+    // --worked: every calculation with its constants, substitution and result.
+    const bool worked = args.flag("--worked");
+    const auto failure =
+        worked ? worked::WriteWorkedReportPdf(file, name, pdf) : WriteReportPdf(file, name, pdf);
+    if (failure)
         throw Failure(*failure);
-    out << "Report of " << name << " written to " << pdf << "\n";
+    out << (worked ? "Worked report of " : "Report of ") << name << " written to " << pdf << "\n";
     return 0;
 }
 

@@ -46,6 +46,7 @@ void printRecords(QPainter& painter, QPagedPaintDevice& device, const std::strin
     ReportPager pager(metrics, printableHeightTwips(device), count);
     LayoutColumns columns = kReportColumns;
     columns.pictureRightLimit = printableWidthTwips(device);
+    columns.textRightLimit = printableWidthTwips(device);
     steps.paint(painter, pager.titleBlock(fileName), 0, 0, QImage());
     ForEachCalcRecord(path, [&](const CalcRecord& record) {
         const RecordDrawing drawing = LayoutRecord(record, metrics, columns);

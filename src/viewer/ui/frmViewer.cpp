@@ -7,7 +7,9 @@
 #include "viewer/render/DrawingImage.h"
 #include "viewer/render/ReportPrinter.h"
 #include "viewer/ui/DrawingPanel.h"
+#include "worked/report/WorkedReportPrinter.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPrinter>
@@ -22,6 +24,9 @@ namespace {
 constexpr const char* kTitle = "Velquor";
 constexpr const char* kSaveTitle = "New/Open";
 constexpr const char* kSaveFilter = "Bitmap (*.bmp);;All Files(*.*)";
+// The reports "Print" offers, in the order of the choice.
+constexpr const char* kWorkedReport = "Worked report";
+constexpr const char* kClassicReport = "Classic report";
 
 // The hourglass while the file is read, drawn or printed.
 class WaitCursor {
@@ -73,6 +78,13 @@ frmViewer::~frmViewer() = default;
 
 void frmViewer::createControls() {
     picParent_ = new DrawingPanel(this);
+    cboReport_ = new QComboBox(this);
+    cboReport_->setObjectName(QStringLiteral("cboReport"));
+    cboReport_->addItem(QString::fromUtf8(kWorkedReport));
+    cboReport_->addItem(QString::fromUtf8(kClassicReport));
+    // The worked report for files whose calculations can be worked out again;
+    // a file of records stored without calculation rows prints as it always did.
+    cboReport_->setCurrentIndex(worked::HasCalculationRows(calcFilePath_) ? 0 : 1);
     cmdPrint_ = makeButton(this, "cmdPrint", "Print");
     cmdPrint_->setDefault(true);
     cmdSave_ = makeButton(this, "cmdSave", "Save Image");
@@ -80,7 +92,8 @@ void frmViewer::createControls() {
     connect(cmdPrint_, &QPushButton::clicked, this, &frmViewer::printReport);
     connect(cmdSave_, &QPushButton::clicked, this, &frmViewer::saveImage);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
-    setTabOrder(picParent_, cmdPrint_);
+    setTabOrder(picParent_, cboReport_);
+    setTabOrder(cboReport_, cmdPrint_);
     setTabOrder(cmdPrint_, cmdSave_);
     setTabOrder(cmdSave_, cmdClose_);
     picParent_->setFocus();
@@ -117,7 +130,9 @@ void frmViewer::printReport() {
     std::optional<std::string> failure;
     {
         WaitCursor wait;
-        failure = PrintReport(*printer, calcFilePath_, calcFileName_);
+        failure = cboReport_->currentIndex() == 0
+                      ? worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_)
+                      : PrintReport(*printer, calcFilePath_, calcFileName_);
     }
     if (failure)
         report(*failure);
@@ -144,6 +159,7 @@ void frmViewer::resizeEvent(QResizeEvent* event) {
     const ViewerGeometry g =
         LayoutViewerWindow(PixelsToTwips(width(), this), PixelsToTwips(height(), this));
     PlaceTwips(picParent_, g.panel);
+    PlaceTwips(cboReport_, g.reportChoice);
     PlaceTwips(cmdPrint_, g.print);
     PlaceTwips(cmdSave_, g.save);
     PlaceTwips(cmdClose_, g.close);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+class QComboBox;
 class QPushButton;
 
 namespace velquor {
@@ -33,7 +34,8 @@ public:
 
     const FileDrawing& drawing() const { return *drawing_; }
 
-    // "Print": the report of the file through the print dialog.
+    // "Print": the report chosen beside the buttons (the worked report, or
+    // the classic one) through the print dialog.
     void printReport();
     // "Save Image": the whole drawing to a bitmap file the user names.
     void saveImage();
@@ -59,6 +61,7 @@ private:
     std::optional<std::string> loadFailure_;
 
     DrawingPanel* picParent_ = nullptr;
+    QComboBox* cboReport_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdClose_ = nullptr;

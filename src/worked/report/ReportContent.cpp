@@ -1,0 +1,183 @@
+#include "worked/report/ReportContent.h"
+
+#include "calcfile/ReadingRules.h"
+#include "formulas/Catalogue.h"
+#include "worked/WorkedCalculation.h"
+
+namespace velquor::worked {
+
+namespace {
+
+using Kind = Paragraph::Kind;
+
+constexpr int kBodyIndent = 3; // the lines under a heading
+constexpr int kHanging = 4;    // a long working line's continuation
+
+Paragraph text(std::string content, int indent = 0, int hanging = kHanging) {
+    Paragraph p;
+    p.text = std::move(content);
+    p.indent = indent;
+    p.hanging = hanging;
+    return p;
+}
+
+Paragraph heading(std::string content) {
+    Paragraph p = text(std::move(content));
+    p.bold = true;
+    p.keepWithNext = true;
+    return p;
+}
+
+Paragraph gap() {
+    Paragraph p;
+    p.kind = Kind::Gap;
+    return p;
+}
+
+void section(std::vector<Paragraph>& out, const std::string& title,
+             const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    out.push_back(heading(title));
+    for (const std::string& line : lines)
+        out.push_back(text(line, kBodyIndent));
+}
+
+std::string systemText(const CalculationRow& row) {
+    std::string text = row.units == Units::Metric ? "metric" : "English";
+    text += row.speedMode == SpeedMode::MphKph ? ", road speeds" : ", ft/s and m/s";
+    return text;
+}
+
+void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
+    std::string facts = "Formula " + row.formulaKey + " (" + systemText(row) + ")";
+    if (!row.storedAtUtc.empty())
+        facts += ", stored " + row.storedAtUtc;
+    if (!row.programVersion.empty())
+        facts += " by Velquor " + row.programVersion;
+    out.push_back(text(facts));
+}
+
+std::vector<std::string> workingLines(const WorkedCalculation& worked) {
+    std::vector<std::string> lines;
+    for (const WorkedLine& line : worked.lines)
+        lines.push_back(line.kind == WorkedLine::Kind::Message
+                            ? "Velquor shows: \"" + line.text + "\""
+                            : line.text);
+    return lines;
+}
+
+std::vector<std::string> resultLines(const WorkedCalculation& worked) {
+    std::vector<std::string> lines;
+    for (const WorkedResult& result : worked.results) {
+        const std::string unit = result.unit.empty() ? "" : " " + result.unit;
+        lines.push_back(result.symbol + " = " + result.shown + unit + "   (" + result.threeFigures +
+                        unit + " to three significant figures)");
+    }
+    return lines;
+}
+
+void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
+    const CalculationRow& row = *record.calculation;
+    const auto state = StateOfRow(row);
+    if (!state) {
+        out.push_back(text("This program does not carry formula " + row.formulaKey +
+                           ": the calculation cannot be worked out."));
+        return;
+    }
+    const WorkedCalculation worked = WorkCalculation(*state);
+    section(out, "Constants", worked.constants);
+    section(out, "Working", workingLines(worked));
+    section(out, "Result", resultLines(worked));
+    if (!worked.relation.empty())
+        out.push_back(text("Relation: " + worked.relation));
+    if (!worked.assumptions.empty())
+        out.push_back(text("Assumptions: " + worked.assumptions));
+}
+
+void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
+    section(out, "Uncertainty", record.uncertainty.lines);
+    if (record.uncertainty.histogram.empty())
+        return;
+    Paragraph histogram;
+    histogram.kind = Kind::Histogram;
+    histogram.record = index;
+    histogram.indent = kBodyIndent;
+    out.push_back(histogram);
+}
+
+// A record stored before calculations were kept: its slots as stored.
+void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record) {
+    for (const ShownSlot& slot : ShownSlots(record)) {
+        std::string line = slot.variable + " = " + (slot.value ? *slot.value : "Null");
+        if (slot.meas != " " && !slot.meas.empty())
+            line += " " + slot.meas;
+        if (slot.description && *slot.description != " ")
+            line += "   " + *slot.description;
+        out.push_back(text(line, kBodyIndent));
+    }
+}
+
+} // namespace
+
+std::string ShortHash(const std::string& hash) {
+    return hash.substr(0, 12);
+}
+
+std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
+    Paragraph title = text(kWorkedReportTitle);
+    title.bold = true;
+    std::vector<Paragraph> out{title, text("File: " + cover.fileName),
+                               text("Printed: " + cover.datePrinted),
+                               text("Program: Velquor " + cover.programVersion),
+                               text("Calculations: " + std::to_string(cover.calculations))};
+    if (!cover.verificationSummary.empty())
+        out.push_back(text("Verification: " + cover.verificationSummary));
+    out.push_back(gap());
+    Paragraph rule;
+    rule.kind = Kind::Rule;
+    out.push_back(rule);
+    out.push_back(gap());
+    return out;
+}
+
+std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
+    std::vector<Paragraph> out;
+    Paragraph caption = text(record.record.equationDescription.value_or(""));
+    caption.bold = true;
+    caption.underline = true;
+    caption.keepWithNext = true;
+    out.push_back(caption);
+    Paragraph picture;
+    picture.kind = Kind::Picture;
+    picture.record = index;
+    picture.keepWithNext = true;
+    out.push_back(picture);
+    if (record.calculation) {
+        calculationFacts(out, *record.calculation);
+        out.push_back(heading("Values"));
+        storedSlots(out, record.record);
+        workedParts(out, record);
+        uncertaintyParts(out, record, index);
+    } else {
+        storedSlots(out, record.record);
+    }
+    if (const auto comment = ShownComment(record.record))
+        out.push_back(text("Comment: " + *comment));
+    if (record.calculation)
+        out.push_back(text("Record hash: " + ShortHash(record.calculation->hash) + " (" +
+                           record.verification + ")"));
+    else
+        out.push_back(text(
+            "Record hash: none; stored without a calculation row (" +
+            (record.verification.empty() ? std::string("not verifiable") : record.verification) +
+            ")"));
+    out.push_back(gap());
+    Paragraph rule;
+    rule.kind = Kind::Rule;
+    out.push_back(rule);
+    out.push_back(gap());
+    return out;
+}
+
+} // namespace velquor::worked

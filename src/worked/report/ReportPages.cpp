@@ -1,0 +1,149 @@
+#include "worked/report/ReportPages.h"
+
+#include "viewer/TextWrap.h"
+
+#include <algorithm>
+
+namespace velquor::worked {
+
+namespace {
+
+using Kind = Paragraph::Kind;
+
+// A paragraph placed from y = 0: what it draws and how tall it is.
+struct Block {
+    std::vector<PageItem> items;
+    int height = 0;
+    bool keepWithNext = false;
+};
+
+class Layouter {
+public:
+    Layouter(const TextMetrics& metrics, PageArea area, const PictureSizer& pictureSize)
+        : metrics_(metrics), area_(area), pictureSize_(pictureSize), line_(metrics.lineHeight()),
+          bodyTop_(2 * line_), bodyBottom_(area.height - 2 * line_) {}
+
+    int bodyTop() const { return bodyTop_; }
+    int bodyBottom() const { return bodyBottom_; }
+
+    Block block(const Paragraph& p) const {
+        Block b;
+        b.keepWithNext = p.keepWithNext;
+        const int x = std::min(p.indent * metrics_.averageCharWidth(), area_.width / 2);
+        switch (p.kind) {
+        case Kind::Text:
+            wrapText(p, x, b);
+            break;
+        case Kind::Picture:
+            picture(p, x, b);
+            break;
+        case Kind::Histogram:
+            b.items.push_back({Kind::Histogram, x, 0, std::min(kHistogramWidth, area_.width - x),
+                               kHistogramHeight, "", false, false, p.record});
+            b.height = kHistogramHeight + line_ / 2;
+            break;
+        case Kind::Gap:
+            b.height = line_ / 2;
+            break;
+        case Kind::Rule:
+            b.items.push_back({Kind::Rule, 0, line_ / 2, area_.width, 0, "", false, false, -1});
+            b.height = line_;
+            break;
+        }
+        return b;
+    }
+
+private:
+    void wrapText(const Paragraph& p, int x, Block& b) const {
+        const int hangingX =
+            std::min(x + p.hanging * metrics_.averageCharWidth(), area_.width * 3 / 4);
+        // Every line is wrapped to the width the continuation lines have, so
+        // the first one, further left, fits as well.
+        const std::vector<std::string> lines =
+            WrapText(p.text, area_.width - hangingX, metrics_, p.bold);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const int at = i == 0 ? x : hangingX;
+            b.items.push_back({Kind::Text, at, b.height, metrics_.textWidth(lines[i], p.bold),
+                               line_, lines[i], p.bold, p.underline, -1});
+            b.height += line_;
+        }
+    }
+
+    void picture(const Paragraph& p, int x, Block& b) const {
+        auto [width, height] = pictureSize_(p.record);
+        if (width <= 0 || height <= 0)
+            return;
+        const int maxWidth = area_.width - x;
+        const int maxHeight = (bodyBottom_ - bodyTop_) / 2;
+        const double scale = std::min(
+            {1.0, static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height});
+        width = static_cast<int>(width * scale);
+        height = static_cast<int>(height * scale);
+        b.items.push_back({Kind::Picture, x, 0, width, height, "", false, false, p.record});
+        b.height = height + line_ / 2;
+    }
+
+    const TextMetrics& metrics_;
+    PageArea area_;
+    const PictureSizer& pictureSize_;
+    int line_;
+    int bodyTop_;
+    int bodyBottom_;
+};
+
+void frame(std::vector<ReportPage>& pages, const TextMetrics& metrics, PageArea area,
+           const PageFrame& frame) {
+    const int line = metrics.lineHeight();
+    const int total = static_cast<int>(pages.size());
+    const int dateWidth = metrics.textWidth(frame.date, false);
+    // The file name takes what the date leaves; a name too long for it is
+    // cut with an ellipsis rather than run into the date or off the page.
+    std::string name = frame.fileName;
+    const int room = area.width - dateWidth - 2 * metrics.averageCharWidth();
+    if (metrics.textWidth(name, false) > room) {
+        name = WrapText(name, room - metrics.textWidth("…", false), metrics).front() + "…";
+    }
+    for (int i = 0; i < total; ++i) {
+        auto& items = pages[static_cast<std::size_t>(i)].items;
+        items.push_back({Kind::Text, 0, 0, metrics.textWidth(name, false), line, name});
+        items.push_back({Kind::Text, area.width - dateWidth, 0, dateWidth, line, frame.date});
+        const std::string number = "Page " + std::to_string(i + 1) + " of " + std::to_string(total);
+        const int width = metrics.textWidth(number, false);
+        items.push_back(
+            {Kind::Text, (area.width - width) / 2, area.height - line, width, line, number});
+    }
+}
+
+} // namespace
+
+std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
+                                    const TextMetrics& metrics, PageArea area,
+                                    const PictureSizer& pictureSize, const PageFrame& pageFrame) {
+    const Layouter layouter(metrics, area, pictureSize);
+    std::vector<Block> blocks;
+    for (const Paragraph& p : paragraphs)
+        blocks.push_back(layouter.block(p));
+
+    std::vector<ReportPage> pages(1);
+    int y = layouter.bodyTop();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        // A heading or caption goes with what follows it.
+        int needed = blocks[i].height;
+        for (std::size_t j = i; j + 1 < blocks.size() && blocks[j].keepWithNext; ++j)
+            needed += blocks[j + 1].height;
+        const bool pageHasContent = y > layouter.bodyTop();
+        if (pageHasContent && y + needed > layouter.bodyBottom()) {
+            pages.emplace_back();
+            y = layouter.bodyTop();
+        }
+        for (PageItem item : blocks[i].items) {
+            item.y += y;
+            pages.back().items.push_back(std::move(item));
+        }
+        y += blocks[i].height;
+    }
+    frame(pages, metrics, area, pageFrame);
+    return pages;
+}
+
+} // namespace velquor::worked

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "viewer/DrawStep.h"
+#include "worked/report/ReportContent.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velquor::worked {
+
+// One thing on a page, in twips from the top-left corner of the printable
+// area. Text has its top-left corner at (x, y).
+struct PageItem {
+    Paragraph::Kind kind = Paragraph::Kind::Text;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::string text;
+    bool bold = false;
+    bool underline = false;
+    int record = -1; // Picture, Histogram
+};
+
+struct ReportPage {
+    std::vector<PageItem> items;
+};
+
+struct PageArea {
+    int width = 0;  // twips
+    int height = 0; // twips
+};
+
+// What every page carries besides its content.
+struct PageFrame {
+    std::string fileName;
+    std::string date;
+};
+
+// The natural size of a record's picture in twips; the layout scales it
+// down, keeping its shape, to fit the width and height of a page.
+using PictureSizer = std::function<std::pair<int, int>(int record)>;
+
+// The size of a Monte Carlo histogram on paper.
+inline constexpr int kHistogramWidth = 4320; // three inches
+inline constexpr int kHistogramHeight = 1152;
+
+// Places the paragraphs on pages of the printable area: text wrapped inside
+// it, each page with a header (file name, date) and a footer "Page x of y".
+// A paragraph that does not fit in what is left of a page starts the next
+// one, and so does one marked keepWithNext together with what follows it.
+std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
+                                    const TextMetrics& metrics, PageArea area,
+                                    const PictureSizer& pictureSize, const PageFrame& frame);
+
+} // namespace velquor::worked

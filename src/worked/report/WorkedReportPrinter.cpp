@@ -1,0 +1,339 @@
+#include "worked/report/WorkedReportPrinter.h"
+
+#include "base/AppError.h"
+#include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
+#include "catalogue/PictureNames.h"
+#include "catalogue/pictures/EquationRenderer.h"
+#include "catalogue/pictures/PictureMarkup.h"
+#include "formulas/Catalogue.h"
+#include "verify/Verify.h"
+#include "viewer/PictureSize.h"
+#include "viewer/render/QtTextMetrics.h"
+#include "viewer/render/StepPainter.h"
+#include "worked/report/ReportPages.h"
+#include "worked/report/UncertaintyText.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#ifndef VELQUOR_VERSION
+#error "VELQUOR_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
+namespace velquor::worked {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+// Equation pictures are laid out at the size the windows use at 96 dpi;
+// painted as vectors they stay sharp at whatever size the page needs.
+constexpr double kTwipsPerEquationPixel = 15;
+
+// The picture a record's key draws: the larger one a stored calculation
+// carries, the key's own, or the picture its list entry borrows.
+std::string pictureNameOfKey(const std::string& key) {
+    const FormulaDefinition* formula = FindFormula(key);
+    if (!formula)
+        return "";
+    if (!formula->storedPicture.name.empty())
+        return formula->storedPicture.name;
+    if (FormulaPictureExists(key))
+        return key;
+    for (const ListEntry& entry : formula->lists)
+        if (entry.icon)
+            return entry.icon;
+    return "";
+}
+
+// A record's picture: the equation as vectors where the key is known, else
+// the bitmap the record stores.
+struct RecordPicture {
+    std::optional<EquationBox> equation;
+    QImage bitmap;
+    double naturalWidth = 0; // twips
+    double naturalHeight = 0;
+};
+
+RecordPicture pictureOf(const ReportRecord& record) {
+    RecordPicture picture;
+    if (record.calculation) {
+        const char* markup = FindPictureMarkup(pictureNameOfKey(record.calculation->formulaKey));
+        if (markup) {
+            picture.equation = LayOutEquation(ParseEquation(markup));
+            const double margin = kEquationPixelSize * 0.4;
+            picture.naturalWidth = (picture.equation->width + 2 * margin) * kTwipsPerEquationPixel;
+            picture.naturalHeight =
+                (picture.equation->height() + 2 * margin) * kTwipsPerEquationPixel;
+            return picture;
+        }
+    }
+    try {
+        const PictureSize size = PictureTwips(record.record.equation);
+        picture.bitmap = DecodePicture(record.record.equation);
+        picture.naturalWidth = size.width;
+        picture.naturalHeight = size.height;
+    } catch (const AppError&) {
+        // An unreadable picture leaves a record without one, as in the viewer.
+    }
+    return picture;
+}
+
+void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& target,
+                   double naturalWidthTwips) {
+    const double margin = kEquationPixelSize * 0.4;
+    const double naturalPixels = naturalWidthTwips / kTwipsPerEquationPixel;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / naturalPixels, target.width() / naturalPixels);
+    painter.translate(margin, margin + box.ascent);
+    for (const DrawnMark& mark : box.marks) {
+        switch (mark.kind) {
+        case DrawnMark::Kind::Text:
+            painter.setPen(Qt::black);
+            painter.setFont(mark.font);
+            painter.drawText(mark.at, mark.text);
+            break;
+        case DrawnMark::Kind::Stroke:
+            painter.setPen(
+                QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(mark.path);
+            break;
+        case DrawnMark::Kind::Fill:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            painter.drawPath(mark.path);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+void paintHistogram(QPainter& painter, const std::vector<long long>& counts, const QRectF& area) {
+    if (counts.empty())
+        return;
+    const long long highest =
+        std::max<long long>(1, *std::max_element(counts.begin(), counts.end()));
+    const double barWidth = area.width() / static_cast<double>(counts.size());
+    painter.save();
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(QColor(160, 160, 160));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const double height = area.height() * static_cast<double>(counts[i]) / highest;
+        painter.drawRect(QRectF(area.left() + barWidth * static_cast<double>(i),
+                                area.bottom() - height, barWidth, height));
+    }
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.restore();
+}
+
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, const QtTextMetrics& metrics,
+                const std::vector<ReportRecord>& records,
+                const std::vector<RecordPicture>& pictures)
+        : painter_(painter), metrics_(metrics), records_(records), pictures_(pictures) {}
+
+    void paint(const ReportPage& page) const {
+        for (const PageItem& item : page.items)
+            paintItem(item);
+    }
+
+private:
+    QRectF rect(const PageItem& item) const {
+        return QRectF(metrics_.toPixels(item.x), metrics_.toPixels(item.y),
+                      metrics_.toPixels(item.width), metrics_.toPixels(item.height));
+    }
+
+    void paintItem(const PageItem& item) const {
+        switch (item.kind) {
+        case Paragraph::Kind::Text:
+            painter_.setPen(Qt::black);
+            painter_.setFont(metrics_.font(item.bold, item.underline));
+            painter_.drawText(QPointF(metrics_.toPixels(item.x),
+                                      metrics_.toPixels(item.y) + metrics_.ascentPixels()),
+                              QString::fromStdString(item.text));
+            return;
+        case Paragraph::Kind::Picture: {
+            const RecordPicture& picture = pictures_[static_cast<std::size_t>(item.record)];
+            if (picture.equation)
+                paintEquation(painter_, *picture.equation, rect(item), picture.naturalWidth);
+            else if (!picture.bitmap.isNull())
+                painter_.drawImage(rect(item), picture.bitmap);
+            return;
+        }
+        case Paragraph::Kind::Histogram:
+            paintHistogram(painter_,
+                           records_[static_cast<std::size_t>(item.record)].uncertainty.histogram,
+                           rect(item));
+            return;
+        case Paragraph::Kind::Rule:
+            painter_.setPen(QPen(Qt::black, 0));
+            painter_.drawLine(rect(item).topLeft(), rect(item).topRight());
+            return;
+        case Paragraph::Kind::Gap:
+            return;
+        }
+    }
+
+    QPainter& painter_;
+    const QtTextMetrics& metrics_;
+    const std::vector<ReportRecord>& records_;
+    const std::vector<RecordPicture>& pictures_;
+};
+
+PageArea printableArea(const QPagedPaintDevice& device) {
+    const QRectF area = device.pageLayout().paintRect(QPageLayout::Inch);
+    return {static_cast<int>(std::floor(area.width() * kTwipsPerInch)),
+            static_cast<int>(std::floor(area.height() * kTwipsPerInch))};
+}
+
+void printPages(QPainter& painter, QPagedPaintDevice& device,
+                const std::vector<ReportRecord>& records, const ReportCover& cover) {
+    const QtTextMetrics metrics(ReportFont(), device);
+    std::vector<RecordPicture> pictures;
+    std::vector<Paragraph> paragraphs = CoverParagraphs(cover);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        pictures.push_back(pictureOf(records[i]));
+        const std::vector<Paragraph> record = RecordParagraphs(records[i], static_cast<int>(i));
+        paragraphs.insert(paragraphs.end(), record.begin(), record.end());
+    }
+    const PictureSizer sizer = [&pictures](int record) {
+        const RecordPicture& p = pictures[static_cast<std::size_t>(record)];
+        return std::make_pair(static_cast<int>(p.naturalWidth), static_cast<int>(p.naturalHeight));
+    };
+    const std::vector<ReportPage> pages = LayOutPages(paragraphs, metrics, printableArea(device),
+                                                      sizer, {cover.fileName, cover.datePrinted});
+    const PagePainter pagePainter(painter, metrics, records, pictures);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        pagePainter.paint(pages[i]);
+    }
+}
+
+std::string countOf(const std::map<std::string, int>::value_type& entry) {
+    return std::to_string(entry.second) + " " + entry.first;
+}
+
+} // namespace
+
+std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
+    std::map<std::int64_t, CalculationRow> rows;
+    for (CalculationRow& row : ReadCalculationRows(calcFilePath))
+        rows.emplace(row.formulasRowId, std::move(row));
+    std::map<std::int64_t, std::string> verdicts;
+    for (const RecordVerdict& verdict : VerifyFile(calcFilePath))
+        verdicts.emplace(verdict.record, StatusText(verdict.status));
+    std::vector<ReportRecord> records;
+    for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
+        ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}};
+        const auto row = rows.find(record.record.rowId);
+        if (row != rows.end()) {
+            record.calculation = row->second;
+            record.uncertainty = SummariseUncertainty(row->second.uncertainty.value_or(""));
+        }
+        const auto verdict = verdicts.find(record.record.rowId);
+        if (verdict != verdicts.end())
+            record.verification = verdict->second;
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+bool HasCalculationRows(const std::string& calcFilePath) {
+    try {
+        return !ReadCalculationRows(calcFilePath).empty();
+    } catch (const std::exception&) {
+        return false; // the viewer reports a file it cannot read on its own
+    }
+}
+
+ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records) {
+    ReportCover cover;
+    cover.fileName = calcFileName;
+    cover.datePrinted = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    cover.programVersion = VELQUOR_VERSION;
+    cover.calculations = static_cast<long long>(records.size());
+    std::map<std::string, int> statuses;
+    for (const ReportRecord& record : records)
+        ++statuses[record.verification.empty() ? "not verifiable" : record.verification];
+    for (const auto& entry : statuses)
+        cover.verificationSummary +=
+            (cover.verificationSummary.empty() ? "" : ", ") + countOf(entry);
+    return cover;
+}
+
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::vector<ReportRecord>& records,
+                                             const ReportCover& cover) {
+    device.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return AppError(errors::PrinterError, "Printer error").report();
+    std::optional<std::string> failure;
+    try {
+        printPages(painter, device, records, cover);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    painter.end();
+    return failure;
+}
+
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::string& calcFilePath,
+                                             const std::string& calcFileName) {
+    std::vector<ReportRecord> records;
+    try {
+        records = ReadReportRecords(calcFilePath);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return PrintWorkedReport(device, records, CoverFor(calcFileName, records));
+}
+
+namespace {
+
+std::unique_ptr<QPdfWriter> pdfWriter(const std::string& pdfPath) {
+    auto writer = std::make_unique<QPdfWriter>(QString::fromStdString(pdfPath));
+    // The paper a printer of this locale would offer first.
+    const bool letter = QLocale::system().measurementSystem() != QLocale::MetricSystem;
+    writer->setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
+    writer->setTitle(QString::fromUtf8(kWorkedReportTitle));
+    writer->setCreator(QStringLiteral("Velquor"));
+    return writer;
+}
+
+} // namespace
+
+std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>& records,
+                                                const ReportCover& cover,
+                                                const std::string& pdfPath) {
+    return PrintWorkedReport(*pdfWriter(pdfPath), records, cover);
+}
+
+std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
+                                                const std::string& calcFileName,
+                                                const std::string& pdfPath) {
+    std::vector<ReportRecord> records;
+    try {
+        records = ReadReportRecords(calcFilePath);
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return WriteWorkedReportPdf(records, CoverFor(calcFileName, records), pdfPath);
+}
+
+} // namespace velquor::worked

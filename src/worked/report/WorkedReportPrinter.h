@@ -1,0 +1,42 @@
+#pragma once
+
+#include "worked/report/ReportContent.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace velquor::worked {
+
+// The records of a calculation file for the worked report, each with its
+// calculation row (none for a record stored before rows were kept), the
+// verdict of checking it, and its stored uncertainty.
+std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath);
+
+// Whether any record of the file has a calculation row, so that the worked
+// report is the one to offer first.
+bool HasCalculationRows(const std::string& calcFilePath);
+
+// The cover block of these records, printed today by this program.
+ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records);
+
+// The worked report on a printer or PDF writer, with one-inch margins.
+// Returns the failure report ("number description") when it stopped early.
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::vector<ReportRecord>& records,
+                                             const ReportCover& cover);
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::string& calcFilePath,
+                                             const std::string& calcFileName);
+
+// The same written as a PDF file (the command line's `report --worked`).
+std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>& records,
+                                                const ReportCover& cover,
+                                                const std::string& pdfPath);
+std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
+                                                const std::string& calcFileName,
+                                                const std::string& pdfPath);
+
+} // namespace velquor::worked
