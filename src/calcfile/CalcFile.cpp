@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <strings.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -71,11 +73,55 @@ long long pragmaValue(sqlite::Connection& db, const char* pragma) {
 }
 
 void requireFormulasTable(sqlite::Connection& db) {
-    sqlite::Statement statement(db,
-                                "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    sqlite::Statement statement(
+        db, "SELECT sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE type = 'table' AND name = ?1");
     statement.bindText(1, kFormulasTable);
     if (!statement.step())
         throw engine::tableMissing(kFormulasTable);
+    // A virtual table runs a module's code on every read and write.
+    if (statement.integer(0) != 0)
+        throw engine::actsByItself(db.path(), "virtual table", kFormulasTable);
+}
+
+// Triggers and views are commands the file carries with it. The engine is
+// told not to run them, but a file that holds them was made to act, and we
+// say so rather than work on it. Other tables are allowed: they are data.
+void refuseWhatActs(sqlite::Connection& db) {
+    sqlite::Statement statement(db, "SELECT type, name FROM sqlite_schema "
+                                    "WHERE type IN ('trigger', 'view') ORDER BY rowid LIMIT 1");
+    if (statement.step())
+        throw engine::actsByItself(db.path(), statement.text(0).value_or(""),
+                                   statement.text(1).value_or(""));
+}
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// "Formulas" holds exactly our fields with their types. A missing field
+// would read as null everywhere; a field of another type, or one we do not
+// write (a generated one can compute anything), is not our table.
+void requireFormulasFields(sqlite::Connection& db) {
+    sqlite::Statement columns(db, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)");
+    columns.bindText(1, kFormulasTable);
+    std::map<std::string, std::string> typeOf;
+    while (columns.step()) {
+        const std::string name = columns.text(0).value_or("");
+        if (columns.integer(2) != 0)
+            throw engine::unexpectedField(db.path(), kFormulasTable, name);
+        typeOf[name] = columns.text(1).value_or("");
+    }
+    for (const FieldDefinition& field : FormulasFields()) {
+        auto found = typeOf.find(field.name);
+        if (found == typeOf.end())
+            throw engine::fieldMissing(db.path(), kFormulasTable, field.name);
+        if (!sameIgnoringCase(found->second, SqlTypeOf(field.type)))
+            throw engine::fieldMistyped(db.path(), kFormulasTable, field.name,
+                                        SqlTypeOf(field.type));
+        typeOf.erase(found);
+    }
+    if (!typeOf.empty())
+        throw engine::unexpectedField(db.path(), kFormulasTable, typeOf.begin()->first);
 }
 
 void bindRecord(sqlite::Statement& insert, const CalcRecord& record) {
@@ -144,7 +190,9 @@ std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite
     db->setBusyTimeout(busyTimeout);
     if (pragmaValue(*db, "application_id") != kCalcFileApplicationId)
         throw engine::notADatabase(path);
+    refuseWhatActs(*db);
     requireFormulasTable(*db);
+    requireFormulasFields(*db);
     return db;
 }
 

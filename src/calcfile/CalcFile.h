@@ -31,7 +31,11 @@ void CreateCalcFile(const std::string& path, const std::string& templatePath);
 
 // Opens an existing calculation file after checking it is one: error 3343
 // for an empty file, a file that is not an SQLite database or another
-// program's database, 3078 when the table "Formulas" is missing.
+// program's database, 3078 when the table "Formulas" is missing, 3051 when
+// the file holds a trigger or a view (commands of its own), 3265 when a field
+// of "Formulas" is missing and 3259 when one is of another type or the table
+// has a field we do not write. Other tables are left alone. The connection
+// never runs the file's triggers or views, whatever the file holds.
 std::unique_ptr<sqlite::Connection>
 OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
              std::chrono::milliseconds busyTimeout = kBusyTimeout);

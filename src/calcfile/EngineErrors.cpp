@@ -26,6 +26,35 @@ AppError notADatabase(const std::string& path) {
     return {NotADatabase, "Unrecognized database format '" + path + "'."};
 }
 
+AppError cannotSecure(const std::string& path) {
+    return {CannotOpen, "Cannot open the file '" + path +
+                            "': the database engine would not switch off the file's own commands."};
+}
+
+AppError actsByItself(const std::string& path, const std::string& kind, const std::string& name) {
+    return {CannotOpen, path + " contains a " + kind +
+                            "; Velquor does not open files that run their own commands (" + kind +
+                            " '" + name + "')."};
+}
+
+AppError fieldMissing(const std::string& path, const std::string& table,
+                      const std::string& field) {
+    return {NoSuchField,
+            "The table '" + table + "' of " + path + " has no field '" + field + "'."};
+}
+
+AppError fieldMistyped(const std::string& path, const std::string& table,
+                       const std::string& field, const std::string& expectedType) {
+    return {InvalidFieldType, "The field '" + field + "' of the table '" + table + "' of " + path +
+                                  " is not of the type " + expectedType + "."};
+}
+
+AppError unexpectedField(const std::string& path, const std::string& table,
+                         const std::string& field) {
+    return {InvalidFieldType, "The table '" + table + "' of " + path +
+                                  " has a field Velquor does not write: '" + field + "'."};
+}
+
 namespace {
 
 bool startsWith(const std::string& text, const char* prefix) {
