@@ -161,9 +161,26 @@ void CreateTemplate(const std::string& templatePath) {
     }
 }
 
+// A template is sound when it opens as one of our files, its pages check out
+// and it holds no record: every new file is a copy of it, so a template
+// truncated, overwritten or filled by accident would spoil each one.
+bool isSoundTemplate(const std::string& templatePath) {
+    try {
+        auto db = OpenCalcFile(templatePath, sqlite::OpenMode::ReadOnly);
+        sqlite::Statement check(*db, "PRAGMA quick_check");
+        if (!check.step() || check.text(0) != std::optional<std::string>("ok"))
+            return false;
+        sqlite::Statement count(*db, std::string("SELECT count(*) FROM \"") + kFormulasTable +
+                                         "\"");
+        return count.step() && count.integer(0) == 0;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 void EnsureTemplate(const std::string& templatePath) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(templatePath, error)))
+    if (!fs::exists(fs::symlink_status(templatePath, error)) || !isSoundTemplate(templatePath))
         CreateTemplate(templatePath);
 }
 
@@ -171,8 +188,18 @@ void CreateCalcFile(const std::string& path, const std::string& templatePath) {
     std::error_code error;
     // copy_file without overwrite refuses an existing target, so whatever is
     // at `path` after a failure is our own partial copy and may be removed.
-    if (fs::copy_file(templatePath, path, fs::copy_options::none, error))
+    if (fs::copy_file(templatePath, path, fs::copy_options::none, error)) {
+        // The copy must open as a calculation file; one that does not is
+        // removed rather than left to fail at every later use.
+        try {
+            OpenCalcFile(path, sqlite::OpenMode::ReadOnly);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+            throw;
+        }
         return;
+    }
     if (error != std::errc::file_exists) {
         std::error_code ignored;
         fs::remove(path, ignored);

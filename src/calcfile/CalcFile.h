@@ -21,12 +21,13 @@ inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 // and no temporary file stays behind, even when building fails.
 void CreateTemplate(const std::string& templatePath);
 
-// Creates the template when no file (hidden ones included) is at the path.
+// Creates the template when no file (hidden ones included) is at the path,
+// and builds it again when the file there is not a sound, empty template.
 void EnsureTemplate(const std::string& templatePath);
 
 // Makes a new calculation file at `path` as a byte copy of the template.
-// Fails (and leaves nothing at `path`) when a file is already there or the
-// copy cannot be completed.
+// Fails (and leaves nothing at `path`) when a file is already there, the copy
+// cannot be completed or the copy does not open as a calculation file.
 void CreateCalcFile(const std::string& path, const std::string& templatePath);
 
 // Opens an existing calculation file after checking it is one: error 3343
