@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace velquor::engine {
@@ -57,6 +58,16 @@ AppError unexpectedField(const std::string& path, const std::string& table,
 
 namespace {
 
+// Free space far beyond any record we write.
+constexpr unsigned long long kRoomForARecord = 64ULL << 20;
+
+bool hasRoomBeside(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path directory = std::filesystem::absolute(path, error).parent_path();
+    const auto space = std::filesystem::space(directory, error);
+    return !error && space.available > kRoomForARecord;
+}
+
 bool startsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
@@ -78,6 +89,11 @@ AppError fromSqlite(int code, const std::string& message, const std::string& pat
     case SQLITE_CORRUPT:
         return notADatabase(path);
     case SQLITE_FULL:
+        // SQLite also says "full" when a damaged header claims the file
+        // already holds the most pages it may: with room on the disk, the
+        // file is at fault, not the disk.
+        if (hasRoomBeside(path))
+            return notADatabase(path);
         return {DiskFull, "Not enough space on disk."};
     case SQLITE_READONLY:
         return {ReadOnly, "Cannot update. Database or object is read-only."};

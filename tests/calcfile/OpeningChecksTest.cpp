@@ -167,6 +167,14 @@ TEST(OpeningCheck, SaysWhyAndNamesWhatItRefuses) {
     }
 }
 
+// SQLite says "full" for a header that claims the most pages a file may hold;
+// with room on the disk that is a damaged file, not a full disk.
+TEST(EngineErrors, FullWithRoomOnTheDiskIsADamagedFile) {
+    TempDir dir;
+    EXPECT_EQ(engine::fromSqlite(SQLITE_FULL, "database or disk is full", dir.file("a.vqx")).number(),
+              engine::NotADatabase);
+}
+
 // Tables of our own beside "Formulas" (such as the one holding each stored
 // calculation's row) are data, not commands: the file opens.
 TEST(OpeningCheck, AcceptsOtherTables) {

@@ -13,8 +13,11 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     // The title block names the file as the viewer knows it: without its
     // directory.
     const std::string name = std::filesystem::path(file).filename().string();
-    if (auto failure = WriteReportPdf(file, name, pdf))
+    CheckCalcFile(file);
+    PendingOutput output(pdf);
+    if (auto failure = WriteReportPdf(file, name, output.path()))
         throw Failure(*failure);
+    output.commit();
     out << "Report of " << name << " written to " << pdf << "\n";
     return 0;
 }
