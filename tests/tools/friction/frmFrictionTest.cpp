@@ -64,7 +64,7 @@ private slots:
         QFile file(dir.filePath("Friction.rtf"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\\rtf1 ");
-        file.write(QByteArray(static_cast<int>(kMaxFrictionRtfBytes), 'x'));
+        file.write(QByteArray(static_cast<int>(velquor::kMaxFrictionRtfBytes), 'x'));
         file.write("}");
         file.close();
         QElapsedTimer timer;
