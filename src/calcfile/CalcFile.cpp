@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <strings.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -74,7 +74,8 @@ long long pragmaValue(sqlite::Connection& db, const char* pragma) {
 
 void requireFormulasTable(sqlite::Connection& db) {
     sqlite::Statement statement(
-        db, "SELECT sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+        db,
+        "SELECT sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE type = 'table' AND name = ?1");
     statement.bindText(1, kFormulasTable);
     if (!statement.step())
         throw engine::tableMissing(kFormulasTable);
@@ -170,8 +171,8 @@ bool isSoundTemplate(const std::string& templatePath) {
         sqlite::Statement check(*db, "PRAGMA quick_check");
         if (!check.step() || check.text(0) != std::optional<std::string>("ok"))
             return false;
-        sqlite::Statement count(*db, std::string("SELECT count(*) FROM \"") + kFormulasTable +
-                                         "\"");
+        sqlite::Statement count(*db,
+                                std::string("SELECT count(*) FROM \"") + kFormulasTable + "\"");
         return count.step() && count.integer(0) == 0;
     } catch (const AppError&) {
         return false;

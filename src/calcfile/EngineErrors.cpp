@@ -38,14 +38,12 @@ AppError actsByItself(const std::string& path, const std::string& kind, const st
                             " '" + name + "')."};
 }
 
-AppError fieldMissing(const std::string& path, const std::string& table,
-                      const std::string& field) {
-    return {NoSuchField,
-            "The table '" + table + "' of " + path + " has no field '" + field + "'."};
+AppError fieldMissing(const std::string& path, const std::string& table, const std::string& field) {
+    return {NoSuchField, "The table '" + table + "' of " + path + " has no field '" + field + "'."};
 }
 
-AppError fieldMistyped(const std::string& path, const std::string& table,
-                       const std::string& field, const std::string& expectedType) {
+AppError fieldMistyped(const std::string& path, const std::string& table, const std::string& field,
+                       const std::string& expectedType) {
     return {InvalidFieldType, "The field '" + field + "' of the table '" + table + "' of " + path +
                                   " is not of the type " + expectedType + "."};
 }

@@ -34,10 +34,9 @@ AppError cannotSecure(const std::string& path);
 // The file holds something that runs by itself ("trigger", "view").
 AppError actsByItself(const std::string& path, const std::string& kind, const std::string& name);
 // A field of our table that is missing or is not of its kind.
-AppError fieldMissing(const std::string& path, const std::string& table,
-                      const std::string& field);
-AppError fieldMistyped(const std::string& path, const std::string& table,
-                       const std::string& field, const std::string& expectedType);
+AppError fieldMissing(const std::string& path, const std::string& table, const std::string& field);
+AppError fieldMistyped(const std::string& path, const std::string& table, const std::string& field,
+                       const std::string& expectedType);
 AppError unexpectedField(const std::string& path, const std::string& table,
                          const std::string& field);
 

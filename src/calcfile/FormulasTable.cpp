@@ -48,8 +48,8 @@ std::string quoted(const std::string& identifier) {
 std::string columnSql(const FieldDefinition& field) {
     if (field.type == FieldType::Memo)
         return quoted(field.name) + " " + SqlTypeOf(field.type);
-    return quoted(field.name) + " " + SqlTypeOf(field.type) + " CHECK (length(" + quoted(field.name) +
-           ") <= " + std::to_string(field.size) + ")";
+    return quoted(field.name) + " " + SqlTypeOf(field.type) + " CHECK (length(" +
+           quoted(field.name) + ") <= " + std::to_string(field.size) + ")";
 }
 
 } // namespace

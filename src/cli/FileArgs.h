@@ -59,8 +59,8 @@ class PendingOutput {
 public:
     explicit PendingOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
         const std::filesystem::path target(finalPath_);
-        temporary_ = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                         .string();
+        temporary_ =
+            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
         const int fd = ::mkstemp(temporary_.data());
         if (fd < 0)
             throw Failure("cannot write " + finalPath_ + ": " + std::strerror(errno));

@@ -44,8 +44,8 @@ std::string RunTempDirectory() {
     static std::unique_ptr<QTemporaryDir> dir = [] {
         const std::string root = QDir::tempPath().toStdString();
         RemoveStaleRunDirectories(root);
-        auto d = std::make_unique<QTemporaryDir>(
-            QString::fromStdString(RunTempDirectoryPattern(root)));
+        auto d =
+            std::make_unique<QTemporaryDir>(QString::fromStdString(RunTempDirectoryPattern(root)));
         if (d->isValid())
             RemoveOnTerminationSignal(d->path().toStdString());
         return d;

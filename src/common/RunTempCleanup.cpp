@@ -62,9 +62,9 @@ void removeWatchedDirectory() {
                     char name[1];
                 };
                 const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
-                const bool dots = entry->name[0] == '.' &&
-                                  (entry->name[1] == '\0' ||
-                                   (entry->name[1] == '.' && entry->name[2] == '\0'));
+                const bool dots =
+                    entry->name[0] == '.' &&
+                    (entry->name[1] == '\0' || (entry->name[1] == '.' && entry->name[2] == '\0'));
                 if (!dots)
                     ::unlinkat(dir, entry->name, 0);
                 at += entry->size;

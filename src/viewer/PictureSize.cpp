@@ -58,9 +58,8 @@ PicturePlan PlanPicture(const std::string& bytes) {
                     std::to_string(pixels->height) + " pixels, more than Velquor draws (" +
                     std::to_string(kMaxPictureSide) + " a side, " +
                     std::to_string(kMaxPicturePixels) + " in all); a frame stands in its place"};
-    return {{pixels->width * kTwipsPerPicturePixel, pixels->height * kTwipsPerPicturePixel},
-            false,
-            {}};
+    return {
+        {pixels->width * kTwipsPerPicturePixel, pixels->height * kTwipsPerPicturePixel}, false, {}};
 }
 
 } // namespace velquor

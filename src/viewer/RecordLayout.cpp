@@ -75,8 +75,8 @@ PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
 } // namespace
 
 AppError RecordProblem(long long recordNumber, const std::string& problem) {
-    return {kInvalidPicture, "Invalid picture in record " + std::to_string(recordNumber) + ": " +
-                                 problem};
+    return {kInvalidPicture,
+            "Invalid picture in record " + std::to_string(recordNumber) + ": " + problem};
 }
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,

@@ -171,8 +171,9 @@ TEST(OpeningCheck, SaysWhyAndNamesWhatItRefuses) {
 // with room on the disk that is a damaged file, not a full disk.
 TEST(EngineErrors, FullWithRoomOnTheDiskIsADamagedFile) {
     TempDir dir;
-    EXPECT_EQ(engine::fromSqlite(SQLITE_FULL, "database or disk is full", dir.file("a.vqx")).number(),
-              engine::NotADatabase);
+    EXPECT_EQ(
+        engine::fromSqlite(SQLITE_FULL, "database or disk is full", dir.file("a.vqx")).number(),
+        engine::NotADatabase);
 }
 
 // Tables of our own beside "Formulas" (such as the one holding each stored
@@ -192,8 +193,9 @@ TEST(OpeningCheck, AcceptsOtherTables) {
 TEST(Connection, RunsNoTriggerAndTakesNoQuotedNameForText) {
     TempDir dir;
     const std::string path = dir.file("raw.db");
-    sqliteFile(path, "CREATE TABLE t (a TEXT); CREATE TABLE log (a TEXT); "
-                     "CREATE TRIGGER tr AFTER INSERT ON t BEGIN INSERT INTO log VALUES ('ran'); END");
+    sqliteFile(path,
+               "CREATE TABLE t (a TEXT); CREATE TABLE log (a TEXT); "
+               "CREATE TRIGGER tr AFTER INSERT ON t BEGIN INSERT INTO log VALUES ('ran'); END");
     sqlite::Connection db(path, sqlite::OpenMode::ReadWrite);
     db.execute("INSERT INTO t VALUES ('x')");
     sqlite::Statement count(db, "SELECT count(*) FROM log");

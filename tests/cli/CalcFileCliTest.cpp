@@ -237,9 +237,11 @@ TEST_P(HostileFiles, EveryVerbRefusesQuicklyWithTheSameReasonAndChangesNothing) 
             continue;
         const auto start = std::chrono::steady_clock::now();
         const CliRun r = run(verb.args);
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
         EXPECT_EQ(r.status, 1) << verb.args[0] << ": " << r.out;
-        EXPECT_NE(r.err.find(GetParam().reason), std::string::npos) << verb.args[0] << ": " << r.err;
+        EXPECT_NE(r.err.find(GetParam().reason), std::string::npos)
+            << verb.args[0] << ": " << r.err;
         EXPECT_LT(seconds.count(), 5.0) << verb.args[0];
         EXPECT_EQ(ReadBytes(file), before) << verb.args[0];
         std::vector<std::string> left;
@@ -259,14 +261,13 @@ TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
     CreateCalcFile(file, dir.file(".t"));
     CalcRecord record;
     record.equation = "BM";
-    record.equationDescription = "caf\xC3\xA9";      // well-formed: kept
+    record.equationDescription = "caf\xC3\xA9";       // well-formed: kept
     record.comments = std::string("\xC3\x28\xFF", 3); // broken: each bad byte becomes U+FFFD
     AppendCalcRecord(file, record);
     const CliRun r = run({"dump", file, "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"caption\":\"caf\xC3\xA9\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"comments\":\"\xEF\xBF\xBD(\xEF\xBF\xBD\""), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("\"comments\":\"\xEF\xBF\xBD(\xEF\xBF\xBD\""), std::string::npos) << r.out;
 }
 
 // A text longer than the box is refused by name, not cut to nine characters;

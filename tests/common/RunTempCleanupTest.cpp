@@ -1,8 +1,8 @@
 // The run's temporary directory goes away however the run ends: normally
 // (QTemporaryDir), by SIGTERM or SIGINT (the handler), or by kill -9 (the next
 // run clears it).
-#include "common/Paths.h"
 #include "common/RunTempCleanup.h"
+#include "common/Paths.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +63,9 @@ TEST_P(EndedBy, RemovesTheRunDirectoryAndEndsBySignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndedBy, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+                         [](const auto& info) {
+                             return info.param == SIGTERM ? "SIGTERM" : "SIGINT";
+                         });
 
 TEST(StaleRunDirectories, OnlyThoseOfDeadProcessesAreRemoved) {
     testing::TempDir root;

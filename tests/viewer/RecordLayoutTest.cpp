@@ -228,14 +228,14 @@ std::string headerClaiming(std::int32_t width, std::int32_t height) {
         for (int i = 0; i < size; ++i)
             bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
     };
-    put(62, 4);       // file size
-    put(0, 4);        // reserved
-    put(62, 4);       // pixel offset
-    put(40, 4);       // information header
+    put(62, 4); // file size
+    put(0, 4);  // reserved
+    put(62, 4); // pixel offset
+    put(40, 4); // information header
     put(static_cast<std::uint32_t>(width), 4);
     put(static_cast<std::uint32_t>(height), 4);
-    put(1, 2);        // planes
-    put(1, 2);        // bits per pixel
+    put(1, 2); // planes
+    put(1, 2); // bits per pixel
     bytes.append(24, '\0');
     return bytes;
 }
@@ -269,16 +269,16 @@ TEST_P(PictureBound, OversizedPicturesBecomeAFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Claims, PictureBound,
-    ::testing::Values(ClaimedSize{"HundredThousandSquare", 100000, 100000, true},
-                      ClaimedSize{"WidestInt", 2147483647, 1, true},
-                      ClaimedSize{"LowestIntHeight", 1, -2147483647 - 1, true},
-                      ClaimedSize{"OneOverTheSide", 4097, 1, true},
-                      ClaimedSize{"OverTheArea", 4096, 1025, true},
-                      ClaimedSize{"AtTheBound", 4096, 1024, false},
-                      ClaimedSize{"TopDownAtTheBound", 1024, -4096, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Claims, PictureBound,
+                         ::testing::Values(ClaimedSize{"HundredThousandSquare", 100000, 100000,
+                                                       true},
+                                           ClaimedSize{"WidestInt", 2147483647, 1, true},
+                                           ClaimedSize{"LowestIntHeight", 1, -2147483647 - 1, true},
+                                           ClaimedSize{"OneOverTheSide", 4097, 1, true},
+                                           ClaimedSize{"OverTheArea", 4096, 1025, true},
+                                           ClaimedSize{"AtTheBound", 4096, 1024, false},
+                                           ClaimedSize{"TopDownAtTheBound", 1024, -4096, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDrawingOfRecords, AnOversizedPictureIsDrawnAsAFrameAndReported) {
     CalcRecord huge = MakeRecord("Huge", {kSpeed});

@@ -618,9 +618,8 @@ std::optional<std::string> FrictionOutputRefusal(const std::string& fileName,
                                                  std::size_t htmlBytes) {
     if (htmlBytes <= kMaxFrictionHtmlBytes)
         return std::nullopt;
-    return fileName + " holds more than the friction window shows (" +
-           std::to_string(htmlBytes) + " bytes of text and tables; up to " +
-           std::to_string(kMaxFrictionHtmlBytes) + ").";
+    return fileName + " holds more than the friction window shows (" + std::to_string(htmlBytes) +
+           " bytes of text and tables; up to " + std::to_string(kMaxFrictionHtmlBytes) + ").";
 }
 
 } // namespace velquor

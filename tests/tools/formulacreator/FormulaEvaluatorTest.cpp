@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <pthread.h>
 #include <ostream>
+#include <pthread.h>
 
 namespace velquor::formulacreator {
 namespace {
