@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -71,11 +73,56 @@ long long pragmaValue(sqlite::Connection& db, const char* pragma) {
 }
 
 void requireFormulasTable(sqlite::Connection& db) {
-    sqlite::Statement statement(db,
-                                "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    sqlite::Statement statement(
+        db,
+        "SELECT sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE type = 'table' AND name = ?1");
     statement.bindText(1, kFormulasTable);
     if (!statement.step())
         throw engine::tableMissing(kFormulasTable);
+    // A virtual table runs a module's code on every read and write.
+    if (statement.integer(0) != 0)
+        throw engine::actsByItself(db.path(), "virtual table", kFormulasTable);
+}
+
+// Triggers and views are commands the file carries with it. The engine is
+// told not to run them, but a file that holds them was made to act, and we
+// say so rather than work on it. Other tables are allowed: they are data.
+void refuseWhatActs(sqlite::Connection& db) {
+    sqlite::Statement statement(db, "SELECT type, name FROM sqlite_schema "
+                                    "WHERE type IN ('trigger', 'view') ORDER BY rowid LIMIT 1");
+    if (statement.step())
+        throw engine::actsByItself(db.path(), statement.text(0).value_or(""),
+                                   statement.text(1).value_or(""));
+}
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// "Formulas" holds exactly our fields with their types. A missing field
+// would read as null everywhere; a field of another type, or one we do not
+// write (a generated one can compute anything), is not our table.
+void requireFormulasFields(sqlite::Connection& db) {
+    sqlite::Statement columns(db, "SELECT name, type, hidden FROM pragma_table_xinfo(?1)");
+    columns.bindText(1, kFormulasTable);
+    std::map<std::string, std::string> typeOf;
+    while (columns.step()) {
+        const std::string name = columns.text(0).value_or("");
+        if (columns.integer(2) != 0)
+            throw engine::unexpectedField(db.path(), kFormulasTable, name);
+        typeOf[name] = columns.text(1).value_or("");
+    }
+    for (const FieldDefinition& field : FormulasFields()) {
+        auto found = typeOf.find(field.name);
+        if (found == typeOf.end())
+            throw engine::fieldMissing(db.path(), kFormulasTable, field.name);
+        if (!sameIgnoringCase(found->second, SqlTypeOf(field.type)))
+            throw engine::fieldMistyped(db.path(), kFormulasTable, field.name,
+                                        SqlTypeOf(field.type));
+        typeOf.erase(found);
+    }
+    if (!typeOf.empty())
+        throw engine::unexpectedField(db.path(), kFormulasTable, typeOf.begin()->first);
 }
 
 void bindRecord(sqlite::Statement& insert, const CalcRecord& record) {
@@ -115,9 +162,26 @@ void CreateTemplate(const std::string& templatePath) {
     }
 }
 
+// A template is sound when it opens as one of our files, its pages check out
+// and it holds no record: every new file is a copy of it, so a template
+// truncated, overwritten or filled by accident would spoil each one.
+bool isSoundTemplate(const std::string& templatePath) {
+    try {
+        auto db = OpenCalcFile(templatePath, sqlite::OpenMode::ReadOnly);
+        sqlite::Statement check(*db, "PRAGMA quick_check");
+        if (!check.step() || check.text(0) != std::optional<std::string>("ok"))
+            return false;
+        sqlite::Statement count(*db,
+                                std::string("SELECT count(*) FROM \"") + kFormulasTable + "\"");
+        return count.step() && count.integer(0) == 0;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
 void EnsureTemplate(const std::string& templatePath) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(templatePath, error)))
+    if (!fs::exists(fs::symlink_status(templatePath, error)) || !isSoundTemplate(templatePath))
         CreateTemplate(templatePath);
 }
 
@@ -125,8 +189,18 @@ void CreateCalcFile(const std::string& path, const std::string& templatePath) {
     std::error_code error;
     // copy_file without overwrite refuses an existing target, so whatever is
     // at `path` after a failure is our own partial copy and may be removed.
-    if (fs::copy_file(templatePath, path, fs::copy_options::none, error))
+    if (fs::copy_file(templatePath, path, fs::copy_options::none, error)) {
+        // The copy must open as a calculation file; one that does not is
+        // removed rather than left to fail at every later use.
+        try {
+            OpenCalcFile(path, sqlite::OpenMode::ReadOnly);
+        } catch (...) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+            throw;
+        }
         return;
+    }
     if (error != std::errc::file_exists) {
         std::error_code ignored;
         fs::remove(path, ignored);
@@ -144,7 +218,9 @@ std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite
     db->setBusyTimeout(busyTimeout);
     if (pragmaValue(*db, "application_id") != kCalcFileApplicationId)
         throw engine::notADatabase(path);
+    refuseWhatActs(*db);
     requireFormulasTable(*db);
+    requireFormulasFields(*db);
     return db;
 }
 

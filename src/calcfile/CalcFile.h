@@ -22,17 +22,22 @@ inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 // and no temporary file stays behind, even when building fails.
 void CreateTemplate(const std::string& templatePath);
 
-// Creates the template when no file (hidden ones included) is at the path.
+// Creates the template when no file (hidden ones included) is at the path,
+// and builds it again when the file there is not a sound, empty template.
 void EnsureTemplate(const std::string& templatePath);
 
 // Makes a new calculation file at `path` as a byte copy of the template.
-// Fails (and leaves nothing at `path`) when a file is already there or the
-// copy cannot be completed.
+// Fails (and leaves nothing at `path`) when a file is already there, the copy
+// cannot be completed or the copy does not open as a calculation file.
 void CreateCalcFile(const std::string& path, const std::string& templatePath);
 
 // Opens an existing calculation file after checking it is one: error 3343
 // for an empty file, a file that is not an SQLite database or another
-// program's database, 3078 when the table "Formulas" is missing.
+// program's database, 3078 when the table "Formulas" is missing, 3051 when
+// the file holds a trigger or a view (commands of its own), 3265 when a field
+// of "Formulas" is missing and 3259 when one is of another type or the table
+// has a field we do not write. Other tables are left alone. The connection
+// never runs the file's triggers or views, whatever the file holds.
 std::unique_ptr<sqlite::Connection>
 OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
              std::chrono::milliseconds busyTimeout = kBusyTimeout);

@@ -29,6 +29,16 @@ AppError tableMissing(const std::string& table);
 AppError invalidOperation();
 AppError noSuchField(const std::string& field);
 AppError notADatabase(const std::string& path);
+// The engine would not switch off a file's own commands: we do not go on.
+AppError cannotSecure(const std::string& path);
+// The file holds something that runs by itself ("trigger", "view").
+AppError actsByItself(const std::string& path, const std::string& kind, const std::string& name);
+// A field of our table that is missing or is not of its kind.
+AppError fieldMissing(const std::string& path, const std::string& table, const std::string& field);
+AppError fieldMistyped(const std::string& path, const std::string& table, const std::string& field,
+                       const std::string& expectedType);
+AppError unexpectedField(const std::string& path, const std::string& table,
+                         const std::string& field);
 
 // An error code of SQLite (with its message) in the program's terms.
 AppError fromSqlite(int code, const std::string& message, const std::string& path);

@@ -47,12 +47,16 @@ std::string quoted(const std::string& identifier) {
 
 std::string columnSql(const FieldDefinition& field) {
     if (field.type == FieldType::Memo)
-        return quoted(field.name) + " BLOB";
-    return quoted(field.name) + " TEXT CHECK (length(" + quoted(field.name) +
-           ") <= " + std::to_string(field.size) + ")";
+        return quoted(field.name) + " " + SqlTypeOf(field.type);
+    return quoted(field.name) + " " + SqlTypeOf(field.type) + " CHECK (length(" +
+           quoted(field.name) + ") <= " + std::to_string(field.size) + ")";
 }
 
 } // namespace
+
+const char* SqlTypeOf(FieldType type) {
+    return type == FieldType::Memo ? "BLOB" : "TEXT";
+}
 
 const std::vector<FieldDefinition>& FormulasFields() {
     static const std::vector<FieldDefinition> fields = buildFormulasDefinition().fields;

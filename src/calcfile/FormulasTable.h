@@ -19,6 +19,9 @@ enum class FieldType {
     Text, // at most `size` characters
 };
 
+// The column type a field kind is stored as ("BLOB", "TEXT").
+const char* SqlTypeOf(FieldType type);
+
 struct FieldDefinition {
     std::string name;
     FieldType type;

@@ -20,6 +20,33 @@ int openFlags(OpenMode mode) {
     return SQLITE_OPEN_READONLY;
 }
 
+// A calculation file may come from someone else: nothing stored in it may
+// run when we read or append. Triggers and views are the schema's own
+// commands; DEFENSIVE forbids writes to the schema and other corruptions by
+// SQL; an untrusted schema may call only harmless functions; and a
+// double-quoted name that does not exist is an error, not a string literal
+// (which would show a column's name as its value).
+struct ConfigSetting {
+    int option;
+    int value;
+};
+constexpr ConfigSetting kUntrustedFileSettings[] = {
+    {SQLITE_DBCONFIG_ENABLE_TRIGGER, 0}, {SQLITE_DBCONFIG_ENABLE_VIEW, 0},
+    {SQLITE_DBCONFIG_DEFENSIVE, 1},      {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+    {SQLITE_DBCONFIG_DQS_DML, 0},        {SQLITE_DBCONFIG_DQS_DDL, 0},
+};
+
+// True when every setting took; SQLite reports the state it ends in.
+bool lockDown(sqlite3* db) {
+    for (const ConfigSetting& setting : kUntrustedFileSettings) {
+        int state = -1;
+        if (sqlite3_db_config(db, setting.option, setting.value, &state) != SQLITE_OK ||
+            state != setting.value)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Connection::Connection(const std::string& path, OpenMode mode) : path_(path) {
@@ -33,6 +60,11 @@ Connection::Connection(const std::string& path, OpenMode mode) : path_(path) {
         throw engine::fromSqlite(rc, message, path_);
     }
     sqlite3_extended_result_codes(db_, 1);
+    if (!lockDown(db_)) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw engine::cannotSecure(path_);
+    }
 }
 
 Connection::~Connection() {

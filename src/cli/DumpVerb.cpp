@@ -3,6 +3,7 @@
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
 #include "cli/Args.h"
+#include "cli/FileArgs.h"
 #include "cli/Json.h"
 #include "cli/Verbs.h"
 
@@ -200,10 +201,7 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
             return true;
         });
     } catch (const AppError& error) {
-        if (error.number() != engine::NotADatabase && error.number() != engine::TableMissing)
-            throw;
-        throw Failure(std::filesystem::absolute(file).lexically_normal().string() +
-                      " is not a valid Velquor database");
+        ThrowCalcFileFailure(error, file);
     }
     begin();
     if (format == DumpFormat::Json)

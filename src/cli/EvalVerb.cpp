@@ -74,14 +74,18 @@ int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const std::string formula = positionals.front();
     if (formula.empty())
         throw UsageError("the FORMULA is empty");
+    if (fc::IsOverLong(formula))
+        throw UsageError(fc::OverLongFormulaMessage());
     // The formula box refuses these characters as they are typed.
     if (auto refused = fc::FirstRefusedCharacter(formula))
         throw UsageError(fc::RefusedCharacterMessage(*refused));
     auto rows = readAssignments(formula, {positionals.begin() + 1, positionals.end()});
-    auto valueOf = [&rows](const std::string& name) {
-        auto row = std::find_if(rows.begin(), rows.end(),
-                                [&](const Assignment& a) { return a.name == name; });
-        return row == rows.end() ? std::string() : row->text;
+    std::map<std::string, std::string> values;
+    for (const Assignment& row : rows)
+        values.emplace(row.name, row.text);
+    auto valueOf = [&values](const std::string& name) {
+        auto found = values.find(name);
+        return found == values.end() ? std::string() : found->second;
     };
     fc::Evaluation result = fc::EvaluateFormula(formula, valueOf);
     if (args.flag("--json"))

@@ -4,7 +4,9 @@
 
 namespace velquor::cli {
 
-// A JSON string literal for text (UTF-8 passed through, control characters escaped).
+// A JSON string literal for text: well-formed UTF-8 passed through, every byte
+// that is not part of a well-formed sequence replaced by U+FFFD, control
+// characters escaped. The result is always valid UTF-8.
 std::string JsonString(const std::string& text);
 
 // A JSON number that reads back as the same double (shortest form, never

@@ -1,5 +1,6 @@
 #include "app/FormulasController.h"
 #include "app/ScriptedUserInterface.h"
+#include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "cli/AddToFile.h"
 #include "cli/Args.h"
@@ -161,7 +162,19 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         if (!rows[entry.slot].enabled)
             throw UsageError("box " + std::to_string(entry.slot) + " (" + rows[entry.slot].symbol +
                              ") is a result box and takes no input");
+        // The box keeps nine characters and drops the rest as it is typed;
+        // a script must not compute with a number it did not give.
+        if (entry.text.size() > kBoxLength)
+            throw UsageError("the text of --set " + std::to_string(entry.slot) + " has " +
+                             std::to_string(entry.text.size()) + " characters; box " +
+                             std::to_string(entry.slot) + " (" + rows[entry.slot].symbol +
+                             ") takes at most " + std::to_string(kBoxLength));
+        // The entry check answers every refused key press; for one text
+        // typed at once, one answer says it.
+        const std::size_t shownBefore = ui.messages.size();
         controller.typeIntoBox(entry.slot, entry.text);
+        if (ui.messages.size() > shownBefore + 1)
+            ui.messages.resize(shownBefore + 1);
         controller.leaveBox(entry.slot);
     }
 

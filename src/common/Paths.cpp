@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include "common/RunTempCleanup.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -36,9 +38,16 @@ std::string DataDirectory() {
 
 std::string RunTempDirectory() {
     // QTemporaryDir creates the directory with owner-only permissions and
-    // removes it, contents included, when the program ends.
+    // removes it, contents included, when the program ends normally; the
+    // signal handler covers SIGTERM and SIGINT, and the next run clears what
+    // a kill -9 or a crash left.
     static std::unique_ptr<QTemporaryDir> dir = [] {
-        auto d = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/velquor-XXXXXX");
+        const std::string root = QDir::tempPath().toStdString();
+        RemoveStaleRunDirectories(root);
+        auto d =
+            std::make_unique<QTemporaryDir>(QString::fromStdString(RunTempDirectoryPattern(root)));
+        if (d->isValid())
+            RemoveOnTerminationSignal(d->path().toStdString());
         return d;
     }();
     return dir->isValid() ? withSlash(dir->path()) : std::string();

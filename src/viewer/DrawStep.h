@@ -5,7 +5,8 @@
 
 namespace velquor {
 
-enum class StepKind { Text, Picture };
+// A PicturePlaceholder is a frame where a picture too large to draw stands.
+enum class StepKind { Text, Picture, PicturePlaceholder };
 
 // One thing to paint, in twips relative to the top of what it belongs to (a
 // record, or a page of the report). A Text step is drawn with its top-left

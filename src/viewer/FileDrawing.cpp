@@ -2,6 +2,7 @@
 
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
+#include "viewer/Twips.h"
 
 #include <algorithm>
 #include <exception>
@@ -25,7 +26,7 @@ void FileDrawing::append(RecordDrawing drawing, const std::string& pictureBytes)
     PlacedRecord placed;
     placed.top = bottom_;
     placed.pictureId = internPicture(pictureBytes);
-    bottom_ += drawing.height;
+    bottom_ = AddTwips(bottom_, drawing.height);
     width_ = std::max(width_, drawing.width);
     placed.drawing = std::move(drawing);
     records_.push_back(std::move(placed));
@@ -44,7 +45,11 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
 }
 
 void FileDrawingBuilder::add(const CalcRecord& record) {
-    drawing_.append(LayoutRecord(record, metrics_, kViewerColumns), record.equation);
+    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns);
+    ++added_;
+    if (!drawing.problem.empty() && !firstProblem_)
+        firstProblem_ = RecordProblem(added_, drawing.problem).report();
+    drawing_.append(std::move(drawing), record.equation);
 }
 
 namespace {
@@ -62,6 +67,8 @@ FileDrawingResult drawWith(const TextMetrics& metrics,
     } catch (const std::exception& e) {
         result.failure = e.what();
     }
+    if (!result.failure)
+        result.failure = builder.firstProblem();
     result.drawing = builder.take();
     return result;
 }

@@ -58,8 +58,9 @@ private:
     int width_ = 0;
 };
 
-// The drawing and, when drawing stopped early, the failure report ("number
-// description") to show; what was drawn before the failure stays.
+// The drawing and, when drawing stopped early or a record could not be drawn
+// as stored, the failure report ("number description") to show; what was
+// drawn before the failure stays.
 struct FileDrawingResult {
     FileDrawing drawing;
     std::optional<std::string> failure;
@@ -72,10 +73,14 @@ public:
     explicit FileDrawingBuilder(const TextMetrics& metrics);
     void add(const CalcRecord& record);
     FileDrawing take() { return std::move(drawing_); }
+    // The first record drawn otherwise than stored, as a failure report.
+    const std::optional<std::string>& firstProblem() const { return firstProblem_; }
 
 private:
     const TextMetrics& metrics_;
     FileDrawing drawing_;
+    long long added_ = 0;
+    std::optional<std::string> firstProblem_;
 };
 
 FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const TextMetrics& metrics);

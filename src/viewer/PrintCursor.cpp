@@ -1,5 +1,7 @@
 #include "viewer/PrintCursor.h"
 
+#include "viewer/Twips.h"
+
 #include <algorithm>
 
 namespace velquor {
@@ -8,11 +10,15 @@ PrintCursor::PrintCursor(const TextMetrics& metrics, int y) : metrics_(metrics),
 
 void PrintCursor::newLine() {
     x_ = 0;
-    y_ += metrics_.lineHeight();
+    y_ = AddTwips(y_, metrics_.lineHeight());
+}
+
+void PrintCursor::moveDown(int twips) {
+    y_ = AddTwips(y_, twips);
 }
 
 void PrintCursor::column(int n) {
-    const int target = (n - 1) * metrics_.averageCharWidth();
+    const int target = CheckedTwips(static_cast<long long>(n - 1) * metrics_.averageCharWidth());
     if (x_ > target)
         newLine();
     x_ = target;
@@ -30,19 +36,19 @@ void PrintCursor::text(const std::string& text) {
     step.text = text;
     step.bold = bold_;
     step.underline = underline_;
-    x_ += step.width;
+    x_ = AddTwips(x_, step.width);
     right_ = std::max(right_, x_);
     steps_.push_back(std::move(step));
 }
 
-void PrintCursor::picture(int x, int width, int height) {
+void PrintCursor::picture(int x, int width, int height, bool placeholder) {
     DrawStep step;
-    step.kind = StepKind::Picture;
+    step.kind = placeholder ? StepKind::PicturePlaceholder : StepKind::Picture;
     step.x = x;
     step.y = y_;
     step.width = width;
     step.height = height;
-    right_ = std::max(right_, x + width);
+    right_ = std::max(right_, AddTwips(x, width));
     steps_.push_back(std::move(step));
 }
 

@@ -10,6 +10,7 @@ namespace velquor {
 // The print position of a drawing surface or a printer page: new lines,
 // columns measured in average character widths, and text that moves the
 // position right by its own width. Everything printed is recorded as steps.
+// A position that would leave the int range throws GeometryOverflow.
 class PrintCursor {
 public:
     explicit PrintCursor(const TextMetrics& metrics, int y = 0);
@@ -18,7 +19,7 @@ public:
     int y() const { return y_; }
     int lineHeight() const { return metrics_.lineHeight(); }
     void setX(int x) { x_ = x; }
-    void moveDown(int twips) { y_ += twips; }
+    void moveDown(int twips);
 
     void newLine();
     // Column n sits at (n - 1) average character widths; from a position
@@ -27,8 +28,9 @@ public:
     void text(const std::string& text);
     void setBold(bool on) { bold_ = on; }
     void setUnderline(bool on) { underline_ = on; }
-    // Records the picture at (x, current y); the position does not move.
-    void picture(int x, int width, int height);
+    // Records the picture (or the frame in its place) at (x, current y); the
+    // position does not move.
+    void picture(int x, int width, int height, bool placeholder = false);
 
     const std::vector<DrawStep>& steps() const { return steps_; }
     std::vector<DrawStep> takeSteps();

@@ -3,6 +3,7 @@
 #include "calcfile/ReadingRules.h"
 #include "viewer/PrintCursor.h"
 #include "viewer/TextWrap.h"
+#include "viewer/Twips.h"
 
 namespace velquor {
 
@@ -86,29 +87,37 @@ void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
 }
 
 PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
-    const int room = columns.pictureRightLimit - columns.pictureX;
+    const long long room = static_cast<long long>(columns.pictureRightLimit) - columns.pictureX;
     if (columns.pictureRightLimit <= 0 || room <= 0 || picture.width <= room)
         return picture;
-    picture.height =
-        static_cast<int>(static_cast<long long>(picture.height) * room / picture.width);
+    picture.height = picture.height * room / picture.width;
     picture.width = room;
     return picture;
 }
 
 } // namespace
 
+AppError RecordProblem(long long recordNumber, const std::string& problem) {
+    return {kInvalidPicture,
+            "Invalid picture in record " + std::to_string(recordNumber) + ": " + problem};
+}
+
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns) {
-    const PictureSize picture = fitPicture(PictureTwips(record.equation), columns);
+    const PicturePlan plan = PlanPicture(record.equation);
+    const PictureSize picture = fitPicture(plan.twips, columns);
     PrintCursor cursor(metrics);
-    cursor.picture(columns.pictureX, picture.width, picture.height);
-    cursor.moveDown(picture.height);
+    cursor.picture(columns.pictureX, CheckedTwips(picture.width), CheckedTwips(picture.height),
+                   plan.placeholder);
+    cursor.moveDown(CheckedTwips(picture.height));
     printCaption(cursor, record, columns, metrics);
     for (const ShownSlot& slot : ShownSlots(record))
         printSlot(cursor, slot, columns, metrics);
     printComment(cursor, record, columns, metrics);
     printRule(cursor, columns);
     RecordDrawing drawing;
+    if (plan.placeholder)
+        drawing.problem = plan.problem;
     drawing.height = cursor.y();
     drawing.width = cursor.rightEdge();
     drawing.steps = cursor.takeSteps();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AppError.h"
 #include "calcfile/CalcRecord.h"
 #include "viewer/DrawStep.h"
 #include "viewer/PictureSize.h"
@@ -43,11 +44,20 @@ struct RecordDrawing {
     std::vector<DrawStep> steps;
     int height = 0;
     int width = 0;
+    // Why part of the record is not drawn as stored (an oversized picture
+    // drawn as a frame); empty when all of it is.
+    std::string problem;
 };
 
 // Lays out one record: the picture, the caption bold and underlined, a row
 // per shown slot, the comment and the dashed line. The picture's size comes
-// from its bitmap headers (AppError 481 when the picture cannot be read).
+// from its bitmap headers (AppError 481 when the picture cannot be read); an
+// oversized picture becomes a placeholder frame and the record's problem.
+// Geometry that does not fit int twips throws GeometryOverflow.
+// A record's problem as the failure the viewer and the report show (481,
+// with the record's number counted from 1).
+AppError RecordProblem(long long recordNumber, const std::string& problem);
+
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns);
 

@@ -1,6 +1,7 @@
 #include "viewer/ReportLayout.h"
 
 #include "viewer/PrintCursor.h"
+#include "viewer/Twips.h"
 
 namespace velquor {
 
@@ -38,7 +39,7 @@ ReportPager::Placement ReportPager::place(int recordHeight) {
         y_ = metrics_.lineHeight(); // each new page begins with one blank line
     }
     placement.top = y_;
-    y_ += recordHeight;
+    y_ = AddTwips(y_, recordHeight);
     return placement;
 }
 

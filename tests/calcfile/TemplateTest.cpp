@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
+
 #include <sys/stat.h>
 
 namespace velquor {
@@ -85,6 +88,47 @@ TEST_F(Template, APresentTemplateIsNotRebuilt) {
     struct stat after {};
     ::stat(path.c_str(), &after);
     EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+// A template that is no longer one is built again before the next copy.
+struct Damage {
+    const char* name;
+    std::function<void(const std::string& path)> apply;
+};
+
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedTemplate : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedTemplate, IsRebuiltAndTheNewFileOpens) {
+    TempDir dir;
+    const std::string path = dir.file(kTemplateFileName);
+    CreateTemplate(path);
+    GetParam().apply(path);
+    EnsureTemplate(path);
+    EXPECT_EQ(columnsOf(path).size(), 52u);
+    EXPECT_EQ(CountCalcRecords(path), 0);
+    CreateCalcFile(dir.file("case.vqx"), path);
+    EXPECT_EQ(CountCalcRecords(dir.file("case.vqx")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, DamagedTemplate,
+    ::testing::Values(
+        Damage{"TruncatedToNothing", [](const std::string& p) { testing::WriteBytes(p, ""); }},
+        Damage{"TruncatedHeader",
+               [](const std::string& p) { testing::WriteBytes(p, ReadBytes(p).substr(0, 100)); }},
+        Damage{"OverwrittenWithText",
+               [](const std::string& p) { testing::WriteBytes(p, std::string(4096, 'x')); }},
+        Damage{"HoldsARecord", [](const std::string& p) { AppendCalcRecord(p, CalcRecord{}); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Template, ACopyThatDoesNotOpenIsRemoved) {
+    testing::WriteBytes(path, ""); // used as it stands, without EnsureTemplate
+    EXPECT_THROW(CreateCalcFile(dir.file("case.vqx"), path), AppError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("case.vqx")));
 }
 
 TEST_F(Template, AMissingTemplateIsCreated) {

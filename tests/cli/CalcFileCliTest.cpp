@@ -1,10 +1,15 @@
 // velquor-cli end to end on calculation files: the program is run as a user
 // would run it (no shell), in a private data directory.
+#include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/Sqlite.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdint>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -243,6 +248,137 @@ TEST_F(Cli, AnUncertainCalculationStoresItsAnalysis) {
     for (const char* member : {"\"uncertainty_json\":\"{\\\"varied\\\":[", "\\\"samples\\\":200"})
         EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
     EXPECT_EQ(run({"verify", file}).status, 0);
+
+// Hostile files through every verb: each ends within seconds with its reason
+// and exit status 1, the same words whichever verb met it, no output file
+// and the file itself unchanged.
+struct HostileFile {
+    const char* name;
+    // Makes the file from one that holds one good record.
+    void (*spoil)(const std::string& path);
+    const char* reason;
+    bool onlyDrawingFails; // the records read fine; only drawing them cannot
+};
+
+void PrintTo(const HostileFile& h, std::ostream* os) {
+    *os << h.name;
+}
+
+void runSql(const std::string& path, const char* sql) {
+    sqlite::Connection db(path, sqlite::OpenMode::ReadWrite);
+    ASSERT_EQ(sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+}
+
+// A bitmap header claiming 100000 x 100000 pixels and nothing after it.
+std::string hugePictureHeader() {
+    std::string bytes = "BM";
+    for (std::uint32_t value : {62u, 0u, 62u, 40u, 100000u, 100000u})
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    bytes += std::string("\x01\x00\x01\x00", 4) + std::string(24, '\0');
+    return bytes;
+}
+
+const HostileFile kHostileFiles[] = {
+    {"TriggerDeletingRecords",
+     [](const std::string& p) {
+         runSql(p, "CREATE TRIGGER t AFTER INSERT ON Formulas BEGIN "
+                   "DELETE FROM Formulas WHERE Comments = 'kept'; END");
+     },
+     "contains a trigger; Velquor does not open files that run their own commands", false},
+    {"EndlessTrigger",
+     [](const std::string& p) {
+         runSql(p, "CREATE TRIGGER t AFTER INSERT ON Formulas BEGIN "
+                   "SELECT count(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                   "SELECT i + 1 FROM n) SELECT i FROM n); END");
+     },
+     "contains a trigger", false},
+    {"DroppedColumn",
+     [](const std::string& p) { runSql(p, "ALTER TABLE Formulas DROP COLUMN Value0"); },
+     "has no field 'Value0'", false},
+    {"NotADatabase", [](const std::string& p) { testing::WriteBytes(p, std::string(512, 'x')); },
+     " is not a valid Velquor database", false},
+    {"HugePicture",
+     [](const std::string& p) {
+         CalcRecord record = ReadCalcRecords(p).front();
+         record.equation = hugePictureHeader();
+         AppendCalcRecord(p, record);
+     },
+     "481 Invalid picture in record 2: the picture claims 100000 x 100000 pixels", true},
+};
+
+class HostileFiles : public Cli, public ::testing::WithParamInterface<HostileFile> {};
+
+TEST_P(HostileFiles, EveryVerbRefusesQuicklyWithTheSameReasonAndChangesNothing) {
+    ASSERT_EQ(addAc1("0.1", "kept").status, 0);
+    GetParam().spoil(file);
+    const std::string before = ReadBytes(file);
+    const std::string pdf = dir.file("out.pdf"), bmp = dir.file("out.bmp");
+    struct Verb {
+        std::vector<std::string> args;
+        bool draws;
+    };
+    const Verb verbs[] = {
+        {{"dump", file}, false},
+        {{"dump", file, "--json"}, false},
+        {{"solve", "ac1", "--set", "1=0.2", "--add-to", file}, false},
+        {{"report", file, "--pdf", pdf}, true},
+        {{"image", file, "--bmp", bmp}, true},
+    };
+    for (const Verb& verb : verbs) {
+        if (GetParam().onlyDrawingFails && !verb.draws)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        const CliRun r = run(verb.args);
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        EXPECT_EQ(r.status, 1) << verb.args[0] << ": " << r.out;
+        EXPECT_NE(r.err.find(GetParam().reason), std::string::npos)
+            << verb.args[0] << ": " << r.err;
+        EXPECT_LT(seconds.count(), 5.0) << verb.args[0];
+        EXPECT_EQ(ReadBytes(file), before) << verb.args[0];
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename() != "data" && entry.path() != file &&
+                entry.path().filename().string().rfind("std", 0) != 0)
+                left.push_back(entry.path().filename().string());
+        EXPECT_TRUE(left.empty()) << verb.args[0] << " left " << left.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
+    CreateTemplate(dir.file(".t"));
+    CreateCalcFile(file, dir.file(".t"));
+    CalcRecord record;
+    record.equation = "BM";
+    record.equationDescription = "caf\xC3\xA9";       // well-formed: kept
+    record.comments = std::string("\xC3\x28\xFF", 3); // broken: each bad byte becomes U+FFFD
+    AppendCalcRecord(file, record);
+    const CliRun r = run({"dump", file, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"caption\":\"caf\xC3\xA9\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"comments\":\"\xEF\xBF\xBD(\xEF\xBF\xBD\""), std::string::npos) << r.out;
+}
+
+// A text longer than the box is refused by name, not cut to nine characters;
+// a refused text gives one message, not one per character.
+TEST_F(Cli, SetTextsTheBoxCannotTakeAreRefusedOnce) {
+    const CliRun tooLong = run({"solve", "ac1", "--set", "1=1000000000"});
+    EXPECT_EQ(tooLong.status, 2);
+    EXPECT_NE(tooLong.err.find("the text of --set 1 has 10 characters; box 1 (f) takes at most 9"),
+              std::string::npos)
+        << tooLong.err;
+    const CliRun letters = run({"solve", "ac1", "--set", "1=" + std::string(100000, 'x')});
+    EXPECT_EQ(letters.status, 2);
+    EXPECT_LT(letters.err.size(), 1000u);
+    const CliRun refused = run({"solve", "ac1", "--set", "1=abcdefgh"});
+    std::size_t messages = 0;
+    for (std::size_t at = 0; (at = refused.out.find("message (", at)) != std::string::npos; ++at)
+        ++messages;
+    EXPECT_EQ(messages, 1u) << refused.out;
 }
 
 } // namespace

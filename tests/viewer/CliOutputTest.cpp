@@ -208,7 +208,10 @@ TEST_F(CliOutput, ReportAndImageRefuseMissingFilesAndArguments) {
     notCalc.close();
     const ProgramRun broken = cli({"report", path("text.vqx"), "--pdf", path("text.pdf")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("3343"), std::string::npos) << broken.err;
+    // Worded as dump and the window word it, and no PDF is left behind.
+    EXPECT_NE(broken.err.find("text.vqx is not a valid Velquor database"), std::string::npos)
+        << broken.err;
+    EXPECT_FALSE(QFile::exists(path("text.pdf")));
 }
 
 TEST_F(CliOutput, ImageHoldsTheWholeDrawingAtTheSurfaceSize) {

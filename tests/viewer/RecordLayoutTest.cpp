@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 
 namespace velquor::testing {
@@ -260,6 +261,97 @@ TEST(RecordPicture, SetsTheRecordsHeightAndAnUnreadablePictureIsError481) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.report(), "481 Invalid picture");
     }
+}
+
+// A bitmap file header and information header (no pixels) claiming a size:
+// what a damaged or hostile file can store in `Equation`.
+std::string headerClaiming(std::int32_t width, std::int32_t height) {
+    std::string bytes = "BM";
+    auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(62, 4); // file size
+    put(0, 4);  // reserved
+    put(62, 4); // pixel offset
+    put(40, 4); // information header
+    put(static_cast<std::uint32_t>(width), 4);
+    put(static_cast<std::uint32_t>(height), 4);
+    put(1, 2); // planes
+    put(1, 2); // bits per pixel
+    bytes.append(24, '\0');
+    return bytes;
+}
+
+struct ClaimedSize {
+    const char* name;
+    std::int32_t width;
+    std::int32_t height;
+    bool placeholder;
+};
+
+void PrintTo(const ClaimedSize& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureBound : public ::testing::TestWithParam<ClaimedSize> {};
+
+// Sizes over the bound are laid out as a frame and reported, never measured
+// into the drawing (no int overflow, no gigabyte surface).
+TEST_P(PictureBound, OversizedPicturesBecomeAFrame) {
+    CalcRecord record = MakeRecord("Claim", {kSpeed});
+    record.equation = headerClaiming(GetParam().width, GetParam().height);
+    const RecordDrawing drawing = LayoutRecord(record, FixedMetrics(), kReportColumns);
+    const DrawStep& picture = drawing.steps.front();
+    EXPECT_EQ(picture.kind,
+              GetParam().placeholder ? StepKind::PicturePlaceholder : StepKind::Picture);
+    EXPECT_EQ(drawing.problem.empty(), !GetParam().placeholder) << drawing.problem;
+    if (GetParam().placeholder) {
+        EXPECT_EQ(picture.width, kPlaceholderTwips.width);
+        EXPECT_EQ(picture.height, kPlaceholderTwips.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, PictureBound,
+                         ::testing::Values(ClaimedSize{"HundredThousandSquare", 100000, 100000,
+                                                       true},
+                                           ClaimedSize{"WidestInt", 2147483647, 1, true},
+                                           ClaimedSize{"LowestIntHeight", 1, -2147483647 - 1, true},
+                                           ClaimedSize{"OneOverTheSide", 4097, 1, true},
+                                           ClaimedSize{"OverTheArea", 4096, 1025, true},
+                                           ClaimedSize{"AtTheBound", 4096, 1024, false},
+                                           ClaimedSize{"TopDownAtTheBound", 1024, -4096, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileDrawingOfRecords, AnOversizedPictureIsDrawnAsAFrameAndReported) {
+    CalcRecord huge = MakeRecord("Huge", {kSpeed});
+    huge.equation = headerClaiming(100000, 100000);
+    const auto result =
+        DrawRecords({MakeRecord("A", {kSpeed}), huge, MakeRecord("C", {kSpeed})}, FixedMetrics());
+    EXPECT_EQ(result.failure,
+              std::optional<std::string>(
+                  "481 Invalid picture in record 2: the picture claims 100000 x 100000 pixels, "
+                  "more than Velquor draws (4096 a side, 4194304 in all); a frame stands in its "
+                  "place"));
+    ASSERT_EQ(result.drawing.records().size(), 3u);
+    EXPECT_LT(result.drawing.height(), 3 * (1300 + kPlaceholderTwips.height));
+}
+
+// Font facts from a broken printer driver: every line and character vast.
+class VastMetrics : public TextMetrics {
+public:
+    int lineHeight() const override { return 1 << 29; }
+    int averageCharWidth() const override { return 1 << 28; }
+    int textWidth(const std::string& text, bool) const override {
+        return static_cast<int>(text.size()) << 28;
+    }
+};
+
+TEST(FileDrawingOfRecords, GeometryThatDoesNotFitIsReportedNotWrapped) {
+    const auto result = DrawRecords({MakeRecord("A", {kSpeed, kDrag})}, VastMetrics());
+    EXPECT_EQ(result.failure,
+              std::optional<std::string>("6 Overflow: the drawing is too large to lay out"));
+    EXPECT_TRUE(result.drawing.records().empty());
 }
 
 TEST(FileDrawingOfRecords, StartsOneLineDownAndEndsRightAfterTheLastRule) {

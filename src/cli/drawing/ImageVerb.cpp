@@ -10,11 +10,14 @@ int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     Args args(arguments, {}, {"--bmp"});
     const std::string file = ExistingCalcFile(args, "image");
     const std::string bmp = RequiredOutput(args, "--bmp");
-    const SavedImage saved = SaveCalcFileImage(file, bmp);
-    // The viewer shows what it drew before a failure and reports it; so does
-    // the image, but the command still fails.
+    CheckCalcFile(file);
+    PendingOutput output(bmp);
+    const SavedImage saved = SaveCalcFileImage(file, output.path());
+    // The viewer shows what it drew before a failure and reports it; a
+    // script gets the reason and no image that looks complete.
     if (saved.failure)
-        throw Failure(*saved.failure + " (the image holds the records before it)");
+        throw Failure(*saved.failure);
+    output.commit();
     out << "Image of " << file << " (" << saved.width << " x " << saved.height
         << " pixels) written to " << bmp << "\n";
     return 0;

@@ -16,10 +16,13 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const std::string name = std::filesystem::path(file).filename().string();
     // --worked: every calculation with its constants, substitution and result.
     const bool worked = args.flag("--worked");
-    const auto failure =
-        worked ? worked::WriteWorkedReportPdf(file, name, pdf) : WriteReportPdf(file, name, pdf);
+    CheckCalcFile(file);
+    PendingOutput output(pdf);
+    const auto failure = worked ? worked::WriteWorkedReportPdf(file, name, output.path())
+                                : WriteReportPdf(file, name, output.path());
     if (failure)
         throw Failure(*failure);
+    output.commit();
     out << (worked ? "Worked report of " : "Report of ") << name << " written to " << pdf << "\n";
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "tools/formulacreator/FormulaEvaluator.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace velquor::formulacreator {
 
@@ -25,6 +26,11 @@ void FormulaCreatorController::setFormula(const std::string& text) {
 
 void FormulaCreatorController::showVariables() {
     rows_.clear();
+    if (IsOverLong(formula_)) {
+        port_->showMessage(OverLongFormulaMessage(), kRefusedTitle);
+        updateHeight();
+        return;
+    }
     for (const std::string& name : FormulaVariables(formula_))
         rows_.push_back({name, ""});
     updateHeight();
@@ -43,10 +49,14 @@ bool FormulaCreatorController::calculateEnabled() const {
 void FormulaCreatorController::calculate() {
     if (!calculateEnabled())
         return;
-    auto valueOf = [this](const std::string& name) {
-        auto row = std::find_if(rows_.begin(), rows_.end(),
-                                [&](const VariableRow& r) { return r.name == name; });
-        return row == rows_.end() ? std::string() : row->value;
+    // One look-up per occurrence of a name: a map keeps a formula of
+    // thousands of names from costing their square.
+    std::unordered_map<std::string, std::string> values;
+    for (const VariableRow& row : rows_)
+        values.emplace(row.name, row.value);
+    auto valueOf = [&values](const std::string& name) {
+        auto found = values.find(name);
+        return found == values.end() ? std::string() : found->second;
     };
     Evaluation result = EvaluateFormula(formula_, valueOf);
     port_->showMessage(result.text, result.title);
@@ -70,7 +80,10 @@ void FormulaCreatorController::chooseList(const std::string& title, bool read) {
     std::vector<FormulaListEntry> entries;
     if (read) {
         try {
-            entries = ReadFormulaList(*path);
+            std::vector<std::size_t> overLongLines;
+            entries = ReadFormulaList(*path, &overLongLines);
+            if (!overLongLines.empty())
+                port_->showMessage(OverLongLinesMessage(overLongLines), kRefusedTitle);
         } catch (const AppError& e) {
             port_->showMessage(e.report() + ": " + *path, kFailureTitle);
             return;

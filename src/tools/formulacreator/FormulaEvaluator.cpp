@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace velquor::formulacreator {
 
@@ -80,28 +81,94 @@ struct StepFailure {
     std::string operands;
 };
 
-// Recursive descent over the tokens, computing as it goes so that the first
-// failing step is the one reported. `context` is the text that stands before
-// an operand (the left operand and operator of the step that needs it), shown
-// when the operand is missing.
+// How tightly a binary operator binds; a sign binds between "*" and "^"
+// (-a^2 is -(a^2), a*-b is a*(-b)).
+int bindingOf(char op) {
+    switch (op) {
+    case '^':
+    case '~':
+        return 3;
+    case '*':
+    case '/':
+        return 1;
+    default:
+        return 0; // '+' and '-'
+    }
+}
+constexpr int kSignBinding = 2;
+bool groupsFromTheRight(char op) {
+    return bindingOf(op) == 3;
+}
+
+// Operator precedence with explicit stacks, computing as it goes so that the
+// first failing step is the one reported. A formula from a list file can hold
+// tens of thousands of operators in a row: stacks grow on the heap, never the
+// call stack, and every token is handled a bounded number of times.
 class Evaluator {
 public:
-    Evaluator(std::vector<Token> tokens, const ValueText& valueText)
-        : tokens_(std::move(tokens)), valueText_(valueText) {}
+    Evaluator(const std::vector<Token>& tokens, const ValueText& valueText)
+        : tokens_(tokens), valueText_(valueText) {}
 
     double run() {
-        double value = additive("");
-        if (position_ < tokens_.size()) // cannot happen: every operator binds somewhere
-            throw StepFailure{errors::invalidArgument(), tokens_[position_].text};
-        return value;
+        for (const Token& token : tokens_) {
+            if (expectingOperand_)
+                takeOperandPlace(token);
+            else
+                takeBinaryOperator(token.text[0]);
+        }
+        if (expectingOperand_)
+            throw StepFailure{errors::invalidArgument(), context_};
+        reduceWhile([](const Pending&) { return true; });
+        return values_.back();
     }
 
 private:
-    bool atOperator(std::string_view which) const {
-        return position_ < tokens_.size() && !tokens_[position_].isName &&
-               which.find(tokens_[position_].text[0]) != std::string_view::npos;
+    // An operator waiting for its right operand; a sign has no left one.
+    struct Pending {
+        char op;
+        bool isSign;
+        int binding() const { return isSign ? kSignBinding : bindingOf(op); }
+    };
+
+    void takeOperandPlace(const Token& token) {
+        if (token.isName) {
+            values_.push_back(valueOf(token.text));
+            expectingOperand_ = false;
+            return;
+        }
+        char op = token.text[0];
+        if (op != '+' && op != '-') // shown with the operator that stands in its place
+            throw StepFailure{errors::invalidArgument(), context_ + op};
+        pending_.push_back({op, true});
+        context_ += op;
     }
-    char takeOperator() { return tokens_[position_++].text[0]; }
+
+    void takeBinaryOperator(char op) {
+        // A name cannot follow a name, so anything here is an operator.
+        const int binding = bindingOf(op);
+        const bool fromTheRight = groupsFromTheRight(op);
+        reduceWhile([&](const Pending& p) {
+            return fromTheRight ? p.binding() > binding : p.binding() >= binding;
+        });
+        pending_.push_back({op, false});
+        // The text that stands before the next operand, shown when it is missing.
+        context_ = FullDoubleText(values_.back()) + op;
+        expectingOperand_ = true;
+    }
+
+    template <typename Condition> void reduceWhile(Condition condition) {
+        while (!pending_.empty() && condition(pending_.back())) {
+            Pending top = pending_.back();
+            pending_.pop_back();
+            double right = values_.back();
+            if (top.isSign) {
+                values_.back() = top.op == '-' ? -right : right;
+                continue;
+            }
+            values_.pop_back();
+            values_.back() = step(values_.back(), top.op, right);
+        }
+    }
 
     static double step(double left, char op, double right) {
         try {
@@ -111,48 +178,7 @@ private:
         }
     }
 
-    double additive(const std::string& context) {
-        double left = multiplicative(context);
-        while (atOperator("+-")) {
-            char op = takeOperator();
-            left = step(left, op, multiplicative(FullDoubleText(left) + op));
-        }
-        return left;
-    }
-
-    double multiplicative(const std::string& context) {
-        double left = signedOperand(context);
-        while (atOperator("*/")) {
-            char op = takeOperator();
-            left = step(left, op, signedOperand(FullDoubleText(left) + op));
-        }
-        return left;
-    }
-
-    double signedOperand(const std::string& context) {
-        if (!atOperator("+-"))
-            return powerChain(context);
-        char sign = takeOperator();
-        double value = signedOperand(context + sign);
-        return sign == '-' ? -value : value;
-    }
-
-    // "^" and "~" group from the right: a^b^c is a^(b^c); the exponent may
-    // carry a sign (a^-b).
-    double powerChain(const std::string& context) {
-        double base = operand(context);
-        if (!atOperator("^~"))
-            return base;
-        char op = takeOperator();
-        return step(base, op, signedOperand(FullDoubleText(base) + op));
-    }
-
-    double operand(const std::string& context) {
-        if (position_ >= tokens_.size())
-            throw StepFailure{errors::invalidArgument(), context};
-        if (!tokens_[position_].isName) // shown with the operator that stands in its place
-            throw StepFailure{errors::invalidArgument(), context + tokens_[position_].text};
-        const std::string& name = tokens_[position_++].text;
+    double valueOf(const std::string& name) const {
         std::string text = valueText_ ? valueText_(name) : std::string();
         double value = TextValue(text);
         if (!std::isfinite(value))
@@ -160,9 +186,12 @@ private:
         return value;
     }
 
-    std::vector<Token> tokens_;
+    const std::vector<Token>& tokens_;
     const ValueText& valueText_;
-    std::size_t position_ = 0;
+    std::vector<double> values_;
+    std::vector<Pending> pending_;
+    std::string context_;
+    bool expectingOperand_ = true;
 };
 
 } // namespace
@@ -196,10 +225,20 @@ std::optional<std::string> FirstRefusedCharacter(std::string_view text) {
 
 std::vector<std::string> FormulaVariables(std::string_view formula) {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
     for (const Token& token : tokenize(formula))
-        if (token.isName && std::find(names.begin(), names.end(), token.text) == names.end())
+        if (token.isName && seen.insert(token.text).second)
             names.push_back(token.text);
     return names;
+}
+
+bool IsOverLong(std::string_view formula) {
+    return formula.size() > kMaxFormulaLength;
+}
+
+std::string OverLongFormulaMessage() {
+    return "The formula is longer than " + std::to_string(kMaxFormulaLength) +
+           " characters; the Formula Creator does not work with formulas that long.";
 }
 
 double ApplyOperator(double left, char op, double right) {
@@ -239,10 +278,13 @@ double ApplyOperator(double left, char op, double right) {
 Evaluation EvaluateFormula(std::string_view formula, const ValueText& valueText) {
     // A formula read from a list file may hold characters the formula box
     // would refuse; it is shown as it is but cannot be calculated.
+    if (IsOverLong(formula))
+        return {std::nullopt, OverLongFormulaMessage(), kRefusedTitle};
     if (auto refused = FirstRefusedCharacter(formula))
         return {std::nullopt, RefusedCharacterMessage(*refused), kRefusedTitle};
     try {
-        double answer = Evaluator(tokenize(formula), valueText).run();
+        const std::vector<Token> tokens = tokenize(formula);
+        double answer = Evaluator(tokens, valueText).run();
         return {answer, "Answer: " + FullDoubleText(answer), kAnswerTitle};
     } catch (const StepFailure& failure) {
         return {std::nullopt, failure.error.report() + " -> " + failure.operands, kFailureTitle};

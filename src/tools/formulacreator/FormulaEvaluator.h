@@ -26,6 +26,14 @@ std::string RefusedCharacterMessage(const std::string& character);
 // The first character of a UTF-8 text that the formula cannot hold, or nullopt.
 std::optional<std::string> FirstRefusedCharacter(std::string_view text);
 
+// The longest formula the Formula Creator works with. Typed formulas are a
+// line long; the bound keeps a hostile list file from holding the window for
+// minutes, and is far above anything a person writes.
+inline constexpr std::size_t kMaxFormulaLength = 10000;
+bool IsOverLong(std::string_view formula);
+// "The formula is longer than 10000 characters; ..."
+std::string OverLongFormulaMessage();
+
 // The distinct names of a formula in the order of their first appearance: one
 // variable row each. Names are case-sensitive ("A" and "a" are two rows).
 std::vector<std::string> FormulaVariables(std::string_view formula);
@@ -50,7 +58,9 @@ using ValueText = std::function<std::string(const std::string& name)>;
 
 // Evaluates with the usual precedence: "^" and "~" bind tightest and group
 // from the right, then "*" and "/", then "+" and "-", both from the left; a
-// "+" or "-" where an operand is due is a sign (-a^2 is -(a^2)).
+// "+" or "-" where an operand is due is a sign (-a^2 is -(a^2)). A formula
+// longer than kMaxFormulaLength is refused with its own message. Time and
+// memory grow linearly with the formula's length.
 Evaluation EvaluateFormula(std::string_view formula, const ValueText& valueText);
 
 } // namespace velquor::formulacreator

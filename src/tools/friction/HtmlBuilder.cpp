@@ -10,8 +10,10 @@ namespace {
 
 // Twips to CSS pixels at the 96 dots per inch HTML assumes; bounded so that a
 // hostile indent cannot push text off any screen.
-int px(int twips) {
-    return std::clamp(twips, -14400, 14400) / 15;
+// Twips to pixels, at most ten inches either way. 64-bit: RTF parameters
+// span the whole int range, and an edge minus an edge may not fit an int.
+int px(long long twips) {
+    return static_cast<int>(std::clamp(twips, -14400LL, 14400LL) / 15);
 }
 
 const char* alignmentName(Alignment a) {
@@ -180,10 +182,13 @@ std::string HtmlBuilder::tableHtml() {
                 continue;
             html += "<td";
             if (c.right >= 0) {
-                const int width = px(c.right - c.left);
+                const int width = px(static_cast<long long>(c.right) - c.left);
                 if (width > 0)
                     html += " width=\"" + std::to_string(width) + "\"";
-                const std::size_t span = grid ? column(c.right) - column(c.left) : 1;
+                // Edges that go backwards (a damaged \cellx) make a cell of
+                // one column, not one that spans "minus one" columns.
+                const std::size_t span =
+                    grid && c.right > c.left ? column(c.right) - column(c.left) : 1;
                 if (span > 1)
                     html += " colspan=\"" + std::to_string(span) + "\"";
             }

@@ -606,4 +606,20 @@ std::optional<std::string> RtfToHtml(std::string_view rtf) {
     return Reader(rtf.substr(start)).run();
 }
 
+std::optional<std::string> FrictionSizeRefusal(const std::string& fileName, std::size_t rtfBytes) {
+    if (rtfBytes <= kMaxFrictionRtfBytes)
+        return std::nullopt;
+    return fileName + " is " + std::to_string(rtfBytes) +
+           " bytes long; the friction window shows documents of up to " +
+           std::to_string(kMaxFrictionRtfBytes) + " bytes.";
+}
+
+std::optional<std::string> FrictionOutputRefusal(const std::string& fileName,
+                                                 std::size_t htmlBytes) {
+    if (htmlBytes <= kMaxFrictionHtmlBytes)
+        return std::nullopt;
+    return fileName + " holds more than the friction window shows (" + std::to_string(htmlBytes) +
+           " bytes of text and tables; up to " + std::to_string(kMaxFrictionHtmlBytes) + ").";
+}
+
 } // namespace velquor

@@ -17,4 +17,16 @@ namespace velquor {
 // Returns nullopt when the data is not RTF at all (does not begin "{\rtf").
 std::optional<std::string> RtfToHtml(std::string_view rtf);
 
+// What the friction window takes. The table shipped with the program is some
+// 50 KB of RTF and a few hundred KB of HTML; a document far larger is not a
+// friction table, and laying it out would hold the window for minutes.
+inline constexpr std::size_t kMaxFrictionRtfBytes = 1u << 20;
+inline constexpr std::size_t kMaxFrictionHtmlBytes = 4u << 20;
+
+// The text the window shows instead of a document over those limits, or
+// nullopt when the document is within them. `fileName` as the user knows it.
+std::optional<std::string> FrictionSizeRefusal(const std::string& fileName, std::size_t rtfBytes);
+std::optional<std::string> FrictionOutputRefusal(const std::string& fileName,
+                                                 std::size_t htmlBytes);
+
 } // namespace velquor

@@ -6,6 +6,7 @@
 #include "tools/friction/RtfReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -13,13 +14,6 @@
 #include <QTextEdit>
 
 namespace velquor {
-
-namespace {
-
-// A friction table is a few kilobytes; anything this large is not one.
-constexpr qint64 kMaxDocumentBytes = 16 << 20;
-
-} // namespace
 
 frmFriction::frmFriction(QWidget* parent)
     : frmFriction(QString::fromStdString(DataDirectory()) + "Friction.rtf", parent) {}
@@ -55,13 +49,24 @@ void frmFriction::showDesignContent() {
 
 bool frmFriction::loadDocument() {
     QFile file(rtfPath_);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray data = file.read(kMaxDocumentBytes);
+    // A document over the limits is refused with its reason in the box,
+    // before it is read or laid out.
+    const std::string name = QFileInfo(rtfPath_).fileName().toStdString();
+    if (auto refusal = FrictionSizeRefusal(name, static_cast<std::size_t>(file.size()))) {
+        rtfFriction->setPlainText(QString::fromStdString(*refusal));
+        return true;
+    }
+    const QByteArray data = file.read(static_cast<qint64>(kMaxFrictionRtfBytes));
     auto html =
         RtfToHtml(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     if (!html)
         return false;
+    if (auto refusal = FrictionOutputRefusal(name, html->size())) {
+        rtfFriction->setPlainText(QString::fromStdString(*refusal));
+        return true;
+    }
     rtfFriction->setHtml(QString::fromStdString(*html));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "viewer/render/DrawingImage.h"
 
+#include "viewer/Twips.h"
 #include "viewer/ViewerGeometry.h"
 
 #include <QPainter>
@@ -40,8 +41,8 @@ void DrawingPixelSource::readRow(int y, std::vector<std::uint32_t>& rgb) const {
 }
 
 int SurfaceWidthPixels(const FileDrawing& drawing, int surfaceTwips, int dpi) {
-    const int twips = std::max(surfaceTwips, drawing.width());
-    return static_cast<int>(std::ceil(twips * dpi / 1440.0));
+    const long long twips = std::max(surfaceTwips, drawing.width());
+    return CheckedTwips(static_cast<long long>(std::ceil(twips * dpi / 1440.0)));
 }
 
 SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string& bitmapPath) {

@@ -36,11 +36,13 @@ int printableWidthTwips(const QPagedPaintDevice& device) {
     return static_cast<int>(std::floor(area.width() * kTwipsPerInch));
 }
 
-void printRecords(QPainter& painter, QPagedPaintDevice& device, const std::string& path,
-                  const std::string& fileName) {
+// Prints every record; returns the first record that could not be printed as
+// stored (an oversized picture printed as a frame).
+std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& device,
+                                        const std::string& path, const std::string& fileName) {
     const long long count = CountCalcRecords(path);
     if (count == 0)
-        return;
+        return std::nullopt;
     const QtTextMetrics metrics(ReportFont(), device);
     const StepPainter steps(metrics, Qt::black);
     ReportPager pager(metrics, printableHeightTwips(device), count);
@@ -48,14 +50,20 @@ void printRecords(QPainter& painter, QPagedPaintDevice& device, const std::strin
     columns.pictureRightLimit = printableWidthTwips(device);
     columns.textRightLimit = printableWidthTwips(device);
     steps.paint(painter, pager.titleBlock(fileName), 0, 0, QImage());
+    long long number = 0;
+    std::optional<std::string> firstProblem;
     ForEachCalcRecord(path, [&](const CalcRecord& record) {
         const RecordDrawing drawing = LayoutRecord(record, metrics, columns);
+        ++number;
+        if (!drawing.problem.empty() && !firstProblem)
+            firstProblem = RecordProblem(number, drawing.problem).report();
         const ReportPager::Placement placement = pager.place(drawing.height);
         if (placement.newPage)
             device.newPage();
         steps.paint(painter, drawing.steps, placement.top, 0, DecodePicture(record.equation));
         return true;
     });
+    return firstProblem;
 }
 
 } // namespace
@@ -68,7 +76,7 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
         return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
     try {
-        printRecords(painter, device, calcFilePath, calcFileName);
+        failure = printRecords(painter, device, calcFilePath, calcFileName);
     } catch (const AppError& e) {
         if (e.number() != engine::NoCurrentRecord)
             failure = e.report();

@@ -1,5 +1,7 @@
 #include "viewer/render/StepPainter.h"
 
+#include "viewer/PictureSize.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -7,6 +9,10 @@
 namespace velquor {
 
 QImage DecodePicture(const std::string& bytes) {
+    // The header is read first: an oversized picture is never allocated.
+    const auto pixels = BitmapPixelSize(bytes);
+    if (!pixels || IsOversized(*pixels))
+        return QImage();
     return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
                             static_cast<int>(bytes.size()), "BMP");
 }
@@ -42,6 +48,14 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
     for (const DrawStep& step : steps) {
         const double x = metrics_.toPixels(step.x);
         const double y = static_cast<double>(pixelRow(top + step.y) + originY);
+        if (step.kind == StepKind::PicturePlaceholder) {
+            const QRectF frame(std::round(x), y, std::round(metrics_.toPixels(step.width)) - 1,
+                               std::round(metrics_.toPixels(step.height)) - 1);
+            painter.drawRect(frame);
+            painter.drawLine(frame.topLeft(), frame.bottomRight());
+            painter.drawLine(frame.bottomLeft(), frame.topRight());
+            continue;
+        }
         if (step.kind == StepKind::Picture) {
             if (!picture.isNull())
                 painter.drawImage(QRectF(std::round(x), y,

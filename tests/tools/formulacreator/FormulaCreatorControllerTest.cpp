@@ -1,4 +1,5 @@
 #include "tools/formulacreator/FormulaCreatorController.h"
+#include "tools/formulacreator/FormulaEvaluator.h"
 #include "tools/formulacreator/ScriptedFormulaCreatorPort.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,16 @@ TEST_F(FormulaCreatorState, CalculateNeedsEveryValue) {
     EXPECT_EQ(port.messages[0].title, "Formula Creator");
     logic.setValue(1, "");
     EXPECT_FALSE(logic.calculateEnabled());
+}
+
+// An over-long formula (from a list file) gets no rows, only the reason.
+TEST_F(FormulaCreatorState, OverLongFormulaIsRefusedWithItsReason) {
+    logic.setFormula(std::string(kMaxFormulaLength + 1, 'a'));
+    logic.showVariables();
+    EXPECT_TRUE(logic.rows().empty());
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text, OverLongFormulaMessage());
+    EXPECT_EQ(port.messages[0].title, "Formula Creator Error");
 }
 
 TEST_F(FormulaCreatorState, ChangingTheFormulaRemovesTheRows) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <ostream>
+#include <pthread.h>
 
 namespace velquor::formulacreator {
 namespace {
@@ -156,6 +157,90 @@ INSTANTIATE_TEST_SUITE_P(
             "BeginsWithTimes", "*a", {{"a", "3"}}, "5 Invalid procedure call or argument -> *"},
         EvalCase{"OperatorsOnly", "+", {}, "5 Invalid procedure call or argument -> +"}),
     rowName);
+
+// Long chains, as a list file can bring them: the evaluator keeps its pending
+// operators on the heap, so even a formula at the length limit runs on a stack
+// far smaller than a thread's usual one.
+struct LongChain {
+    const char* name;
+    std::string formula;
+    const char* text;
+};
+
+void PrintTo(const LongChain& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Names aa, ab, ..., all distinct, joined by "+": one row per name.
+std::string distinctNamesSum(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += i ? "+" : "";
+        text += static_cast<char>('a' + i / 26 % 26);
+        text += static_cast<char>('a' + i % 26);
+        text += static_cast<char>('a' + i / 676);
+    }
+    return text;
+}
+
+Evaluation evaluateOnSmallStack(const std::string& formula) {
+    struct Job {
+        const std::string* formula;
+        Evaluation result;
+    } job{&formula, {}};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto body = [](void* data) -> void* {
+        auto* j = static_cast<Job*>(data);
+        j->result = EvaluateFormula(*j->formula, [](const std::string&) { return "1"; });
+        return nullptr;
+    };
+    EXPECT_EQ(pthread_create(&thread, &attributes, body, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    return job.result;
+}
+
+class LongChains : public testing::TestWithParam<LongChain> {};
+
+TEST_P(LongChains, AtTheLimitAnswerOnASmallStack) {
+    ASSERT_EQ(GetParam().formula.size(), kMaxFormulaLength);
+    Evaluation result = evaluateOnSmallStack(GetParam().formula);
+    EXPECT_EQ(result.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Evaluator, LongChains,
+    testing::Values(
+        // a*-(-(-...a)) with 9,997 signs: odd, so the product is negative
+        LongChain{"SignsInARow", "a*" + repeated("-", kMaxFormulaLength - 3) + "a", "Answer: -1"},
+        LongChain{"PowersFromTheRight", "a" + repeated("^a", (kMaxFormulaLength - 1) / 2) + "^",
+                  "5 Invalid procedure call or argument -> 1^"},
+        LongChain{"RootsFromTheRight", repeated("a~", kMaxFormulaLength / 2 - 1) + "aa",
+                  "Answer: 1"},
+        LongChain{"SumOfDistinctNames", "+" + distinctNamesSum(2500), "Answer: 2500"}),
+    [](const testing::TestParamInfo<LongChain>& info) { return std::string(info.param.name); });
+
+TEST(Evaluator, RefusesAFormulaOverTheLengthLimit) {
+    for (const std::string& formula :
+         {"a*" + repeated("-", 65000) + "a", repeated("a^", 65000) + "a",
+          std::string(kMaxFormulaLength + 1, 'a')}) {
+        Evaluation result = EvaluateFormula(formula, [](const std::string&) { return "2"; });
+        EXPECT_EQ(result.text, "The formula is longer than 10000 characters; the Formula "
+                               "Creator does not work with formulas that long.");
+        EXPECT_EQ(result.title, "Formula Creator Error");
+        EXPECT_FALSE(result.answer.has_value());
+    }
+}
 
 // A formula taken from a list file may hold what the formula box refuses.
 TEST(Evaluator, RefusesACharacterTheFormulaCannotHold) {

@@ -1,6 +1,7 @@
 #include "tools/formulacreator/FormulaListFile.h"
 #include "base/AppError.h"
 #include "tools/formulacreator/FormulaCreatorController.h"
+#include "tools/formulacreator/FormulaEvaluator.h"
 #include "tools/formulacreator/ScriptedFormulaCreatorPort.h"
 #include "tools/text/CodePage1252.h"
 
@@ -67,6 +68,27 @@ TEST_F(FormulaListFileTest, OddLinesAreListedAsTheyStand) {
     EXPECT_EQ(ReadFormulaList(file),
               (Entries{{"a*b", ""}, {"nocomma", ""}, {"2*a", "digits"}, {"last", "no line end"}}));
     EXPECT_EQ(ReadFormulaList(write("empty.fc", "")), Entries{});
+}
+
+TEST_F(FormulaListFileTest, OverLongFormulasAreLeftOutAndNamedByLine) {
+    const std::string longFormula(kMaxFormulaLength + 1, 'a');
+    const std::string file = write("long.fc", "a+b,Sum\r\n" + longFormula + ",Long\r\n" +
+                                                  longFormula + "\r\nd/t,Speed\r\n");
+    std::vector<std::size_t> overLong;
+    EXPECT_EQ(ReadFormulaList(file, &overLong), (Entries{{"a+b", "Sum"}, {"d/t", "Speed"}}));
+    EXPECT_EQ(overLong, (std::vector<std::size_t>{2, 3}));
+
+    ScriptedFormulaCreatorPort port;
+    FormulaCreatorController logic(port);
+    port.chosenFiles.push_back(file);
+    logic.openList();
+    EXPECT_EQ(logic.entries().size(), 2u);
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0].text,
+              "Formulas longer than 10000 characters were left out of the list: lines 2, 3.");
+    EXPECT_EQ(OverLongLinesMessage({1, 2, 3, 4, 5, 6, 7}),
+              "Formulas longer than 10000 characters were left out of the list: lines 1, 2, 3, "
+              "4, 5 and 2 more.");
 }
 
 TEST_F(FormulaListFileTest, TextIsWindows1252OnDisk) {

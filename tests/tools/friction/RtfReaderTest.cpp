@@ -192,6 +192,34 @@ TEST(RtfHostile, NestingThousandsDeep) {
     EXPECT_EQ(BodyParagraphs(Html("{\\rtf1 x" + std::string(depth, '{'))), "x");
 }
 
+// Cell edges from the ends of the int range, and edges that run backwards:
+// widths are measured in 64 bits and clamped, a span is never "minus one".
+TEST(RtfHostile, TableEdgesAtTheEndsOfTheRange) {
+    const struct {
+        const char* rtf;
+        const char* expected;
+    } cases[] = {
+        {R"({\rtf1\trowd\trleft-2147483647\cellx2147483647\intbl A\cell\row})",
+         "<td width=\"960\">"},
+        {R"({\rtf1\trowd\cellx3000\cellx1000\intbl A\cell B\cell\row})", "<td>"},
+    };
+    for (const auto& c : cases) {
+        const std::string html = Html(c.rtf);
+        EXPECT_NE(html.find(c.expected), std::string::npos) << c.rtf << "\n" << html;
+        EXPECT_EQ(html.find("colspan=\"18"), std::string::npos) << html;
+        EXPECT_EQ(TableCells(html).size(), 1u) << html;
+    }
+}
+
+TEST(FrictionWindowLimits, RefuseDocumentsFarLargerThanATable) {
+    EXPECT_EQ(FrictionSizeRefusal("Friction.rtf", kMaxFrictionRtfBytes), std::nullopt);
+    EXPECT_EQ(FrictionSizeRefusal("Friction.rtf", 16u << 20),
+              std::optional<std::string>("Friction.rtf is 16777216 bytes long; the friction "
+                                         "window shows documents of up to 1048576 bytes."));
+    EXPECT_EQ(FrictionOutputRefusal("Friction.rtf", kMaxFrictionHtmlBytes), std::nullopt);
+    EXPECT_NE(FrictionOutputRefusal("Friction.rtf", kMaxFrictionHtmlBytes + 1), std::nullopt);
+}
+
 TEST(RtfHostile, HugeNumbers) {
     const std::string html = Html(
         R"({\rtf1\fs99999999999999999999 x\u99999999999999 y\uc2147483647 \u937 abc\cf-5\f-99999999999 z)"

@@ -1,7 +1,9 @@
 #include "tools/friction/frmFriction.h"
 #include "common/WindowHelpers.h"
+#include "tools/friction/RtfReader.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -53,6 +55,24 @@ private slots:
         frmFriction window(file.fileName());
         window.show();
         QCOMPARE(window.rtfFriction->toPlainText(), QString("RichText"));
+    }
+
+    // A document far larger than a friction table is refused with the reason
+    // in the box, at once (not laid out for minutes).
+    void oversizedFileIsRefusedWithItsReason() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("Friction.rtf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1 ");
+        file.write(QByteArray(static_cast<int>(velquor::kMaxFrictionRtfBytes), 'x'));
+        file.write("}");
+        file.close();
+        QElapsedTimer timer;
+        timer.start();
+        frmFriction window(file.fileName());
+        window.show();
+        QVERIFY(timer.elapsed() < 5000);
+        QVERIFY(window.rtfFriction->toPlainText().startsWith("Friction.rtf is 1048584 bytes long"));
     }
 
     // Lines wrap at the load-time width less 300 twips, whatever the size later.

@@ -1,5 +1,6 @@
-// libFuzzer entry: any bytes must give a result (or "not RTF") without a
-// crash, a hang, undefined behaviour or output out of proportion to input.
+// libFuzzer entry for the friction document reader: any bytes must give a
+// result (or "not RTF") without a crash, a hang, undefined behaviour or output
+// out of proportion to the input.
 #include "tools/friction/RtfReader.h"
 
 #include <cstddef>
