@@ -248,6 +248,7 @@ TEST_F(Cli, AnUncertainCalculationStoresItsAnalysis) {
     for (const char* member : {"\"uncertainty_json\":\"{\\\"varied\\\":[", "\\\"samples\\\":200"})
         EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
     EXPECT_EQ(run({"verify", file}).status, 0);
+}
 
 // Hostile files through every verb: each ends within seconds with its reason
 // and exit status 1, the same words whichever verb met it, no output file

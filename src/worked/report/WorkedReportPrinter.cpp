@@ -79,10 +79,14 @@ RecordPicture pictureOf(const ReportRecord& record) {
         }
     }
     try {
-        const PictureSize size = PictureTwips(record.record.equation);
+        // A picture too large to draw is never decoded; the record goes
+        // without one, as with an unreadable picture.
+        const PicturePlan plan = PlanPicture(record.record.equation);
+        if (plan.placeholder)
+            return picture;
         picture.bitmap = DecodePicture(record.record.equation);
-        picture.naturalWidth = size.width;
-        picture.naturalHeight = size.height;
+        picture.naturalWidth = static_cast<double>(plan.twips.width);
+        picture.naturalHeight = static_cast<double>(plan.twips.height);
     } catch (const AppError&) {
         // An unreadable picture leaves a record without one, as in the viewer.
     }
