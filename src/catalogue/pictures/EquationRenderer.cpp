@@ -384,15 +384,7 @@ EquationBox LayOutEquation(const Equation& equation, int pixelSize) {
     return Layouter(pixelSize).equation(equation);
 }
 
-QImage RenderEquation(const Equation& equation, int pixelSize) {
-    const EquationBox box = LayOutEquation(equation, pixelSize);
-    const double margin = pixelSize * 0.4;
-    QImage image(static_cast<int>(std::ceil(box.width + 2 * margin)),
-                 static_cast<int>(std::ceil(box.height() + 2 * margin)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    painter.translate(margin, margin + box.ascent);
+void PaintEquationMarks(QPainter& painter, const EquationBox& box) {
     for (const DrawnMark& mark : box.marks) {
         switch (mark.kind) {
         case DrawnMark::Kind::Text:
@@ -413,6 +405,18 @@ QImage RenderEquation(const Equation& equation, int pixelSize) {
             break;
         }
     }
+}
+
+QImage RenderEquation(const Equation& equation, int pixelSize) {
+    const EquationBox box = LayOutEquation(equation, pixelSize);
+    const double margin = pixelSize * 0.4;
+    QImage image(static_cast<int>(std::ceil(box.width + 2 * margin)),
+                 static_cast<int>(std::ceil(box.height() + 2 * margin)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    painter.translate(margin, margin + box.ascent);
+    PaintEquationMarks(painter, box);
     return image;
 }
 

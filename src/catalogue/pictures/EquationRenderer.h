@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
@@ -46,5 +47,9 @@ EquationBox LayOutEquation(const Equation& equation, int pixelSize = kEquationPi
 
 // Black on white, with a margin all round.
 QImage RenderEquation(const Equation& equation, int pixelSize = kEquationPixelSize);
+
+// Paints a laid-out equation in black with its baseline at the painter's
+// origin: into a bitmap above, or as vectors into a PDF page.
+void PaintEquationMarks(QPainter& painter, const EquationBox& box);
 
 } // namespace velquor

@@ -101,26 +101,7 @@ void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& targ
     painter.translate(target.topLeft());
     painter.scale(target.width() / naturalPixels, target.width() / naturalPixels);
     painter.translate(margin, margin + box.ascent);
-    for (const DrawnMark& mark : box.marks) {
-        switch (mark.kind) {
-        case DrawnMark::Kind::Text:
-            painter.setPen(Qt::black);
-            painter.setFont(mark.font);
-            painter.drawText(mark.at, mark.text);
-            break;
-        case DrawnMark::Kind::Stroke:
-            painter.setPen(
-                QPen(Qt::black, mark.penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(mark.path);
-            break;
-        case DrawnMark::Kind::Fill:
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::black);
-            painter.drawPath(mark.path);
-            break;
-        }
-    }
+    PaintEquationMarks(painter, box);
     painter.restore();
 }
 
