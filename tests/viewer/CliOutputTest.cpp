@@ -196,6 +196,33 @@ TEST_F(CliOutput, BothReportsKeepLongDescriptionsInsideTheMargins) {
     }
 }
 
+// The raster images a PDF holds, as pdfimages lists them.
+int PdfRasterImages(const QString& pdf) {
+    QProcess process;
+    process.start("pdfimages", {"-list", pdf});
+    if (!process.waitForFinished(30000))
+        return -1;
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return static_cast<int>(lines.size()) - 2; // two heading lines
+}
+
+// Where the file says which formula a record holds, the classic report draws
+// its equation as vectors; records stored before that keep their bitmaps.
+TEST_F(CliOutput, TheClassicReportDrawsKnownFormulasAsVectors) {
+    const QString stored = path("stored.vqx");
+    const ProgramRun solve =
+        cli({"solve", "sp1", "--units", "metric", "--set", "1=22", "--set", "2=0.7", "--add-to",
+             stored});
+    ASSERT_EQ(solve.exitCode, 0) << solve.err;
+    const QString old = calcFile("three.vqx", kThreeRecords);
+    for (const auto& [file, images] : {std::pair{stored, 0}, std::pair{old, 3}}) {
+        const QString pdf = file + ".pdf";
+        ASSERT_EQ(cli({"report", file, "--pdf", pdf}).exitCode, 0);
+        EXPECT_EQ(PdfRasterImages(pdf), images) << file.toStdString();
+    }
+}
+
 TEST_F(CliOutput, ReportAndImageRefuseMissingFilesAndArguments) {
     EXPECT_EQ(cli({"report", path("none.vqx"), "--pdf", path("none.pdf")}).exitCode, 1);
     EXPECT_FALSE(QFile::exists(path("none.pdf")));

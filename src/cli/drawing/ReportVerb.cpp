@@ -19,7 +19,8 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     CheckCalcFile(file);
     PendingOutput output(pdf);
     const auto failure = worked ? worked::WriteWorkedReportPdf(file, name, output.path())
-                                : WriteReportPdf(file, name, output.path());
+                                : WriteReportPdf(file, name, output.path(),
+                                                 worked::ClassicReportVectors(file));
     if (failure)
         throw Failure(*failure);
     output.commit();

@@ -39,7 +39,8 @@ int printableWidthTwips(const QPagedPaintDevice& device) {
 // Prints every record; returns the first record that could not be printed as
 // stored (an oversized picture printed as a frame).
 std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& device,
-                                        const std::string& path, const std::string& fileName) {
+                                        const std::string& path, const std::string& fileName,
+                                        const RecordPicturePainter& pictures) {
     const long long count = CountCalcRecords(path);
     if (count == 0)
         return std::nullopt;
@@ -60,7 +61,11 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
         const ReportPager::Placement placement = pager.place(drawing.height);
         if (placement.newPage)
             device.newPage();
-        steps.paint(painter, drawing.steps, placement.top, 0, DecodePicture(record.equation));
+        PicturePainter vector;
+        if (pictures)
+            vector = [&](QPainter& p, const QRectF& place) { return pictures(record, p, place); };
+        steps.paint(painter, drawing.steps, placement.top, 0,
+                    DecodePicture(record.equation), vector);
         return true;
     });
     return firstProblem;
@@ -69,14 +74,15 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
 } // namespace
 
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
-                                       const std::string& calcFileName) {
+                                       const std::string& calcFileName,
+                                       const RecordPicturePainter& pictures) {
     setOneInchMargins(device);
     QPainter painter;
     if (!painter.begin(&device))
         return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
     try {
-        failure = printRecords(painter, device, calcFilePath, calcFileName);
+        failure = printRecords(painter, device, calcFilePath, calcFileName, pictures);
     } catch (const AppError& e) {
         if (e.number() != engine::NoCurrentRecord)
             failure = e.report();
@@ -89,14 +95,15 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
 
 std::optional<std::string> WriteReportPdf(const std::string& calcFilePath,
                                           const std::string& calcFileName,
-                                          const std::string& pdfPath) {
+                                          const std::string& pdfPath,
+                                          const RecordPicturePainter& pictures) {
     QPdfWriter writer(QString::fromStdString(pdfPath));
     // The paper a printer of this locale would offer first.
     const bool letter = QLocale::system().measurementSystem() != QLocale::MetricSystem;
     writer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
     writer.setTitle(QStringLiteral("Velquor Report"));
     writer.setCreator(QStringLiteral("Velquor"));
-    return PrintReport(writer, calcFilePath, calcFileName);
+    return PrintReport(writer, calcFilePath, calcFileName, pictures);
 }
 
 } // namespace velquor

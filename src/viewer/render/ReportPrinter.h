@@ -1,11 +1,20 @@
 #pragma once
 
+#include "calcfile/CalcRecord.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 
 namespace velquor {
+
+// Paints a record's picture into its place as vectors where it can (the
+// formula's key is known); false prints the stored bitmap instead.
+using RecordPicturePainter = std::function<bool(const CalcRecord&, QPainter&, const QRectF&)>;
 
 // The printed report of a calculation file on a printer or a PDF writer: the
 // title block, then every record read from the file, with one-inch margins on
@@ -13,11 +22,13 @@ namespace velquor {
 // stopped early; the document is ended either way. A file without records
 // ends the document without printing anything and without a failure.
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
-                                       const std::string& calcFileName);
+                                       const std::string& calcFileName,
+                                       const RecordPicturePainter& pictures = {});
 
 // The same report written as a PDF file (the command line's `report`).
 std::optional<std::string> WriteReportPdf(const std::string& calcFilePath,
                                           const std::string& calcFileName,
-                                          const std::string& pdfPath);
+                                          const std::string& pdfPath,
+                                          const RecordPicturePainter& pictures = {});
 
 } // namespace velquor

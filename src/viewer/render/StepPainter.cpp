@@ -43,7 +43,8 @@ long long StepPainter::pixelRow(long long twips) const {
 }
 
 void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, long long top,
-                        long long originY, const QImage& picture) const {
+                        long long originY, const QImage& picture,
+                        const PicturePainter& paintPicture) const {
     painter.setPen(ink_);
     for (const DrawStep& step : steps) {
         const double x = metrics_.toPixels(step.x);
@@ -57,11 +58,12 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
             continue;
         }
         if (step.kind == StepKind::Picture) {
+            const QRectF place(std::round(x), y, std::round(metrics_.toPixels(step.width)),
+                               std::round(metrics_.toPixels(step.height)));
+            if (paintPicture && paintPicture(painter, place))
+                continue;
             if (!picture.isNull())
-                painter.drawImage(QRectF(std::round(x), y,
-                                         std::round(metrics_.toPixels(step.width)),
-                                         std::round(metrics_.toPixels(step.height))),
-                                  picture);
+                painter.drawImage(place, picture);
             continue;
         }
         painter.setFont(metrics_.font(step.bold, step.underline));

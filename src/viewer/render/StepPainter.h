@@ -7,12 +7,14 @@
 #include <QColor>
 #include <QImage>
 
+#include <functional>
 #include <list>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 class QPainter;
+class QRectF;
 
 namespace velquor {
 
@@ -34,6 +36,10 @@ private:
     std::unordered_map<int, std::pair<QImage, std::list<int>::iterator>> images_;
 };
 
+// Paints a record's picture into its place some other way than its stored
+// bitmap (as vectors, say); false leaves the bitmap to be painted.
+using PicturePainter = std::function<bool(QPainter&, const QRectF&)>;
+
 // Paints drawing steps with the fonts of `metrics`, on a device of the same
 // dpi. Positions are twips; `top` is the twips of the steps' y = 0 and
 // `originY` the device pixel row that twips 0 falls on (negative when the
@@ -43,7 +49,8 @@ public:
     StepPainter(const QtTextMetrics& metrics, QColor ink);
 
     void paint(QPainter& painter, const std::vector<DrawStep>& steps, long long top,
-               long long originY, const QImage& picture) const;
+               long long originY, const QImage& picture,
+               const PicturePainter& paintPicture = {}) const;
 
     // The records of `drawing` that reach into the device rows [0, rows).
     void paintDrawing(QPainter& painter, const FileDrawing& drawing, PictureCache& pictures,

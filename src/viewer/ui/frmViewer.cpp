@@ -132,7 +132,8 @@ void frmViewer::printReport() {
         WaitCursor wait;
         failure = cboReport_->currentIndex() == 0
                       ? worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_)
-                      : PrintReport(*printer, calcFilePath_, calcFileName_);
+                      : PrintReport(*printer, calcFilePath_, calcFileName_,
+                                    worked::ClassicReportVectors(calcFilePath_));
     }
     if (failure)
         report(*failure);

@@ -321,4 +321,29 @@ std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
     return WriteWorkedReportPdf(records, CoverFor(calcFileName, records), pdfPath);
 }
 
+RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath) {
+    auto equations = std::make_shared<std::map<std::int64_t, EquationBox>>();
+    try {
+        for (const CalculationRow& row : ReadCalculationRows(calcFilePath)) {
+            const char* markup = FindPictureMarkup(pictureNameOfKey(row.formulaKey));
+            if (markup)
+                equations->emplace(row.formulasRowId, LayOutEquation(ParseEquation(markup)));
+        }
+    } catch (const AppError&) {
+        // Rows that cannot be read leave every record its stored bitmap; the
+        // report itself says what is wrong with the file.
+        equations->clear();
+    }
+    return [equations](const CalcRecord& record, QPainter& painter, const QRectF& place) {
+        const auto found = equations->find(record.rowId);
+        if (found == equations->end())
+            return false;
+        const EquationBox& box = found->second;
+        const double margin = kEquationPixelSize * 0.4;
+        const double naturalWidthTwips = (box.width + 2 * margin) * kTwipsPerEquationPixel;
+        paintEquation(painter, box, place, naturalWidthTwips);
+        return true;
+    };
+}
+
 } // namespace velquor::worked

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/render/ReportPrinter.h"
 #include "worked/report/ReportContent.h"
 
 #include <optional>
@@ -30,6 +31,11 @@ std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
 std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::string& calcFilePath,
                                              const std::string& calcFileName);
+
+// The formula pictures of the classic report as vectors: for each record
+// whose calculation row names a formula with a picture, the equation drawn
+// from its key; the stored bitmap for the others.
+RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath);
 
 // The same written as a PDF file (the command line's `report --worked`).
 std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>& records,
