@@ -199,7 +199,7 @@ std::string jsonVaried(const UncertaintyResult& result) {
         const InputSummary& in = result.inputs[k];
         const Distribution& d = in.distribution;
         out += std::string(k ? "," : "") + "{\"slot\":" + std::to_string(in.slot) +
-               ",\"symbol\":" + quoted(in.symbol) + ",\"spec\":" + quoted(d.text) +
+               ",\"symbol\":" + quoted(in.symbol) + ",\"given\":" + quoted(d.text) +
                ",\"shape\":\"" + shapes[static_cast<int>(d.shape)] +
                "\",\"low\":" + JsonNumber(d.low) + ",\"high\":" + JsonNumber(d.high) +
                ",\"nominal\":" + JsonNumber(in.nominal) +

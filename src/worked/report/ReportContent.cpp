@@ -34,6 +34,15 @@ Paragraph gap() {
     return p;
 }
 
+// The rule that closes the cover and each record, with a gap on either side.
+void closeWithRule(std::vector<Paragraph>& out) {
+    out.push_back(gap());
+    Paragraph rule;
+    rule.kind = Kind::Rule;
+    out.push_back(rule);
+    out.push_back(gap());
+}
+
 void section(std::vector<Paragraph>& out, const std::string& title,
              const std::vector<std::string>& lines) {
     if (lines.empty())
@@ -133,11 +142,7 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
                                text("Calculations: " + std::to_string(cover.calculations))};
     if (!cover.verificationSummary.empty())
         out.push_back(text("Verification: " + cover.verificationSummary));
-    out.push_back(gap());
-    Paragraph rule;
-    rule.kind = Kind::Rule;
-    out.push_back(rule);
-    out.push_back(gap());
+    closeWithRule(out);
     return out;
 }
 
@@ -172,11 +177,7 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
             "Record hash: none; stored without a calculation row (" +
             (record.verification.empty() ? std::string("not verifiable") : record.verification) +
             ")"));
-    out.push_back(gap());
-    Paragraph rule;
-    rule.kind = Kind::Rule;
-    out.push_back(rule);
-    out.push_back(gap());
+    closeWithRule(out);
     return out;
 }
 

@@ -26,7 +26,7 @@ void variedLine(const QJsonArray& varied, std::vector<std::string>& lines) {
     std::string line;
     for (const QJsonValue& input : varied) {
         const QJsonObject in = input.toObject();
-        line += (line.empty() ? "" : ", ") + str(in["symbol"]) + " = " + str(in["spec"]);
+        line += (line.empty() ? "" : ", ") + str(in["symbol"]) + " = " + str(in["given"]);
     }
     if (!line.empty())
         lines.push_back("Inputs varied: " + line);
