@@ -2,6 +2,7 @@
 // each tool, drawn by the program itself. Run by scripts/screenshots under a
 // virtual display, once per scale factor (QT_SCALE_FACTOR).
 #include "app/FormulasController.h"
+#include "app/HelpWindow.h"
 #include "app/frmFormulas.h"
 #include "settings/SettingsStore.h"
 #include "tools/conversions/frmConversions.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -83,5 +86,11 @@ int main(int argc, char** argv) {
     save(friction, out.filePath("friction-" + suffix + ".png"));
     frmFormulaCreator creator;
     save(creator, out.filePath("formula-creator-" + suffix + ".png"));
+    // A category page with the notes each formula brings from its definition.
+    const QString helpDirectory = QStringLiteral(VELQUOR_SOURCE_DIR "/resources/help/");
+    HelpWindow help(helpDirectory.toStdString());
+    help.browser()->setSource(QUrl::fromLocalFile(helpDirectory + "speed-mph-kph.html"));
+    help.resize(help.width(), 640);
+    save(help, out.filePath("help-" + suffix + ".png"));
     return 0;
 }
