@@ -358,4 +358,13 @@ std::vector<CalculationRow> ReadCalculationRows(const std::string& path) {
     return rows;
 }
 
+bool HasCalculationRows(const std::string& path) {
+    auto db = OpenCalcFile(path, sqlite::OpenMode::ReadWrite);
+    if (!hasCalculationsTable(*db))
+        return false;
+    sqlite::Statement any(*db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kCalculationsTable) + ")");
+    any.step();
+    return any.integer(0) != 0;
+}
+
 } // namespace velquor

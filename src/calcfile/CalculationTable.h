@@ -42,4 +42,7 @@ CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
 // a file without the table. Fails like ReadCalcRecords.
 std::vector<CalculationRow> ReadCalculationRows(const std::string& path);
 
+// Whether the file holds at least one calculation row, without reading them.
+bool HasCalculationRows(const std::string& path);
+
 } // namespace velquor

@@ -239,7 +239,7 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
 
 bool HasCalculationRows(const std::string& calcFilePath) {
     try {
-        return !ReadCalculationRows(calcFilePath).empty();
+        return velquor::HasCalculationRows(calcFilePath);
     } catch (const std::exception&) {
         return false; // the viewer reports a file it cannot read on its own
     }
