@@ -3,6 +3,7 @@
 #include "app/CalcFileActions.h"
 #include "app/ExternalTools.h"
 #include "app/HelpWindow.h"
+#include "app/VerifyFileWindow.h"
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
 #include "base/AppError.h"
@@ -67,6 +68,7 @@ void ApplicationShell::connectTools() {
     w.tools.closeFile = [this] { closeFile(); };
     w.tools.addToFile = [this] { addToFile(); };
     w.tools.viewFile = [this] { viewFile(); };
+    w.tools.verifyFile = [this] { verifyFile(); };
 }
 
 void ApplicationShell::newOpenFile() {
@@ -108,6 +110,19 @@ void ApplicationShell::viewFile() {
         viewer_->close();
     viewer_ = new frmViewer(controller.calcFilePath(), controller.calcFileName(), window_.get());
     present(*viewer_);
+}
+
+void ApplicationShell::verifyFile() {
+    const FormulasController& controller = window_->controller();
+    // Each press checks the file as it is now; an earlier list is replaced.
+    if (verifier_)
+        verifier_->close();
+    verifier_ =
+        new VerifyFileWindow(controller.calcFilePath(),
+                             QString::fromStdString(controller.calcFileName()), window_.get());
+    verifier_->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceBeside(*verifier_, *window_);
+    present(*verifier_);
 }
 
 void ApplicationShell::startUp() {

@@ -14,6 +14,7 @@ class frmFriction;
 class frmViewer;
 class HelpWindow;
 class SettingsStore;
+class VerifyFileWindow;
 
 // Owns the main window and connects it to the secondary windows and outside
 // programs: help, about box, add-ins, tool windows. Tool windows are created
@@ -38,6 +39,7 @@ private:
     void closeFile();
     void addToFile();
     void viewFile();
+    void verifyFile();
 
     std::unique_ptr<frmFormulas> window_;
     HelpWindow* help_ = nullptr;
@@ -46,6 +48,7 @@ private:
     frmConversions* conversions_ = nullptr;
     frmFriction* friction_ = nullptr;
     QPointer<frmViewer> viewer_;
+    QPointer<VerifyFileWindow> verifier_;
     QString lastChosenFile_;
     std::string calculatorCommand_;
 };

@@ -249,6 +249,7 @@ void FormulasController::clear() {
 
 void FormulasController::forgetResult() {
     addToFileEnabled_ = false;
+    showsResult_ = false;
 }
 
 namespace {
@@ -296,7 +297,8 @@ void FormulasController::calculate() {
     // Only a result that this press wrote may go into the file: a stop, a
     // message without a result, or a panel that nothing was solved on would
     // store values that no calculation produced.
-    addToFileEnabled_ = fileOpen_ && end == CalculationEnd::Finished && host.wroteResult();
+    showsResult_ = end == CalculationEnd::Finished && host.wroteResult();
+    addToFileEnabled_ = fileOpen_ && showsResult_;
 }
 
 void FormulasController::finishCalculation() {

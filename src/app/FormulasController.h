@@ -87,6 +87,9 @@ public:
     // What the last press of "Calculate" wrote, slot by slot in the order of
     // writing, in full precision where the rule told it (else as written).
     const std::vector<ComputedResult>& lastResults() const { return lastResults_; }
+    // The boxes still show what the last "Calculate" wrote: nothing was
+    // edited, cleared or switched since.
+    bool showsResult() const { return showsResult_; }
 
 private:
     void AddFormulas();
@@ -121,6 +124,7 @@ private:
 
     bool fileOpen_ = false;
     bool addToFileEnabled_ = false;
+    bool showsResult_ = false;
     bool viewFileEnabled_ = false;
     std::string calcFilePath_;
     std::string calcFileName_;

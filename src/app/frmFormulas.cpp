@@ -3,6 +3,7 @@
 #include "app/CalcFileActions.h"
 #include "app/FormulaListView.h"
 #include "app/FormulaSearch.h"
+#include "app/HowCalculatedDialog.h"
 #include "app/MainLayout.h"
 #include "app/VariablePanel.h"
 #include "base/NumberText.h"
@@ -82,6 +83,10 @@ void frmFormulas::buildMenus() {
         if (tools.closeFile)
             tools.closeFile();
     });
+    mnuFileVerify_ = file->addAction("&Verify File", this, [this] {
+        if (tools.verifyFile)
+            tools.verifyFile();
+    });
     file->addSeparator();
     file->addAction("E&xit", this, [this] {
         if (controller_.fileOpen() && tools.closeFile)
@@ -155,6 +160,20 @@ void frmFormulas::buildMenus() {
             tools.showHelp(0);
     });
     contents->setShortcut(QKeySequence::HelpContents);
+    QAction* how =
+        help->addAction("&How is this calculated?", this, [this] { showHowCalculated(); });
+    how->setShortcut(QKeySequence("Ctrl+H"));
+}
+
+void frmFormulas::showHowCalculated() {
+    if (!howCalculated_) {
+        howCalculated_ = new HowCalculatedDialog(controller_, this);
+        PlaceBeside(*howCalculated_, *this);
+    }
+    howCalculated_->refresh();
+    howCalculated_->show();
+    howCalculated_->raise();
+    howCalculated_->activateWindow();
 }
 
 QWidget* frmFormulas::buildFormulaArea() {
@@ -311,6 +330,9 @@ void frmFormulas::refresh() {
     cmdViewFile_->setEnabled(controller_.viewFileEnabled());
     mnuFileNew_->setEnabled(!controller_.fileOpen());
     mnuFileClose_->setEnabled(controller_.fileOpen());
+    mnuFileVerify_->setEnabled(controller_.fileOpen());
+    if (howCalculated_ && howCalculated_->isVisible())
+        howCalculated_->refresh();
     const QString comments = QString::fromStdString(controller_.comments());
     if (txtComments_->text() != comments)
         txtComments_->setText(comments);

@@ -19,6 +19,7 @@ class QPushButton;
 namespace velquor {
 
 class FormulaListView;
+class HowCalculatedDialog;
 class SettingsStore;
 class VariablePanel;
 
@@ -43,13 +44,15 @@ public:
     QAction* addInAction(int index) const { return addInActions_.at(index); }
     QPushButton* calculateButton() const { return cmdCalculate_; }
     QPushButton* addToFileButton() const { return cmdFile_; }
+    QAction* verifyFileAction() const { return mnuFileVerify_; }
+    HowCalculatedDialog* howCalculatedDialog() const { return howCalculated_; }
 
     // Hooks for the windows and tools other parts of the program provide;
     // each defaults to doing nothing until set.
     struct Tools {
         std::function<void(int contextNumber)> showHelp;
         std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
-        std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile;
+        std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile, verifyFile;
     };
     Tools tools;
 
@@ -69,6 +72,9 @@ protected:
 
 private:
     void buildMenus();
+    // Help ▸ "How is this calculated?": opens (or brings up) the explanation
+    // of the chosen formula, which then follows the panel.
+    void showHowCalculated();
     QWidget* buildFormulaArea();
     QWidget* buildPanelArea();
     QLayout* buildCommentsRow();
@@ -92,8 +98,9 @@ private:
     QLineEdit* txtComments_ = nullptr;
     QPushButton *cmdCalculate_ = nullptr, *cmdFile_ = nullptr, *cmdFriction_ = nullptr;
     QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
-    QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr;
-    std::array<QAction*, 18> categoryActions_{}; // 1..17
+    QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
+    HowCalculatedDialog* howCalculated_ = nullptr; // made on first use
+    std::array<QAction*, 18> categoryActions_{};   // 1..17
     std::array<QAction*, 2> measurementActions_{};
     std::array<QAction*, 4> addInActions_{};
     std::vector<std::string> shownListKeys_;

@@ -1,4 +1,5 @@
 #include "app/FormulasController.h"
+#include "app/PanelState.h"
 #include "app/ScriptedUserInterface.h"
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
@@ -78,21 +79,10 @@ void printJson(std::ostream& out, const FormulasController& c,
         << (extra.empty() ? "" : ",") << extra << "}\n";
 }
 
-// The panel as "Calculate" will read it.
-uncertainty::FormulaState panelState(const FormulasController& c) {
-    uncertainty::FormulaState state{c.selectedKey(), c.units(), c.speedMode(), c.surfaces(), {}};
-    for (const PanelRow& row : c.rows()) {
-        if (!row.visible)
-            break;
-        state.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
-    }
-    return state;
-}
-
 // Types the nominal value of each varied input whose box is empty, as a user
 // would, after checking that the varied boxes may vary.
 void typeNominals(FormulasController& controller, const UncertaintyOptions& options) {
-    uncertainty::FormulaState state = panelState(controller);
+    uncertainty::FormulaState state = PanelState(controller);
     uncertainty::FormulaState prepared;
     try {
         prepared = uncertainty::PrepareVariedPanel(state, options.varied);
@@ -110,7 +100,7 @@ void typeNominals(FormulasController& controller, const UncertaintyOptions& opti
 uncertainty::UncertaintyResult analyse(const FormulasController& controller,
                                        const UncertaintyOptions& options) {
     try {
-        return uncertainty::Analyse({panelState(controller), options.varied, options.monteCarlo});
+        return uncertainty::Analyse({PanelState(controller), options.varied, options.monteCarlo});
     } catch (const uncertainty::ModelError& e) {
         throw Failure(std::string("no uncertainty: ") + e.what());
     }

@@ -17,20 +17,15 @@ constexpr std::size_t kShownHash = 12;
 
 void printHuman(std::ostream& out, const std::string& file,
                 const std::vector<RecordVerdict>& verdicts) {
-    long long failed = 0, unverifiable = 0;
     for (const RecordVerdict& v : verdicts) {
         out << "record " << v.record << ": " << StatusText(v.status);
         if (!v.hash.empty())
             out << "  (" << v.hash.substr(0, kShownHash) << ")";
         out << "\n";
         for (const VerdictFinding& f : v.findings)
-            out << "  " << StatusText(f.kind) << ": " << f.field << " is \"" << f.stored
-                << "\", expected \"" << f.expected << "\"\n";
-        failed += v.status != VerdictStatus::Ok && v.status != VerdictStatus::NotVerifiable;
-        unverifiable += v.status == VerdictStatus::NotVerifiable;
+            out << "  " << FindingText(f) << "\n";
     }
-    out << file << ": " << verdicts.size() << (verdicts.size() == 1 ? " record, " : " records, ")
-        << failed << " failed, " << unverifiable << " not verifiable\n";
+    out << file << ": " << SummaryText(Summarise(verdicts)) << "\n";
 }
 
 void printJson(std::ostream& out, const std::string& file,

@@ -218,6 +218,27 @@ bool AllVerified(const std::vector<RecordVerdict>& verdicts) {
     });
 }
 
+VerifySummary Summarise(const std::vector<RecordVerdict>& verdicts) {
+    VerifySummary summary;
+    summary.records = verdicts.size();
+    for (const RecordVerdict& v : verdicts) {
+        summary.notVerifiable += v.status == VerdictStatus::NotVerifiable;
+        summary.failed += v.status != VerdictStatus::Ok && v.status != VerdictStatus::NotVerifiable;
+    }
+    return summary;
+}
+
+std::string SummaryText(const VerifySummary& summary) {
+    return std::to_string(summary.records) + (summary.records == 1 ? " record, " : " records, ") +
+           std::to_string(summary.failed) + " failed, " + std::to_string(summary.notVerifiable) +
+           " not verifiable";
+}
+
+std::string FindingText(const VerdictFinding& finding) {
+    return StatusText(finding.kind) + ": " + finding.field + " is \"" + finding.stored +
+           "\", expected \"" + finding.expected + "\"";
+}
+
 std::string StatusText(VerdictStatus status) {
     switch (status) {
     case VerdictStatus::Ok:

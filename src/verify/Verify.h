@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +46,18 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path);
 
 // True when every record is ok or not verifiable.
 bool AllVerified(const std::vector<RecordVerdict>& verdicts);
+
+// How many records a check found in each state.
+struct VerifySummary {
+    std::size_t records = 0;
+    std::size_t failed = 0; // neither ok nor not verifiable
+    std::size_t notVerifiable = 0;
+};
+VerifySummary Summarise(const std::vector<RecordVerdict>& verdicts);
+// "3 records, 1 failed, 0 not verifiable"
+std::string SummaryText(const VerifySummary& summary);
+// "hash mismatch: Value0 is \"65\", expected \"1.962\""
+std::string FindingText(const VerdictFinding& finding);
 
 // "ok", "not verifiable", "result differs", "\"Formulas\" row altered",
 // "hash mismatch", "chain broken".

@@ -388,6 +388,25 @@ WorkedCalculation WorkCalculation(const FormulaState& state) {
     return worked;
 }
 
+std::vector<std::string> WorkingLines(const WorkedCalculation& worked) {
+    std::vector<std::string> lines;
+    for (const WorkedLine& line : worked.lines)
+        lines.push_back(line.kind == WorkedLine::Kind::Message
+                            ? "Velquor shows: \"" + line.text + "\""
+                            : line.text);
+    return lines;
+}
+
+std::vector<std::string> ResultLines(const WorkedCalculation& worked) {
+    std::vector<std::string> lines;
+    for (const WorkedResult& result : worked.results) {
+        const std::string unit = result.unit.empty() ? "" : " " + result.unit;
+        lines.push_back(result.symbol + " = " + result.shown + unit + "   (" + result.threeFigures +
+                        unit + " to three significant figures)");
+    }
+    return lines;
+}
+
 std::optional<FormulaState> StateOfRow(const CalculationRow& row) {
     const FormulaDefinition* formula = FindFormula(row.formulaKey);
     if (!formula)

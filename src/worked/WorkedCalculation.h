@@ -46,6 +46,12 @@ struct WorkedCalculation {
 // notes, every step with the case's numbers, and what "Calculate" wrote.
 WorkedCalculation WorkCalculation(const uncertainty::FormulaState& state);
 
+// The working as a reader sees it, in the report and in the window: each
+// line, with what "Calculate" showed quoted; and each result as written and
+// to three significant figures.
+std::vector<std::string> WorkingLines(const WorkedCalculation& worked);
+std::vector<std::string> ResultLines(const WorkedCalculation& worked);
+
 // The panel of a stored calculation as it stood before "Calculate": its
 // key's boxes with the stored texts, the solved entry boxes empty again.
 // nullopt for a key the program does not carry.

@@ -1,16 +1,24 @@
 // Takes the pictures under docs/screenshots: the main window, the viewer and
 // each tool, drawn by the program itself. Run by scripts/screenshots under a
 // virtual display, once per scale factor (QT_SCALE_FACTOR).
+#include "app/CalcFileActions.h"
 #include "app/FormulasController.h"
 #include "app/HelpWindow.h"
+#include "app/HowCalculatedDialog.h"
+#include "app/VerifyFileWindow.h"
 #include "app/frmFormulas.h"
+#include "calcfile/CalcFile.h"
+#include "calcfile/CalculationTable.h"
+#include "calcfile/Sqlite.h"
 #include "settings/SettingsStore.h"
+#include "support/SolveHarness.h"
 #include "tools/conversions/frmConversions.h"
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ui/frmViewer.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
@@ -25,6 +33,28 @@
 using namespace velquor;
 
 namespace {
+
+// Three calculations stored as "Add to File" stores them.
+void StoreThreeCalculations(const std::string& path, const std::string& templatePath) {
+    CreateTemplate(templatePath);
+    CreateCalcFile(path, templatePath);
+    const std::vector<std::pair<std::string, std::vector<std::pair<int, std::string>>>> cases = {
+        {"ac1", {{1, "0.7"}}}, {"sp1", {{1, "20"}, {2, "0.7"}}}, {"sp1", {{1, "24"}, {2, "0.75"}}}};
+    for (const auto& [key, entries] : cases) {
+        testing::Harness h;
+        h.setUp(key, Units::Metric).type(entries).calculate();
+        AppendCalculation(path, MakeCalculationRow(h.controller, "2026-12-16T08:00:00Z"), "BM");
+    }
+}
+
+// What someone editing the file by hand would do.
+void AlterFirstValueOfRecord(const std::string& path, int record, const char* value) {
+    sqlite::Connection db(path, sqlite::OpenMode::ReadWrite);
+    sqlite::Statement update(db, "UPDATE Formulas SET Value0 = ? WHERE rowid = ?");
+    update.bindText(1, value);
+    update.bindInteger(2, record);
+    update.step();
+}
 
 void save(QWidget& window, const QString& path) {
     window.show();
@@ -60,6 +90,11 @@ int main(int argc, char** argv) {
     main.controller().setComments("Skid on dry asphalt");
     main.refresh();
     save(main, out.filePath("main-window-" + suffix + ".png"));
+    for (QAction* action : main.findChildren<QAction*>())
+        if (action->text() == "&How is this calculated?")
+            action->trigger();
+    save(*main.howCalculatedDialog(), out.filePath("how-calculated-" + suffix + ".png"));
+    main.howCalculatedDialog()->close();
     // The largest equations, in "Damage/Crush", at the size the list draws them.
     main.categoryAction(4)->trigger();
     main.activateWindow();
@@ -79,6 +114,12 @@ int main(int argc, char** argv) {
     QPointer<frmViewer> viewer = new frmViewer(file, "case.vqx");
     save(*viewer, out.filePath("viewer-" + suffix + ".png"));
     viewer->close();
+
+    const std::string checked = work.filePath("checked.vqx").toStdString();
+    StoreThreeCalculations(checked, work.filePath("template.vqx").toStdString());
+    AlterFirstValueOfRecord(checked, 2, "65");
+    VerifyFileWindow verifier(checked, "checked.vqx", nullptr);
+    save(verifier, out.filePath("verify-file-" + suffix + ".png"));
 
     frmConversions conversions;
     save(conversions, out.filePath("conversions-" + suffix + ".png"));

@@ -3,7 +3,9 @@
 // every label, button and title text fits its widget, and every window lies
 // inside the screen's available area.
 #include "app/HelpWindow.h"
+#include "app/HowCalculatedDialog.h"
 #include "app/VariablePanel.h"
+#include "app/VerifyFileWindow.h"
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
 #include "app/frmSplash.h"
@@ -232,6 +234,29 @@ private slots:
         faults << openAndCheck(friction);
         frmFormulaCreator creator;
         faults << openAndCheck(creator);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void analysisWindows() {
+        QSettingsStore settings(dir_.filePath("fit.ini").toStdString());
+        frmFormulas window(settings);
+        window.startUp();
+        window.controller().chooseFormula("sp1");
+        window.refresh();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (QAction* action : window.findChildren<QAction*>())
+            if (action->text() == "&How is this calculated?")
+                action->trigger();
+        QVERIFY(window.howCalculatedDialog());
+        QStringList faults = openAndCheck(*window.howCalculatedDialog());
+        const std::string path = dir_.filePath("fit.vqx").toStdString();
+        velquor::testing::WriteCalcFile(
+            path, {velquor::testing::MakeRecord("Speed from skidmarks",
+                                                {{"s", "59.6794", "KPH", "Speed"}})});
+        VerifyFileWindow verifier(path, "fit.vqx", &window);
+        verifier.setObjectName("VerifyFileWindow");
+        faults << openAndCheck(verifier);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 

@@ -67,25 +67,6 @@ void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
     out.push_back(text(facts));
 }
 
-std::vector<std::string> workingLines(const WorkedCalculation& worked) {
-    std::vector<std::string> lines;
-    for (const WorkedLine& line : worked.lines)
-        lines.push_back(line.kind == WorkedLine::Kind::Message
-                            ? "Velquor shows: \"" + line.text + "\""
-                            : line.text);
-    return lines;
-}
-
-std::vector<std::string> resultLines(const WorkedCalculation& worked) {
-    std::vector<std::string> lines;
-    for (const WorkedResult& result : worked.results) {
-        const std::string unit = result.unit.empty() ? "" : " " + result.unit;
-        lines.push_back(result.symbol + " = " + result.shown + unit + "   (" + result.threeFigures +
-                        unit + " to three significant figures)");
-    }
-    return lines;
-}
-
 void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
     const CalculationRow& row = *record.calculation;
     const auto state = StateOfRow(row);
@@ -96,8 +77,8 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
     }
     const WorkedCalculation worked = WorkCalculation(*state);
     section(out, "Constants", worked.constants);
-    section(out, "Working", workingLines(worked));
-    section(out, "Result", resultLines(worked));
+    section(out, "Working", WorkingLines(worked));
+    section(out, "Result", ResultLines(worked));
     if (!worked.relation.empty())
         out.push_back(text("Relation: " + worked.relation));
     if (!worked.assumptions.empty())

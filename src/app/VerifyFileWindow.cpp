@@ -1,0 +1,107 @@
+#include "app/VerifyFileWindow.h"
+
+#include "base/AppError.h"
+#include "common/WindowHelpers.h"
+#include "verify/Verify.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+namespace {
+
+// How much of a row's hash the list shows, as the command line does.
+constexpr int kShownHash = 12;
+
+bool failed(VerdictStatus status) {
+    return status != VerdictStatus::Ok && status != VerdictStatus::NotVerifiable;
+}
+
+QString failuresText(const std::vector<RecordVerdict>& verdicts) {
+    QStringList named;
+    for (const RecordVerdict& v : verdicts)
+        if (failed(v.status))
+            named << QString("record %1 (%2)")
+                         .arg(v.record)
+                         .arg(QString::fromStdString(StatusText(v.status)));
+    return named.isEmpty() ? QString() : "Failed: " + named.join(", ") + ".";
+}
+
+QTreeWidgetItem* recordItem(const RecordVerdict& verdict, const QIcon& warning) {
+    auto* item = new QTreeWidgetItem({QString::number(verdict.record),
+                                      QString::fromStdString(verdict.hash.substr(0, kShownHash)),
+                                      QString::fromStdString(StatusText(verdict.status))});
+    for (const VerdictFinding& finding : verdict.findings)
+        item->addChild(new QTreeWidgetItem({"", "", QString::fromStdString(FindingText(finding))}));
+    if (failed(verdict.status)) {
+        QFont bold = item->font(0);
+        bold.setBold(true);
+        for (int column = 0; column < 3; ++column)
+            item->setFont(column, bold);
+        item->setIcon(2, warning);
+    }
+    return item;
+}
+
+} // namespace
+
+VerifyFileWindow::VerifyFileWindow(std::string path, const QString& fileName, QWidget* parent)
+    : QDialog(parent), path_(std::move(path)) {
+    setWindowTitle("Verify File - " + fileName);
+    auto* column = new QVBoxLayout(this);
+    summary_ = new QLabel(this);
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(summary_);
+    records_ = new QTreeWidget(this);
+    records_->setHeaderLabels({"Record", "Hash", "Status"});
+    records_->setRootIsDecorated(true);
+    records_->setUniformRowHeights(true);
+    column->addWidget(records_, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    QPushButton* again = buttons->addButton("&Check Again", QDialogButtonBox::ActionRole);
+    connect(again, &QPushButton::clicked, this, &VerifyFileWindow::check);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    column->addWidget(buttons);
+    const QFontMetrics metrics(font());
+    resize(QSize(metrics.averageCharWidth() * 130, metrics.height() * 30)
+               .boundedTo(AvailableArea(*this).size() * 9 / 10));
+    MakeTitleFit(*this);
+    KeepOnScreenWhenShown(*this);
+    check();
+}
+
+void VerifyFileWindow::check() {
+    records_->clear();
+    std::vector<RecordVerdict> verdicts;
+    try {
+        verdicts = VerifyFile(path_);
+    } catch (const AppError& error) {
+        summary_->setText("The file could not be checked: " +
+                          QString::fromStdString(error.report()));
+        return;
+    }
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const RecordVerdict& verdict : verdicts) {
+        QTreeWidgetItem* item = recordItem(verdict, warning);
+        records_->addTopLevelItem(item);
+        item->setExpanded(failed(verdict.status));
+    }
+    for (int c = 0; c < 3; ++c)
+        records_->resizeColumnToContents(c);
+    const QString failures = failuresText(verdicts);
+    summary_->setText(QString::fromStdString(SummaryText(Summarise(verdicts))) +
+                      (failures.isEmpty() ? "." : ". " + failures));
+}
+
+QString VerifyFileWindow::summary() const {
+    return summary_->text();
+}
+
+} // namespace velquor
