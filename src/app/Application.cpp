@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationShell.h"
+#include "app/SizedIconEngine.h"
 #include "app/Version.h"
 #include "app/frmSplash.h"
 #include "settings/SettingsStore.h"
@@ -38,17 +39,24 @@ bool answeredOnTerminal(int argc, char** argv, int& status) {
 
 } // namespace
 
+QIcon ProgramIcon() {
+    // The drawn sizes of the icon: a PNG needs no image plugin, so the splash,
+    // which shows the icon first, does not wait for the SVG one to load. The
+    // window manager is offered the sizes up to 128: a 256-pixel icon is
+    // 256 KB sent with every window, for a size no title bar or task switcher
+    // here shows.
+    std::vector<SizedIconEngine::SizedFile> files;
+    for (int side : {16, 32, 48, 64, 128, 256})
+        files.push_back({side, QString(":/icons/velquor-%1.png").arg(side)});
+    return QIcon(new SizedIconEngine(std::move(files), 128));
+}
+
 void NameApplication() {
     QApplication::setApplicationName("Velquor");
     QApplication::setOrganizationName("Brisquel Labs");
     QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
     QApplication::setDesktopFileName("velquor");
-    // The drawn sizes of the icon: a PNG needs no image plugin, so the splash,
-    // which shows the icon first, does not wait for the SVG one to load.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QString(":/icons/velquor-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 #include <memory>
 
 namespace velquor {
@@ -15,6 +17,8 @@ int RunApplication(int argc, char** argv);
 // the application's names and icon, then the splash, the main window placed,
 // restored and shown, and the splash closed again.
 void NameApplication();
+// The program's icon in its drawn sizes, each read when first shown.
+QIcon ProgramIcon();
 std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings);
 
 } // namespace velquor

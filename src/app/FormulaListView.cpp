@@ -152,8 +152,17 @@ void FormulaListView::showEntries(const std::vector<FormulaListEntry>& entries) 
     setCurrentItem(nullptr);
     scrollToTop();
     // The rows in view draw their pictures as they are painted; the others
-    // follow one by one once the event loop is idle.
-    QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
+    // follow one by one once the list has been painted and the event loop is idle.
+    if (painted_)
+        QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
+}
+
+void FormulaListView::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!painted_) {
+        painted_ = true;
+        QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
+    }
 }
 
 const FormulaListEntry* FormulaListView::entryOf(const QListWidgetItem* item) const {

@@ -47,6 +47,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void drawNextPictureInTheBackground();
@@ -57,6 +58,9 @@ private:
     std::map<std::string, QImage> drawn_;
     int drawnTextSize_ = 0;
     bool layoutOutOfDate_ = false;
+    // The rows out of view are drawn only once the list has been painted: the
+    // window comes up first, with the pictures it shows.
+    bool painted_ = false;
 };
 
 // The chosen formula's equation, large, above its variable rows.

@@ -28,18 +28,25 @@ std::string UpperCase(std::string_view text) {
 
 const std::vector<NamedPicture>& FormulaPictures() {
     static const std::vector<NamedPicture> pictures = [] {
-        std::vector<std::pair<bool, NamedPicture>> all;
+        // Each picture's place is worked out once: the program starts with
+        // this list, and building the order in every comparison was a
+        // noticeable part of the start.
+        using Place = decltype(resourceOrder(std::string(), false));
+        std::vector<std::pair<Place, NamedPicture>> all;
         for (const FormulaDefinition& formula : AllFormulas()) {
-            if (!formula.picture.empty())
-                all.push_back({false, {UpperCase(formula.key), formula.picture}});
+            if (!formula.picture.empty()) {
+                NamedPicture own{UpperCase(formula.key), formula.picture};
+                all.push_back({resourceOrder(own.name, false), std::move(own)});
+            }
             if (!formula.storedPicture.name.empty())
-                all.push_back({true, formula.storedPicture});
+                all.push_back(
+                    {resourceOrder(formula.storedPicture.name, true), formula.storedPicture});
         }
-        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
-            return resourceOrder(a.second.name, a.first) < resourceOrder(b.second.name, b.first);
-        });
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<NamedPicture> ordered;
-        for (auto& [stored, picture] : all)
+        ordered.reserve(all.size());
+        for (auto& [place, picture] : all)
             ordered.push_back(std::move(picture));
         return ordered;
     }();

@@ -2,6 +2,7 @@
 // goes, the about box carries its texts, the help opens at its contents.
 #include "app/ApplicationShell.h"
 #include "app/HelpWindow.h"
+#include "app/SizedIconEngine.h"
 #include "app/Version.h"
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
@@ -52,6 +53,29 @@ QString labelText(const QWidget& window, const char* name) {
 class ShellWindowsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The program's icon reads a size's file only when that size is shown,
+    // and offers window managers only the sizes they draw.
+    void iconReadsOnlyTheSizeAskedFor() {
+        QTemporaryDir dir;
+        std::vector<SizedIconEngine::SizedFile> files;
+        for (int side : {16, 64, 256}) {
+            const QString path = dir.filePath(QString("icon-%1.png").arg(side));
+            QImage image(side, side, QImage::Format_ARGB32);
+            image.fill(Qt::darkBlue);
+            QVERIFY(image.save(path));
+            files.push_back({side, path});
+        }
+        auto* engine = new SizedIconEngine(files, 64);
+        const QIcon icon(engine);
+        QCOMPARE(engine->filesRead(), 0);
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {64, 64}}));
+        QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48)); // the 64 file, scaled down
+        QCOMPARE(engine->filesRead(), 1);
+        QCOMPARE(icon.pixmap(QSize(300, 300)).size(), QSize(256, 256)); // never scaled up
+        QCOMPARE(engine->filesRead(), 2);
+        QVERIFY(!icon.pixmap(QSize(16, 16), QIcon::Disabled).isNull());
+    }
+
     void splashShowsItsLabelsAndAKeyClosesIt() {
         frmSplash splash;
         splash.showAndPaint();

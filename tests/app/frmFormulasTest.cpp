@@ -1,5 +1,6 @@
 // The real main window, offscreen: that it wires the user's actions to the logic.
 #include "app/frmFormulas.h"
+#include "app/FormulaListView.h"
 #include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
@@ -62,6 +63,21 @@ private slots:
         QVERIFY(!window.categoryAction(12)->isVisible());
         QVERIFY(!window.addInAction(0)->isVisible());
         QVERIFY(!window.addInAction(3)->isVisible());
+    }
+
+    // The pictures of the rows out of view are drawn only once the window
+    // stands, so they never hold up its first showing; then all of them.
+    void listPicturesOutOfViewAreDrawnAfterTheWindowIsShown() {
+        QSettingsStore settings(iniPath());
+        frmFormulas window(settings);
+        window.startUp();
+        auto* list = qobject_cast<FormulaListView*>(window.formulaList());
+        QVERIFY(list);
+        QTest::qWait(50);
+        QVERIFY(!list->allPicturesDrawn());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(list->allPicturesDrawn());
     }
 
     void acceleration_typingAndEnterSolves() {
