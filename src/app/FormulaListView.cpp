@@ -3,6 +3,7 @@
 #include "catalogue/pictures/FormulaPictures.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -20,6 +21,7 @@ constexpr int kEntryRole = Qt::UserRole + 1;
 // large as the window's own text.
 constexpr double kListBodyToText = 1.5;
 constexpr double kChosenBodyToText = 2.0;
+constexpr int kMaxRememberedHeights = 2000;
 
 int textPixelSize(const QFont& font) {
     return QFontInfo(font).pixelSize();
@@ -113,14 +115,29 @@ private:
         row.width =
             std::max(list_->viewport()->width(), row.pictureSize.width() + 2 * margin(option));
         const int textWidth = list_->viewport()->width() - 2 * margin(option);
-        row.textHeight = QFontMetrics(option.font)
-                             .boundingRect(QRect(0, 0, std::max(textWidth, 1), 100000),
-                                           Qt::TextWordWrap, row.text)
-                             .height();
+        row.textHeight = textHeight(option.font, std::max(textWidth, 1), row.text);
         return row;
     }
 
+    // The list asks every row for its size at each layout, and a wrapped
+    // caption's height is costly to measure: each is measured once per
+    // font and width.
+    int textHeight(const QFont& font, int width, const QString& text) const {
+        const QString key = font.key() + QChar(0x1f) + QString::number(width) + QChar(0x1f) + text;
+        auto found = textHeights_.constFind(key);
+        if (found != textHeights_.constEnd())
+            return *found;
+        const int height = QFontMetrics(font)
+                               .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text)
+                               .height();
+        if (textHeights_.size() > kMaxRememberedHeights) // a window dragged through many widths
+            textHeights_.clear();
+        textHeights_.insert(key, height);
+        return height;
+    }
+
     FormulaListView* list_;
+    mutable QHash<QString, int> textHeights_;
 };
 
 } // namespace
