@@ -105,6 +105,7 @@ void FormulasController::ClearScreen() {
     first.enabled = true;
     rows_.resize(1);
     calculateEnabled_ = false;
+    lastWrittenTexts_.clear();
     ui_.resetPanelScroll();
 }
 
@@ -247,6 +248,12 @@ void FormulasController::clear() {
         changeBoxText(static_cast<int>(i), "");
 }
 
+bool FormulasController::showsCalculatedText(int slot) const {
+    auto written = lastWrittenTexts_.find(slot);
+    return written != lastWrittenTexts_.end() && slot < static_cast<int>(rows_.size()) &&
+           rows_[slot].visible && rows_[slot].text == written->second;
+}
+
 void FormulasController::forgetResult() {
     addToFileEnabled_ = false;
 }
@@ -265,6 +272,7 @@ public:
         controller_.changeBoxText(slot, text);
         wroteResult_ = true;
         results_.written(slot, text);
+        writtenTexts_[slot] = controller_.rows().at(slot).text;
     }
     void resultComputed(int slot, double value) override { results_.told(slot, value); }
     void showMessage(const std::string& text, const std::string& title) override {
@@ -273,12 +281,14 @@ public:
 
     bool wroteResult() const { return wroteResult_; }
     const std::vector<ComputedResult>& results() const { return results_.results(); }
+    const std::map<int, std::string>& writtenTexts() const { return writtenTexts_; }
 
 private:
     FormulasController& controller_;
     UserInterface& ui_;
     bool wroteResult_ = false;
     ResultRecorder results_;
+    std::map<int, std::string> writtenTexts_;
 };
 
 } // namespace
@@ -291,6 +301,7 @@ void FormulasController::calculate() {
     PanelHost host(*this, ui_);
     const CalculationEnd end = Calculate(request, FindEquationBlock(selectedKey_), host);
     lastResults_ = host.results();
+    lastWrittenTexts_ = host.writtenTexts();
     if (end != CalculationEnd::Stopped)
         finishCalculation(); // a stop leaves "Calculate" enabled and the panel where it is
     // Only a result that this press wrote may go into the file: a stop, a

@@ -5,6 +5,7 @@
 #include "catalogue/FormulaLists.h"
 #include "solver/Calculation.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
     // What the last press of "Calculate" wrote, slot by slot in the order of
     // writing, in full precision where the rule told it (else as written).
     const std::vector<ComputedResult>& lastResults() const { return lastResults_; }
+    // Whether the box still shows the text the last "Calculate" wrote into it.
+    bool showsCalculatedText(int slot) const;
 
 private:
     void AddFormulas();
@@ -127,6 +130,7 @@ private:
     std::string comments_;
     int tempPictureCount_ = 0;
     std::vector<ComputedResult> lastResults_;
+    std::map<int, std::string> lastWrittenTexts_;
 };
 
 } // namespace velquor

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "uncertainty/Analysis.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velquor {
+
+class FormulasController;
+class SettingsStore;
+
+// How an input's uncertainty is given in the window's compact editor: a shape
+// for Monte Carlo and either both ends or a spread around the box's value.
+enum class RangeKind {
+    UniformLowHigh,
+    UniformPlusMinus,
+    TriangularLowHigh,
+    TriangularPlusMinus,
+    NormalSd,
+};
+
+struct RangeKindInfo {
+    RangeKind kind;
+    const char* caption;
+    const char* firstHint;  // what the first field holds
+    const char* secondHint; // what the second holds; empty: the kind takes one field
+};
+
+// The editor's choices, in the order its list offers them.
+// clang-format off
+inline constexpr RangeKindInfo kRangeKinds[] = {
+    // kind                           caption                   first   second
+    {RangeKind::UniformLowHigh,      "uniform, low – high",    "low",  "high"},
+    {RangeKind::UniformPlusMinus,    "uniform, ±",             "±",    ""},
+    {RangeKind::TriangularLowHigh,   "triangular, low – high", "low",  "high"},
+    {RangeKind::TriangularPlusMinus, "triangular, ±",          "±",    ""},
+    {RangeKind::NormalSd,            "normal, SD",             "SD",   ""},
+};
+// clang-format on
+
+const RangeKindInfo& InfoOf(RangeKind kind);
+
+// What the user typed into one row's editor.
+struct RowRange {
+    RangeKind kind = RangeKind::UniformLowHigh;
+    std::string first, second;
+    bool operator==(const RowRange& other) const {
+        return kind == other.kind && first == other.first && second == other.second;
+    }
+};
+
+// The distribution text the engine reads for a row whose box holds
+// `boxText` ("20..24", "±2", "tri:20,22,24", "normal:22,0.5"); triangular
+// takes the box's value as its mode, normal as its mean. nullopt when the row
+// gives no range (its fields are empty) or the box is empty.
+std::optional<std::string> RangeSpec(const RowRange& range, const std::string& boxText);
+
+// The panel as "Calculate" would read it now: a box the last "Calculate"
+// filled, and that still shows that result, counts as the empty unknown.
+uncertainty::FormulaState AnalysedPanel(const FormulasController& controller);
+
+// The analysis the window asks for, or why there is none (in plain words;
+// empty when nothing is asked, as with no range given).
+struct RangesAsk {
+    std::optional<uncertainty::UncertaintyRequest> request;
+    std::string problem;
+};
+
+// The "Ranges" switch and what the user gave with it: a range per entry row,
+// the threshold and the Monte Carlo seed. The switch is remembered in the
+// settings; the rows belong to the formula they were typed for.
+class Ranges {
+public:
+    explicit Ranges(SettingsStore& settings);
+
+    bool on() const { return on_; }
+    void setOn(bool on);
+
+    // Forgets every row's range when the chosen formula is another one.
+    void follow(const std::string& key);
+    const RowRange& row(int slot) const;
+    void setRow(int slot, const RowRange& range);
+
+    const std::string& threshold() const { return threshold_; }
+    void setThreshold(const std::string& text) { threshold_ = text; }
+    const std::string& seed() const { return seed_; }
+    void setSeed(const std::string& text) { seed_ = text; }
+
+    // Per slot: whether the row offers a range editor: a visible entry box,
+    // not a result box and not the slot "Calculate" will solve.
+    static std::vector<bool> EditableRows(const FormulasController& controller);
+
+    RangesAsk ask(const FormulasController& controller) const;
+
+private:
+    SettingsStore& settings_;
+    bool on_ = false;
+    std::string key_;
+    std::map<int, RowRange> rows_;
+    std::string threshold_;
+    std::string seed_ = "1";
+};
+
+// A text that differs between two requests exactly when their answers may:
+// the window asks again only when it changes.
+std::string RequestSignature(const uncertainty::UncertaintyRequest& request);
+
+// The texts the window shows for an answer, in the engine's number formats.
+struct OutputView {
+    int slot = -1;
+    std::string range;       // "57.5085 – 67.6701"
+    std::string rangeWhere;  // where each end is reached, one line each
+    std::string monteCarlo;  // "median 62.7432, 95% 58.4021 – 66.8990"
+    std::string probability; // "P(S ≥ 65) = 23.45%"; empty without a threshold
+};
+
+struct RangesView {
+    std::vector<OutputView> outputs;
+    std::vector<std::string> warnings; // plain words, shown inline
+};
+
+RangesView ViewOf(const uncertainty::UncertaintyResult& result);
+
+} // namespace velquor
