@@ -101,9 +101,8 @@ UncertaintySummary SummariseUncertainty(const std::string& json) {
         summary.lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
     for (const QJsonValue& note : root["uncertainty_notes"].toArray())
         summary.lines.push_back("Note: " + str(note));
-    const QJsonObject histogram = root["monte_carlo"].toObject()["histogram"].toObject();
-    for (const QJsonValue& count : histogram["counts"].toArray())
-        summary.histogram.push_back(count.toVariant().toLongLong());
+    summary.histogram = plots::HistogramFromJson(json);
+    summary.sensitivity = plots::SensitivityFromJson(json);
     return summary;
 }
 
