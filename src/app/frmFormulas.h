@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FormulasController.h"
+#include "app/LiveRanges.h"
 #include "app/UserInterface.h"
 
 #include <QMainWindow>
@@ -15,10 +16,13 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QToolButton;
 
 namespace velquor {
 
 class FormulaListView;
+class PlotsPanel;
+class RangesPanel;
 class SettingsStore;
 class VariablePanel;
 
@@ -43,6 +47,15 @@ public:
     QAction* addInAction(int index) const { return addInActions_.at(index); }
     QPushButton* calculateButton() const { return cmdCalculate_; }
     QPushButton* addToFileButton() const { return cmdFile_; }
+    QAction* rangesAction() const { return mnuRanges_; }
+    QToolButton* rangesButton() const { return cmdRanges_; }
+    RangesPanel* rangesPanel() const { return rangesPanel_; }
+    PlotsPanel* plotsPanel() const { return plotsPanel_; }
+    LiveRanges& ranges() { return *ranges_; }
+    // An analysis for the panel as it stands is running or waiting.
+    bool rangesBusy() const { return ranges_->busy(); }
+    // What "Add to File" stores with Ranges on (LiveRanges::jsonForFile).
+    std::optional<std::string> rangesForFile() { return ranges_->jsonForFile(controller_); }
 
     // Hooks for the windows and tools other parts of the program provide;
     // each defaults to doing nothing until set.
@@ -80,6 +93,9 @@ private:
     // search hit, whose category is chosen first as the menu would.
     void chooseListRow(QListWidgetItem* item, bool moveFocus);
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
+    void switchRanges(bool on);
+    void refreshRanges();
+    void showRangeAnswer();
 
     SettingsStore& settings_;
     FormulasController controller_;
@@ -100,6 +116,13 @@ private:
     std::string shownPictureKey_;
     bool showingSearchHits_ = false;
     bool refreshing_ = false;
+
+    QAction* mnuRanges_ = nullptr;
+    QToolButton* cmdRanges_ = nullptr;
+    RangesPanel* rangesPanel_ = nullptr;
+    PlotsPanel* plotsPanel_ = nullptr;
+    // Last: its analysis thread stops before anything it reports to goes.
+    std::unique_ptr<LiveRanges> ranges_;
 };
 
 } // namespace velquor
