@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -229,12 +230,7 @@ QWidget* frmFormulas::buildPanelArea() {
     panel_->setMinimumHeight(QFontMetrics(font()).height() * 4);
     column->addWidget(panel_, 1);
     column->addWidget(etchedLine(area)); // Line1(1)
-    rangesPanel_ = new RangesPanel(area);
-    rangesPanel_->hide();
-    column->addWidget(rangesPanel_);
-    plotsPanel_ = new PlotsPanel(area);
-    plotsPanel_->hide();
-    column->addWidget(plotsPanel_, 1);
+    column->addWidget(buildRangesArea(), 1);
     connect(panel_, &VariablePanel::rangeEdited, this, [this](int slot, const RowRange& range) {
         ranges_->setRow(slot, range);
         refreshRanges();
@@ -257,6 +253,27 @@ QWidget* frmFormulas::buildPanelArea() {
             run([this] { controller_.calculate(); });
     });
     return area;
+}
+
+// The figures and charts of Ranges scroll in an area of their own: on a
+// small screen the panel above keeps its rows and the buttons stay in view.
+QWidget* frmFormulas::buildRangesArea() {
+    rangesArea_ = new QScrollArea(this);
+    rangesArea_->setObjectName("rangesArea");
+    rangesArea_->setWidgetResizable(true);
+    rangesArea_->setFrameShape(QFrame::NoFrame);
+    rangesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangesArea_->setMinimumHeight(QFontMetrics(font()).height() * 3);
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    rangesPanel_ = new RangesPanel(inside);
+    column->addWidget(rangesPanel_);
+    plotsPanel_ = new PlotsPanel(inside);
+    column->addWidget(plotsPanel_, 1);
+    rangesArea_->setWidget(inside);
+    rangesArea_->hide();
+    return rangesArea_;
 }
 
 QLayout* frmFormulas::buildCommentsRow() {
@@ -379,7 +396,7 @@ void frmFormulas::refreshRanges() {
     ranges_->update(controller_);
     const bool on = ranges_->on();
     mnuRanges_->setChecked(on);
-    rangesPanel_->setVisible(on);
+    rangesArea_->setVisible(on);
     rangesPanel_->showSettings(ranges_->threshold(), ranges_->seed());
     std::vector<VariablePanel::RangeLine> lines;
     if (on) {
@@ -403,7 +420,6 @@ void frmFormulas::refreshRanges() {
     panel_->showRangeLines(lines);
     rangesPanel_->showView(ranges_->view(), ranges_->problem());
     rangesPanel_->setBusy(ranges_->busy());
-    plotsPanel_->setVisible(on);
     plotsPanel_->showPlots(ranges_->histogram(), ranges_->sensitivity());
 }
 

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace velquor {
@@ -84,6 +85,7 @@ private:
     void buildMenus();
     QWidget* buildFormulaArea();
     QWidget* buildPanelArea();
+    QWidget* buildRangesArea();
     QLayout* buildCommentsRow();
     QLayout* buildButtons();
     void refreshFormulaList();
@@ -119,6 +121,7 @@ private:
 
     QAction* mnuRanges_ = nullptr;
     QToolButton* cmdRanges_ = nullptr;
+    QScrollArea* rangesArea_ = nullptr;
     RangesPanel* rangesPanel_ = nullptr;
     PlotsPanel* plotsPanel_ = nullptr;
     // Last: its analysis thread stops before anything it reports to goes.

@@ -3,6 +3,7 @@
 // the user types, and "Add to File" stores what velquor-cli stores.
 #include "app/ApplicationShell.h"
 #include "app/CalcFileActions.h"
+#include "app/PlotsPanel.h"
 #include "app/RangesPanel.h"
 #include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
@@ -171,6 +172,9 @@ private slots:
         QVERIFY2(panel->monteCarloLabel()->text().startsWith("Monte Carlo s: median 62."),
                  qPrintable(panel->monteCarloLabel()->text()));
         QVERIFY(panel->probabilityLabel()->text().isEmpty());
+        QVERIFY(w.window.plotsPanel()->isVisible());
+        QVERIFY(w.window.plotsPanel()->hasHistogram());
+        QVERIFY(w.window.plotsPanel()->hasSensitivity());
 
         typeInto(panel->thresholdField(), "65");
         QVERIFY(waitForAnswer(w.window));
