@@ -17,11 +17,11 @@ QString joinedLines(const std::vector<std::string>& lines) {
     return joined.join('\n');
 }
 
-// A field for a short number: wide enough for ten digits.
+// A field for a short number: wide enough for eight digits.
 QLineEdit* numberField(QWidget* parent, const char* name) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
-    field->setFixedWidth(QFontMetrics(field->font()).horizontalAdvance(QString(12, QChar('0'))));
+    field->setFixedWidth(QFontMetrics(field->font()).horizontalAdvance(QString(10, QChar('0'))));
     return field;
 }
 

@@ -61,15 +61,15 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     buildMenus();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    auto* split = new QSplitter(Qt::Vertical, central);
-    split->setChildrenCollapsible(false);
-    split->addWidget(buildFormulaArea());
-    split->addWidget(buildPanelArea());
+    split_ = new QSplitter(Qt::Vertical, central);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(buildFormulaArea());
+    split_->addWidget(buildPanelArea());
     // Extra height goes to the list and the panel; the list, where formulas
     // are looked for, gets the larger share.
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    column->addWidget(split, 1);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 2);
+    column->addWidget(split_, 1);
     column->addLayout(buildCommentsRow());
     column->addLayout(buildButtons());
     setCentralWidget(central);
@@ -390,6 +390,21 @@ void frmFormulas::switchRanges(bool on) {
         return;
     ranges_->setOn(on);
     refreshRanges();
+    giveRangesRoom(on);
+}
+
+// With Ranges on, the panel, its ranges and the charts take the height the
+// list had; switched off, the list gets back exactly what it had.
+void frmFormulas::giveRangesRoom(bool on) {
+    if (on) {
+        splitBeforeRanges_ = split_->sizes();
+        const int total = splitBeforeRanges_.value(0) + splitBeforeRanges_.value(1);
+        const int list = std::max(split_->widget(0)->minimumSizeHint().height(), total / 4);
+        split_->setSizes({list, total - list});
+    } else if (!splitBeforeRanges_.isEmpty()) {
+        split_->setSizes(splitBeforeRanges_);
+        splitBeforeRanges_.clear();
+    }
 }
 
 void frmFormulas::refreshRanges() {
@@ -499,6 +514,14 @@ void frmFormulas::refreshChosenPicture() {
     }
     picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_)));
     picEquation_->show();
+}
+
+void frmFormulas::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Ranges remembered from the last run: the room goes to the panel once
+    // the splitter has its first sizes.
+    if (ranges_->on() && splitBeforeRanges_.isEmpty())
+        giveRangesRoom(true);
 }
 
 void frmFormulas::resizeEvent(QResizeEvent* event) {

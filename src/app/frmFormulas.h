@@ -4,6 +4,7 @@
 #include "app/LiveRanges.h"
 #include "app/UserInterface.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -17,6 +18,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QScrollArea;
+class QSplitter;
 class QToolButton;
 
 namespace velquor {
@@ -79,6 +81,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -97,6 +100,7 @@ private:
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
     void switchRanges(bool on);
     void refreshRanges();
+    void giveRangesRoom(bool on);
     void showRangeAnswer();
 
     SettingsStore& settings_;
@@ -121,6 +125,8 @@ private:
 
     QAction* mnuRanges_ = nullptr;
     QToolButton* cmdRanges_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QList<int> splitBeforeRanges_; // the list's and the panel's heights before Ranges went on
     QScrollArea* rangesArea_ = nullptr;
     RangesPanel* rangesPanel_ = nullptr;
     PlotsPanel* plotsPanel_ = nullptr;
