@@ -123,7 +123,14 @@ void VariablePanel::addRangeLine(RowWidgets& row, int slot) {
     row.rangeResult->setObjectName(QString("rangeResult%1").arg(slot));
     line->addWidget(row.rangeResult);
     line->addStretch(1);
-    connect(row.rangeKind, QOverload<int>::of(&QComboBox::activated), this, [this, slot] {
+    connect(row.rangeKind, QOverload<int>::of(&QComboBox::activated), this, [this, slot](int kind) {
+        // A field whose meaning changes (a low end becoming a ± spread)
+        // starts empty rather than keep a number meant for something else.
+        const RangeKindInfo& info = kRangeKinds[std::max(0, kind)];
+        const char* hints[2] = {info.firstHint, info.secondHint};
+        for (int k = 0; k < 2; ++k)
+            if (rows_[slot].rangeFields[k]->placeholderText() != QString::fromUtf8(hints[k]))
+                rows_[slot].rangeFields[k]->clear();
         const RowRange range = rangeOf(rows_[slot]);
         showRangeLine(rows_[slot], {RangeLine::Shows::Editor, range, {}, {}});
         emit rangeEdited(slot, range);

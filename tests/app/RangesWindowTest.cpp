@@ -211,17 +211,21 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    void normalKind_takesOneField() {
+    void normalKind_takesOneFieldAndDropsTheLowEnd() {
         OpenWindow w(iniPath());
         w.window.rangesAction()->trigger();
         choose(w.window, 15, "sp1");
         QComboBox* kind = w.window.panel()->rangeKindBox(1);
         QVERIFY(w.window.panel()->rangeField(1, 1)->isVisible());
+        typeInto(w.window.panel()->rangeField(1, 0), "20");
         kind->setCurrentIndex(kind->count() - 1);
         emit kind->activated(kind->count() - 1);
         QCOMPARE(kind->currentText(), QString("normal, SD"));
         QVERIFY(!w.window.panel()->rangeField(1, 1)->isVisible());
         QCOMPARE(w.window.panel()->rangeField(1, 0)->placeholderText(), QString("SD"));
+        // The low end typed before is no SD.
+        QVERIFY(w.window.panel()->rangeField(1, 0)->text().isEmpty());
+        QCOMPARE(w.window.ranges().row(1).first, std::string());
     }
 
     void addToFile_storesWhatTheCommandLineStores() {
