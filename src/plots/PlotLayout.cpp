@@ -124,8 +124,8 @@ std::vector<PlacedLine> histogramLines(const HistogramPlot& plot, const ValueSca
     }
     if (plot.threshold) {
         const double x = scale.x(*plot.threshold);
-        const QString text =
-            QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") + ChartNumber(*plot.threshold);
+        const QString text = QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") +
+                             SettingNumber(*plot.threshold);
         PlacedLine line{x, bars.top(), bars.bottom(), PlacedLine::Style::Threshold, {}};
         line.label = thresholdRight || !median
                          ? textFrom(metrics, text, x + gap, firstRow, left, right)
@@ -198,8 +198,10 @@ std::vector<double> TickValues(double low, double high, int wanted) {
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
     const double power = std::pow(10.0, exponent);
     double factor = 10;
+    // A step a little under the rough one is taken: a few more ticks read
+    // better than two.
     for (double f : {1.0, 2.0, 5.0})
-        if (f * power >= rough) {
+        if (f * power >= rough * 0.75) {
             factor = f;
             break;
         }
@@ -212,6 +214,10 @@ std::vector<double> TickValues(double low, double high, int wanted) {
     for (double k = std::ceil(low / step); k * step <= high + step * 1e-9; ++k)
         ticks.push_back(k * factor * multiplier / divisor + 0.0); // + 0.0: no "-0"
     return ticks;
+}
+
+QString SettingNumber(double value) {
+    return QString::number(value, 'g', 6);
 }
 
 QString ChartNumber(double value) {
@@ -230,7 +236,7 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
     const std::vector<double> ticks = TickValues(low, high);
     double widestTick = 0;
     for (double tick : ticks)
-        widestTick = std::max(widestTick, textWidth(metrics, ChartNumber(tick)));
+        widestTick = std::max(widestTick, textWidth(metrics, SettingNumber(tick)));
 
     HistogramLayout layout;
     const double labelRows = plot.percentiles.empty() && !plot.threshold ? 0 : 2;
@@ -248,8 +254,8 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
     for (double tick : ticks) {
         const double x = layout.scale.x(tick);
         layout.tickXs.push_back(x);
-        layout.ticks.push_back(
-            textCentredOn(metrics, ChartNumber(tick), x, tickBaseline, area.left(), area.right()));
+        layout.ticks.push_back(textCentredOn(metrics, SettingNumber(tick), x, tickBaseline,
+                                             area.left(), area.right()));
     }
     layout.axisLabel =
         textCentredOn(metrics, withUnit(plot.symbol, plot.unit), layout.plot.center().x(),

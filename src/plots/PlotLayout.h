@@ -25,6 +25,8 @@ std::vector<double> TickValues(double low, double high, int wanted = 5);
 // A result as a chart label: four significant digits, no exponent for
 // ordinary magnitudes ("57.51", "0.6500", "1235").
 QString ChartNumber(double value);
+// A value the user chose or a round tick: as short as it reads ("65", "0.7").
+QString SettingNumber(double value);
 
 struct PlacedText {
     QPointF baseline; // where drawText starts

@@ -46,6 +46,7 @@ SensitivityPlot speedSensitivity() {
 
 TEST(ChartNumbers, RoundTicksAndShortLabels) {
     EXPECT_EQ(TickValues(50, 70), (std::vector<double>{50, 55, 60, 65, 70}));
+    EXPECT_EQ(TickValues(57.58, 67.63), (std::vector<double>{58, 60, 62, 64, 66}));
     EXPECT_EQ(TickValues(0.61, 0.79), (std::vector<double>{0.65, 0.7, 0.75}));
     EXPECT_EQ(TickValues(-3, 12), (std::vector<double>{0, 5, 10}));
     EXPECT_FALSE(TickValues(42, 42).empty()); // all samples equal still get an axis
@@ -77,7 +78,7 @@ TEST_F(Plots, HistogramBarsRunLowToHighAndLinesSitAtTheirValues) {
     EXPECT_EQ(layout.lines[0].label.text.toStdString(), "2.5% 52.50");
     EXPECT_EQ(layout.lines[1].label.text.toStdString(), "50% 59.00");
     EXPECT_EQ(layout.lines[3].style, PlacedLine::Style::Threshold);
-    EXPECT_EQ(layout.lines[3].label.text.toStdString(), "≥ 65.00");
+    EXPECT_EQ(layout.lines[3].label.text.toStdString(), "≥ 65");
     EXPECT_EQ(layout.axisLabel.text.toStdString(), "s (KPH)");
     EXPECT_GE(layout.ticks.size(), 3u);
 }
@@ -145,8 +146,8 @@ TEST_F(Plots, TheImageShowsGreyBarsAndADarkMedianLine) {
         PaintHistogram(painter, speedHistogram(), area);
         layout = LayOutHistogram(speedHistogram(), area, QFontMetricsF(painter.font(), &image));
     }
-    const QPointF insideTallest = layout.bars[4].center();
-    EXPECT_EQ(image.pixelColor(insideTallest.toPoint()), QColor(160, 160, 160));
+    // (bin 3, 56..58, has no line across it)
+    EXPECT_EQ(image.pixelColor(layout.bars[3].center().toPoint()), QColor(160, 160, 160));
     const PlacedLine& median = layout.lines[1];
     const QPoint onMedian(static_cast<int>(median.x), static_cast<int>(layout.plot.top() + 5));
     EXPECT_LT(qGray(image.pixel(onMedian)), 80);
