@@ -249,10 +249,9 @@ private slots:
         const QJsonObject dump = parsed(runCli({"dump", "--json", QString::fromStdString(file)}));
         const QJsonArray records = dump["records"].toArray();
         QCOMPARE(records.size(), 1);
-        const QString stored =
-            records[0].toObject()["calculation"].toObject()["uncertainty_json"].toString();
-        QVERIFY(!stored.isEmpty());
-        const QJsonObject uncertainty = parsed(stored.toUtf8());
+        const QJsonObject uncertainty =
+            records[0].toObject()["calculation"].toObject()["uncertainty"].toObject();
+        QVERIFY(!uncertainty.isEmpty());
         const QJsonObject cli =
             parsed(runCli({"solve", "sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24",
                            "--vary", "2=0.65..0.75", "--above", "65", "--json"}));
@@ -265,6 +264,9 @@ private slots:
                  QString("20..24"));
         QCOMPARE(uncertainty["range"].toObject()["low"].toObject()["value"].toDouble(),
                  cli["range"].toObject()["low"].toObject()["value"].toDouble());
+        // verify runs the stored analysis again from its stored settings.
+        const QByteArray verified = runCli({"verify", QString::fromStdString(file)});
+        QVERIFY2(verified.contains("record 1: ok"), verified.constData());
     }
 };
 
