@@ -3,6 +3,8 @@
 // keeps only the latest answer.
 #include "app/Ranges.h"
 #include "app/LatestAnalysis.h"
+#include "app/LiveRanges.h"
+#include "plots/Plots.h"
 #include "support/SolveHarness.h"
 #include "uncertainty/Render.h"
 
@@ -203,6 +205,63 @@ TEST(LatestAnalysis, AFailureIsAnsweredInWords) {
     ASSERT_TRUE(answers.waitFor(ticket));
     EXPECT_FALSE(answers.list.back().result);
     EXPECT_NE(answers.list.back().failure.find("zz9"), std::string::npos);
+}
+
+} // namespace
+} // namespace velquor::testing
+
+namespace velquor::testing {
+namespace {
+
+// Counts the answers LiveRanges reports, for a test to wait on.
+struct Arrivals {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int count = 0;
+    void add() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++count;
+        arrived.notify_all();
+    }
+    bool waitFor(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(30), [&] { return count >= n; });
+    }
+};
+
+TEST(LiveRanges, AnAnswerOvertakenByAChangeIsDropped) {
+    auto h = sp1("22", "0.7");
+    Arrivals arrivals;
+    LiveRanges live(h->settings, [&] { arrivals.add(); });
+    live.setOn(true);
+    live.update(h->controller);
+    live.setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+    live.update(h->controller);
+    EXPECT_TRUE(live.busy());
+    ASSERT_TRUE(arrivals.waitFor(1));
+    // The answer for 20..24 has arrived, but the user typed on before the
+    // window took it: it is not shown, and the window stays busy.
+    live.setRow(1, {RangeKind::UniformLowHigh, "20", "30"});
+    live.update(h->controller);
+    EXPECT_FALSE(live.takeAnswer());
+    EXPECT_TRUE(live.view().outputs.empty());
+    EXPECT_TRUE(live.busy());
+    ASSERT_TRUE(arrivals.waitFor(2));
+    ASSERT_TRUE(live.takeAnswer());
+    EXPECT_FALSE(live.busy());
+    ASSERT_EQ(live.view().outputs.size(), 1u);
+    EXPECT_EQ(live.view().outputs[0].rangeWhere,
+              "lowest 59.6794 at d = 20\nhighest 73.0921 at d = 30");
+    EXPECT_TRUE(live.histogram().has_value());
+    // Asking again for the same panel starts nothing new.
+    live.update(h->controller);
+    EXPECT_FALSE(live.busy());
+    // Off: nothing is shown, nothing asked.
+    live.setOn(false);
+    live.update(h->controller);
+    EXPECT_TRUE(live.view().outputs.empty());
+    EXPECT_FALSE(live.busy());
+    EXPECT_FALSE(live.jsonForFile(h->controller));
 }
 
 } // namespace

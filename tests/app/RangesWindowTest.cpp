@@ -177,7 +177,13 @@ private slots:
         QVERIFY(w.window.plotsPanel()->hasSensitivity());
 
         typeInto(panel->thresholdField(), "65");
+        // Typing returned at once: the analysis runs elsewhere, marked busy,
+        // with the last answer still shown.
+        QVERIFY(w.window.rangesBusy());
+        QVERIFY(panel->busyMark()->isVisible());
+        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701"));
         QVERIFY(waitForAnswer(w.window));
+        QVERIFY(!panel->busyMark()->isVisible());
         // The share of samples at or above 65, as velquor-cli's JSON gives it.
         const QJsonObject cli =
             parsed(runCli({"solve", "sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24",
