@@ -32,7 +32,7 @@ std::optional<double> typedNumber(const std::string& text) {
 
 // A number for a distribution text: fifteen significant digits, so that a
 // typed 0.7 less 0.05 reads 0.65 rather than its binary neighbour.
-std::string specNumber(double x) {
+std::string distributionNumber(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", x);
     return text;
@@ -100,11 +100,11 @@ const RangeKindInfo& InfoOf(RangeKind kind) {
     return kRangeKinds[0];
 }
 
-std::optional<std::string> RangeSpec(const RowRange& range, const std::string& boxText) {
+std::optional<std::string> DistributionText(const RowRange& range, const std::string& boxText) {
     const bool twoFields = *InfoOf(range.kind).secondHint != '\0';
     if (boxText.empty() || range.first.empty() || (twoFields && range.second.empty()))
         return std::nullopt;
-    const std::string value = specNumber(TextValue(boxText));
+    const std::string value = distributionNumber(TextValue(boxText));
     switch (range.kind) {
     case RangeKind::UniformLowHigh:
         return range.first + ".." + range.second;
@@ -118,7 +118,7 @@ std::optional<std::string> RangeSpec(const RowRange& range, const std::string& b
         if (!t)
             return "tri:" + range.first; // the engine names the fault
         const double v = TextValue(boxText);
-        return "tri:" + specNumber(v - *t) + "," + value + "," + specNumber(v + *t);
+        return "tri:" + distributionNumber(v - *t) + "," + value + "," + distributionNumber(v + *t);
     }
     case RangeKind::NormalSd:
         return "normal:" + value + "," + range.first;
@@ -186,13 +186,13 @@ RangesAsk Ranges::ask(const FormulasController& controller) const {
     for (std::size_t i = 0; i < editable.size(); ++i) {
         if (!editable[i])
             continue;
-        const std::optional<std::string> spec =
-            RangeSpec(row(static_cast<int>(i)), state.slots[i].text);
-        if (!spec)
+        const std::optional<std::string> text =
+            DistributionText(row(static_cast<int>(i)), state.slots[i].text);
+        if (!text)
             continue;
         try {
             varied.push_back(
-                {static_cast<int>(i), ParseDistribution(*spec, TextValue(state.slots[i].text))});
+                {static_cast<int>(i), ParseDistribution(*text, TextValue(state.slots[i].text))});
         } catch (const SpecError& e) {
             ask.problem = "The range of " + state.slots[i].symbol + " cannot be read: " + e.what();
             return ask;

@@ -17,7 +17,7 @@ class SettingsStore;
 // `boxText` ("20..24", "±2", "tri:20,22,24", "normal:22,0.5"); triangular
 // takes the box's value as its mode, normal as its mean. nullopt when the row
 // gives no range (its fields are empty) or the box is empty.
-std::optional<std::string> RangeSpec(const RowRange& range, const std::string& boxText);
+std::optional<std::string> DistributionText(const RowRange& range, const std::string& boxText);
 
 // The panel as "Calculate" would read it now: a box the last "Calculate"
 // filled, and that still shows that result, counts as the empty unknown.

@@ -19,18 +19,18 @@ namespace {
 
 using uncertainty::UncertaintyResult;
 
-struct SpecCase {
+struct TextCase {
     RangeKind kind;
     const char* first;
     const char* second;
     const char* box;
-    std::optional<std::string> spec;
+    std::optional<std::string> text;
 };
 
-TEST(RangeSpec, EachKindBecomesTheEnginesText) {
+TEST(DistributionText, EachKindBecomesTheEnginesText) {
     // clang-format off
-    const SpecCase cases[] = {
-        // kind                           first   second  box    spec
+    const TextCase cases[] = {
+        // kind                           first   second  box    text
         {RangeKind::UniformLowHigh,      "20",   "24",   "22",  "20..24"},
         {RangeKind::UniformPlusMinus,    "2",    "",     "22",  "±2"},
         {RangeKind::TriangularLowHigh,   "20",   "25",   "22",  "tri:20,22,25"},
@@ -41,8 +41,8 @@ TEST(RangeSpec, EachKindBecomesTheEnginesText) {
         {RangeKind::UniformPlusMinus,    "2",    "",     "",    std::nullopt}, // nothing to go around
     };
     // clang-format on
-    for (const SpecCase& c : cases)
-        EXPECT_EQ(RangeSpec({c.kind, c.first, c.second}, c.box), c.spec)
+    for (const TextCase& c : cases)
+        EXPECT_EQ(DistributionText({c.kind, c.first, c.second}, c.box), c.text)
             << InfoOf(c.kind).caption << " " << c.first;
 }
 
