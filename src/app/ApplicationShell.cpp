@@ -99,7 +99,8 @@ void ApplicationShell::addToFile() {
     const FormulaListItem* item = controller.selectedItem();
     if (!item)
         return;
-    AddToFile(controller, *window_, ImagePixelSource(FormulaPicture(StoredPictureName(*item))));
+    AddToFile(controller, *window_, ImagePixelSource(FormulaPicture(StoredPictureName(*item))),
+              window_->rangesForFile());
     window_->refresh();
 }
 

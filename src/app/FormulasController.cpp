@@ -105,6 +105,7 @@ void FormulasController::ClearScreen() {
     first.enabled = true;
     rows_.resize(1);
     calculateEnabled_ = false;
+    lastWrittenTexts_.clear();
     ui_.resetPanelScroll();
 }
 
@@ -247,9 +248,14 @@ void FormulasController::clear() {
         changeBoxText(static_cast<int>(i), "");
 }
 
+bool FormulasController::showsCalculatedText(int slot) const {
+    auto written = lastWrittenTexts_.find(slot);
+    return written != lastWrittenTexts_.end() && slot < static_cast<int>(rows_.size()) &&
+           rows_[slot].visible && rows_[slot].text == written->second;
+}
+
 void FormulasController::forgetResult() {
     addToFileEnabled_ = false;
-    showsResult_ = false;
 }
 
 namespace {
@@ -266,6 +272,7 @@ public:
         controller_.changeBoxText(slot, text);
         wroteResult_ = true;
         results_.written(slot, text);
+        writtenTexts_[slot] = controller_.rows().at(slot).text;
     }
     void resultComputed(int slot, double value) override { results_.told(slot, value); }
     void showMessage(const std::string& text, const std::string& title) override {
@@ -274,12 +281,14 @@ public:
 
     bool wroteResult() const { return wroteResult_; }
     const std::vector<ComputedResult>& results() const { return results_.results(); }
+    const std::map<int, std::string>& writtenTexts() const { return writtenTexts_; }
 
 private:
     FormulasController& controller_;
     UserInterface& ui_;
     bool wroteResult_ = false;
     ResultRecorder results_;
+    std::map<int, std::string> writtenTexts_;
 };
 
 } // namespace
@@ -292,13 +301,13 @@ void FormulasController::calculate() {
     PanelHost host(*this, ui_);
     const CalculationEnd end = Calculate(request, FindEquationBlock(selectedKey_), host);
     lastResults_ = host.results();
+    lastWrittenTexts_ = host.writtenTexts();
     if (end != CalculationEnd::Stopped)
         finishCalculation(); // a stop leaves "Calculate" enabled and the panel where it is
     // Only a result that this press wrote may go into the file: a stop, a
     // message without a result, or a panel that nothing was solved on would
     // store values that no calculation produced.
-    showsResult_ = end == CalculationEnd::Finished && host.wroteResult();
-    addToFileEnabled_ = fileOpen_ && showsResult_;
+    addToFileEnabled_ = fileOpen_ && end == CalculationEnd::Finished && host.wroteResult();
 }
 
 void FormulasController::finishCalculation() {

@@ -5,6 +5,7 @@
 #include "catalogue/FormulaLists.h"
 #include "solver/Calculation.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,8 @@ public:
     // What the last press of "Calculate" wrote, slot by slot in the order of
     // writing, in full precision where the rule told it (else as written).
     const std::vector<ComputedResult>& lastResults() const { return lastResults_; }
-    // The boxes still show what the last "Calculate" wrote: nothing was
-    // edited, cleared or switched since.
-    bool showsResult() const { return showsResult_; }
+    // Whether the box still shows the text the last "Calculate" wrote into it.
+    bool showsCalculatedText(int slot) const;
 
 private:
     void AddFormulas();
@@ -124,13 +124,13 @@ private:
 
     bool fileOpen_ = false;
     bool addToFileEnabled_ = false;
-    bool showsResult_ = false;
     bool viewFileEnabled_ = false;
     std::string calcFilePath_;
     std::string calcFileName_;
     std::string comments_;
     int tempPictureCount_ = 0;
     std::vector<ComputedResult> lastResults_;
+    std::map<int, std::string> lastWrittenTexts_;
 };
 
 } // namespace velquor

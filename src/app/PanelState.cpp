@@ -4,26 +4,27 @@
 
 namespace velquor {
 
-uncertainty::FormulaState PanelState(const FormulasController& c) {
+namespace {
+
+uncertainty::FormulaState panel(const FormulasController& c, bool calculatedAsEmpty) {
     uncertainty::FormulaState state{c.selectedKey(), c.units(), c.speedMode(), c.surfaces(), {}};
-    for (const PanelRow& row : c.rows()) {
-        if (!row.visible)
-            break;
-        state.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
+    const auto& rows = c.rows();
+    for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
+        const PanelRow& row = rows[i];
+        const bool empty = calculatedAsEmpty && c.showsCalculatedText(static_cast<int>(i));
+        state.slots.push_back({row.symbol, row.unit, empty ? "" : row.text, !row.enabled});
     }
     return state;
 }
 
+} // namespace
+
+uncertainty::FormulaState PanelState(const FormulasController& c) {
+    return panel(c, false);
+}
+
 uncertainty::FormulaState PanelBeforeCalculate(const FormulasController& c) {
-    uncertainty::FormulaState state = PanelState(c);
-    if (!c.showsResult())
-        return state;
-    for (const ComputedResult& result : c.lastResults()) {
-        const auto slot = static_cast<std::size_t>(result.slot);
-        if (slot < state.slots.size() && !state.slots[slot].resultBox)
-            state.slots[slot].text.clear();
-    }
-    return state;
+    return panel(c, true);
 }
 
 } // namespace velquor

@@ -10,9 +10,10 @@ class FormulasController;
 // every shown box with its text.
 uncertainty::FormulaState PanelState(const FormulasController& controller);
 
-// The panel as it stood before the last "Calculate", while the boxes still
-// show what it wrote: the entry boxes it filled are empty again, so the
-// working can be retraced. Without a current result, the panel as it is.
+// The panel as "Calculate" would read it if the boxes it filled were empty
+// again: a box that still shows what the last "Calculate" wrote counts as the
+// unknown. This is the case the working and the ranges describe while the
+// user changes the other values.
 uncertainty::FormulaState PanelBeforeCalculate(const FormulasController& controller);
 
 } // namespace velquor

@@ -4,9 +4,11 @@
 #include "base/NumberText.h"
 #include "common/WindowHelpers.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -87,20 +89,114 @@ void VariablePanel::addRow() {
     connect(row.box, &QLineEdit::textEdited, this,
             [this, slot](const QString& text) { emit boxEdited(slot, text); });
     connect(row.box, &QLineEdit::returnPressed, this, &VariablePanel::enterPressed);
-    grid_->addWidget(row.symbol, slot, 0);
-    grid_->addWidget(row.box, slot, 1);
-    grid_->addWidget(row.unit, slot, 2);
-    grid_->addWidget(row.description, slot, 3);
+    // Each slot takes two grid rows: its boxes, and under them its range
+    // line, which is hidden (and so takes no room) while Ranges is off.
+    grid_->addWidget(row.symbol, 2 * slot, 0);
+    grid_->addWidget(row.box, 2 * slot, 1);
+    grid_->addWidget(row.unit, 2 * slot, 2);
+    grid_->addWidget(row.description, 2 * slot, 3);
     for (QLabel* label : {row.symbol, row.unit, row.description})
         label->setBuddy(row.box);
+    addRangeLine(row, slot);
     rows_.push_back(row);
+}
+
+void VariablePanel::addRangeLine(RowWidgets& row, int slot) {
+    row.rangeLine = new QWidget(panel_);
+    row.rangeLine->setObjectName(QString("rangeLine%1").arg(slot));
+    auto* line = new QHBoxLayout(row.rangeLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.rangeKind = new QComboBox(row.rangeLine);
+    for (const RangeKindInfo& info : kRangeKinds)
+        row.rangeKind->addItem(QString::fromUtf8(info.caption));
+    row.rangeKind->setToolTip("How the value is uncertain: the shape Monte Carlo draws from, "
+                              "and whether both ends or a spread around the value are given");
+    line->addWidget(row.rangeKind);
+    for (QLineEdit*& field : row.rangeFields) {
+        field = new QLineEdit(row.rangeLine);
+        field->setFixedWidth(boxWidth(*row.box));
+        line->addWidget(field);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, slot] { emit rangeEdited(slot, rangeOf(rows_[slot])); });
+    }
+    row.rangeResult = new QLabel(row.rangeLine);
+    row.rangeResult->setObjectName(QString("rangeResult%1").arg(slot));
+    line->addWidget(row.rangeResult);
+    line->addStretch(1);
+    connect(row.rangeKind, QOverload<int>::of(&QComboBox::activated), this, [this, slot](int kind) {
+        // A field whose meaning changes (a low end becoming a ± spread)
+        // starts empty rather than keep a number meant for something else.
+        const RangeKindInfo& info = kRangeKinds[std::max(0, kind)];
+        const char* hints[2] = {info.firstHint, info.secondHint};
+        for (int k = 0; k < 2; ++k)
+            if (rows_[slot].rangeFields[k]->placeholderText() != QString::fromUtf8(hints[k]))
+                rows_[slot].rangeFields[k]->clear();
+        const RowRange range = rangeOf(rows_[slot]);
+        showRangeLine(rows_[slot], {RangeLine::Shows::Editor, range, {}, {}});
+        emit rangeEdited(slot, range);
+    });
+    grid_->addWidget(row.rangeLine, 2 * slot + 1, 1, 1, 3);
+    row.rangeLine->hide();
+}
+
+RowRange VariablePanel::rangeOf(const RowWidgets& w) const {
+    const int kind = std::max(0, w.rangeKind->currentIndex());
+    return {kRangeKinds[kind].kind, w.rangeFields[0]->text().trimmed().toStdString(),
+            w.rangeFields[1]->text().trimmed().toStdString()};
+}
+
+void VariablePanel::showRangeLine(RowWidgets& w, const RangeLine& line) {
+    const bool editor = line.shows == RangeLine::Shows::Editor;
+    const bool result = line.shows == RangeLine::Shows::Result && !line.result.empty();
+    w.rangeLine->setVisible(editor || result);
+    w.rangeKind->setVisible(editor);
+    w.rangeResult->setVisible(result);
+    if (editor) {
+        const RangeKindInfo& info = InfoOf(line.range.kind);
+        w.rangeKind->setCurrentIndex(static_cast<int>(&info - kRangeKinds));
+        const char* hints[2] = {info.firstHint, info.secondHint};
+        const std::string texts[2] = {line.range.first, line.range.second};
+        for (int k = 0; k < 2; ++k) {
+            QLineEdit* field = w.rangeFields[k];
+            field->setVisible(*hints[k] != '\0');
+            field->setPlaceholderText(QString::fromUtf8(hints[k]));
+            // The user's own text stays as typed, caret and all.
+            if (field->text().trimmed().toStdString() != texts[k])
+                field->setText(QString::fromStdString(texts[k]));
+        }
+    } else {
+        for (QLineEdit* field : w.rangeFields)
+            field->hide();
+    }
+    w.rangeResult->setText(QString::fromStdString(line.result));
+    w.rangeResult->setToolTip(QString::fromStdString(line.resultWhere));
+}
+
+void VariablePanel::showRangeLines(const std::vector<RangeLine>& lines) {
+    static const RangeLine nothing;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        showRangeLine(rows_[i], i < lines.size() && !rows_[i].box->isHidden() ? lines[i] : nothing);
+}
+
+QComboBox* VariablePanel::rangeKindBox(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeKind : nullptr;
+}
+
+QLineEdit* VariablePanel::rangeField(int slot, int field) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeFields[field]
+                                                              : nullptr;
+}
+
+QLabel* VariablePanel::rangeResult(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeResult : nullptr;
 }
 
 void VariablePanel::removeLastRow() {
     RowWidgets row = rows_.back();
     rows_.pop_back();
-    for (QWidget* w : {static_cast<QWidget*>(row.symbol), static_cast<QWidget*>(row.box),
-                       static_cast<QWidget*>(row.unit), static_cast<QWidget*>(row.description)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(row.symbol), static_cast<QWidget*>(row.box),
+          static_cast<QWidget*>(row.unit), static_cast<QWidget*>(row.description), row.rangeLine}) {
         grid_->removeWidget(w);
         w->hide();
         w->deleteLater();
@@ -128,9 +224,17 @@ void VariablePanel::showRows(const std::vector<PanelRow>& rows, int) {
         removeLastRow();
     for (std::size_t i = 0; i < rows.size(); ++i)
         showRow(rows_[i], rows[i]);
-    // The tab order runs 0, 1, ..., numVars.
-    for (std::size_t i = 1; i < rows_.size(); ++i)
-        QWidget::setTabOrder(rows_[i - 1].box, rows_[i].box);
+    // The tab order runs 0, 1, ..., numVars, each box followed by its range
+    // editor (skipped while hidden).
+    QWidget* previous = nullptr;
+    for (const RowWidgets& row : rows_)
+        for (QWidget* w : {static_cast<QWidget*>(row.box), static_cast<QWidget*>(row.rangeKind),
+                           static_cast<QWidget*>(row.rangeFields[0]),
+                           static_cast<QWidget*>(row.rangeFields[1])}) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
 }
 
 void VariablePanel::scrollToTop() {

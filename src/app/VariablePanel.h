@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/FormulasController.h"
+#include "app/RangeEditing.h"
 
 #include <QScrollArea>
 
 #include <vector>
 
+class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -31,7 +33,22 @@ public:
     int scrollValue() const;
     bool scrollBarVisible() const;
 
+    // What the line under a row shows while Ranges is on: nothing, the
+    // editor of an input's range, or the range a result takes.
+    struct RangeLine {
+        enum class Shows { Nothing, Editor, Result } shows = Shows::Nothing;
+        RowRange range;          // Editor
+        std::string result;      // Result: "57.5085 – 67.6701"
+        std::string resultWhere; // Result: its tooltip
+    };
+    // One line per slot; an empty list hides every range line.
+    void showRangeLines(const std::vector<RangeLine>& lines);
+    QComboBox* rangeKindBox(int slot) const;
+    QLineEdit* rangeField(int slot, int field) const; // field 0 or 1
+    QLabel* rangeResult(int slot) const;
+
 signals:
+    void rangeEdited(int slot, const RowRange& range);
     void boxEdited(int slot, const QString& text);
     void boxLeft(int slot);
     void enterPressed();
@@ -45,8 +62,16 @@ private:
         QLineEdit* box;
         QLabel* unit;
         QLabel* description;
+        // The range line under the row, in the grid's next row.
+        QWidget* rangeLine;
+        QComboBox* rangeKind;
+        QLineEdit* rangeFields[2];
+        QLabel* rangeResult;
     };
     void addRow();
+    void addRangeLine(RowWidgets& row, int slot);
+    void showRangeLine(RowWidgets& widgets, const RangeLine& line);
+    RowRange rangeOf(const RowWidgets& widgets) const;
     void removeLastRow();
     void showRow(RowWidgets& widgets, const PanelRow& row);
     void boxGotFocus(int slot);

@@ -5,12 +5,15 @@
 #include "app/FormulaSearch.h"
 #include "app/HowCalculatedDialog.h"
 #include "app/MainLayout.h"
+#include "app/PlotsPanel.h"
+#include "app/RangesPanel.h"
 #include "app/VariablePanel.h"
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
+#include "plots/Plots.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
 
@@ -26,9 +29,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velquor {
@@ -50,18 +55,22 @@ QFrame* etchedLine(QWidget* parent) {
 frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent), settings_(settings), controller_(*this, settings) {
     setWindowTitle(kAppTitle);
+    // Answers arrive on the analysis thread and are shown on this one.
+    ranges_ = std::make_unique<LiveRanges>(settings, [this] {
+        QMetaObject::invokeMethod(this, &frmFormulas::showRangeAnswer, Qt::QueuedConnection);
+    });
     buildMenus();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
-    auto* split = new QSplitter(Qt::Vertical, central);
-    split->setChildrenCollapsible(false);
-    split->addWidget(buildFormulaArea());
-    split->addWidget(buildPanelArea());
+    split_ = new QSplitter(Qt::Vertical, central);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(buildFormulaArea());
+    split_->addWidget(buildPanelArea());
     // Extra height goes to the list and the panel; the list, where formulas
     // are looked for, gets the larger share.
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    column->addWidget(split, 1);
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 2);
+    column->addWidget(split_, 1);
     column->addLayout(buildCommentsRow());
     column->addLayout(buildButtons());
     setCentralWidget(central);
@@ -71,7 +80,9 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     refresh();
 }
 
-frmFormulas::~frmFormulas() = default;
+frmFormulas::~frmFormulas() {
+    ranges_.reset(); // no answer may arrive while the window is taken apart
+}
 
 void frmFormulas::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
@@ -149,6 +160,15 @@ void frmFormulas::buildMenus() {
             tools.showFormulaCreator();
     });
 
+    QMenu* analysis = menuBar()->addMenu("&Analysis");
+    mnuRanges_ = analysis->addAction("&Ranges");
+    mnuRanges_->setCheckable(true);
+    mnuRanges_->setShortcut(QKeySequence("Ctrl+R"));
+    mnuRanges_->setToolTip("Give each value a range and see the result's range, its Monte Carlo "
+                           "spread and plots");
+    mnuRanges_->setChecked(ranges_->on());
+    connect(mnuRanges_, &QAction::toggled, this, &frmFormulas::switchRanges);
+
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&About", this, [this] {
         if (tools.showAbout)
@@ -184,7 +204,15 @@ QWidget* frmFormulas::buildFormulaArea() {
     txtSearch_->setObjectName("txtSearch");
     txtSearch_->setPlaceholderText("Search every category: caption, symbol or key");
     txtSearch_->setClearButtonEnabled(true);
-    column->addWidget(txtSearch_);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(txtSearch_, 1);
+    // The switch beside the search field shares the menu's action.
+    cmdRanges_ = new QToolButton(area);
+    cmdRanges_->setObjectName("cmdRanges");
+    cmdRanges_->setDefaultAction(mnuRanges_);
+    cmdRanges_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    searchRow->addWidget(cmdRanges_);
+    column->addLayout(searchRow);
     lvFormulas_ = new FormulaListView(area);
     lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 5);
     column->addWidget(lvFormulas_, 1);
@@ -221,6 +249,19 @@ QWidget* frmFormulas::buildPanelArea() {
     panel_->setMinimumHeight(QFontMetrics(font()).height() * 4);
     column->addWidget(panel_, 1);
     column->addWidget(etchedLine(area)); // Line1(1)
+    column->addWidget(buildRangesArea(), 1);
+    connect(panel_, &VariablePanel::rangeEdited, this, [this](int slot, const RowRange& range) {
+        ranges_->setRow(slot, range);
+        refreshRanges();
+    });
+    connect(rangesPanel_, &RangesPanel::thresholdEdited, this, [this](const QString& text) {
+        ranges_->setThreshold(text.trimmed().toStdString());
+        refreshRanges();
+    });
+    connect(rangesPanel_, &RangesPanel::seedEdited, this, [this](const QString& text) {
+        ranges_->setSeed(text.trimmed().toStdString());
+        refreshRanges();
+    });
     connect(panel_, &VariablePanel::boxEdited, this, [this](int slot, const QString& text) {
         run([=] { controller_.changeBoxText(slot, text.toStdString()); });
     });
@@ -231,6 +272,27 @@ QWidget* frmFormulas::buildPanelArea() {
             run([this] { controller_.calculate(); });
     });
     return area;
+}
+
+// The figures and charts of Ranges scroll in an area of their own: on a
+// small screen the panel above keeps its rows and the buttons stay in view.
+QWidget* frmFormulas::buildRangesArea() {
+    rangesArea_ = new QScrollArea(this);
+    rangesArea_->setObjectName("rangesArea");
+    rangesArea_->setWidgetResizable(true);
+    rangesArea_->setFrameShape(QFrame::NoFrame);
+    rangesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangesArea_->setMinimumHeight(QFontMetrics(font()).height() * 3);
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    rangesPanel_ = new RangesPanel(inside);
+    column->addWidget(rangesPanel_);
+    plotsPanel_ = new PlotsPanel(inside);
+    column->addWidget(plotsPanel_, 1);
+    rangesArea_->setWidget(inside);
+    rangesArea_->hide();
+    return rangesArea_;
 }
 
 QLayout* frmFormulas::buildCommentsRow() {
@@ -339,7 +401,68 @@ void frmFormulas::refresh() {
     // The comments box belongs to an open calculation file.
     lblComments_->setVisible(controller_.fileOpen());
     txtComments_->setVisible(controller_.fileOpen());
+    refreshRanges();
     refreshing_ = false;
+}
+
+// ---------------------------------------------------------------- Ranges
+
+void frmFormulas::switchRanges(bool on) {
+    if (on == ranges_->on())
+        return;
+    ranges_->setOn(on);
+    refreshRanges();
+    giveRangesRoom(on);
+}
+
+// With Ranges on, the panel, its ranges and the charts take the height the
+// list had; switched off, the list gets back exactly what it had.
+void frmFormulas::giveRangesRoom(bool on) {
+    if (on) {
+        splitBeforeRanges_ = split_->sizes();
+        const int total = splitBeforeRanges_.value(0) + splitBeforeRanges_.value(1);
+        const int list = std::max(split_->widget(0)->minimumSizeHint().height(), total / 4);
+        split_->setSizes({list, total - list});
+    } else if (!splitBeforeRanges_.isEmpty()) {
+        split_->setSizes(splitBeforeRanges_);
+        splitBeforeRanges_.clear();
+    }
+}
+
+void frmFormulas::refreshRanges() {
+    ranges_->update(controller_);
+    const bool on = ranges_->on();
+    mnuRanges_->setChecked(on);
+    rangesArea_->setVisible(on);
+    rangesPanel_->showSettings(ranges_->threshold(), ranges_->seed());
+    std::vector<VariablePanel::RangeLine> lines;
+    if (on) {
+        const std::vector<bool> editable = ranges_->editableRows(controller_);
+        for (std::size_t i = 0; i < editable.size(); ++i) {
+            VariablePanel::RangeLine line;
+            if (editable[i])
+                line = {VariablePanel::RangeLine::Shows::Editor,
+                        ranges_->row(static_cast<int>(i)),
+                        {},
+                        {}};
+            lines.push_back(line);
+        }
+        // A result's range goes under its box, beside nothing to edit.
+        for (const OutputView& output : ranges_->view().outputs)
+            if (output.slot >= 0 && output.slot < static_cast<int>(lines.size()) &&
+                !editable[output.slot])
+                lines[output.slot] = {
+                    VariablePanel::RangeLine::Shows::Result, {}, output.range, output.rangeWhere};
+    }
+    panel_->showRangeLines(lines);
+    rangesPanel_->showView(ranges_->view(), ranges_->problem());
+    rangesPanel_->setBusy(ranges_->busy());
+    plotsPanel_->showPlots(ranges_->histogram(), ranges_->sensitivity());
+}
+
+void frmFormulas::showRangeAnswer() {
+    if (ranges_->takeAnswer())
+        refreshRanges();
 }
 
 void frmFormulas::refreshFormulaList() {
@@ -413,6 +536,14 @@ void frmFormulas::refreshChosenPicture() {
     }
     picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_)));
     picEquation_->show();
+}
+
+void frmFormulas::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Ranges remembered from the last run: the room goes to the panel once
+    // the splitter has its first sizes.
+    if (ranges_->on() && splitBeforeRanges_.isEmpty())
+        giveRangesRoom(true);
 }
 
 void frmFormulas::resizeEvent(QResizeEvent* event) {

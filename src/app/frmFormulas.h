@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/FormulasController.h"
+#include "app/LiveRanges.h"
 #include "app/UserInterface.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -15,11 +17,16 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QToolButton;
 
 namespace velquor {
 
 class FormulaListView;
 class HowCalculatedDialog;
+class PlotsPanel;
+class RangesPanel;
 class SettingsStore;
 class VariablePanel;
 
@@ -46,6 +53,15 @@ public:
     QPushButton* addToFileButton() const { return cmdFile_; }
     QAction* verifyFileAction() const { return mnuFileVerify_; }
     HowCalculatedDialog* howCalculatedDialog() const { return howCalculated_; }
+    QAction* rangesAction() const { return mnuRanges_; }
+    QToolButton* rangesButton() const { return cmdRanges_; }
+    RangesPanel* rangesPanel() const { return rangesPanel_; }
+    PlotsPanel* plotsPanel() const { return plotsPanel_; }
+    LiveRanges& ranges() { return *ranges_; }
+    // An analysis for the panel as it stands is running or waiting.
+    bool rangesBusy() const { return ranges_->busy(); }
+    // What "Add to File" stores with Ranges on (LiveRanges::jsonForFile).
+    std::optional<std::string> rangesForFile() { return ranges_->jsonForFile(controller_); }
 
     // Hooks for the windows and tools other parts of the program provide;
     // each defaults to doing nothing until set.
@@ -68,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -77,6 +94,7 @@ private:
     void showHowCalculated();
     QWidget* buildFormulaArea();
     QWidget* buildPanelArea();
+    QWidget* buildRangesArea();
     QLayout* buildCommentsRow();
     QLayout* buildButtons();
     void refreshFormulaList();
@@ -86,6 +104,10 @@ private:
     // search hit, whose category is chosen first as the menu would.
     void chooseListRow(QListWidgetItem* item, bool moveFocus);
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
+    void switchRanges(bool on);
+    void refreshRanges();
+    void giveRangesRoom(bool on);
+    void showRangeAnswer();
 
     SettingsStore& settings_;
     FormulasController controller_;
@@ -107,6 +129,16 @@ private:
     std::string shownPictureKey_;
     bool showingSearchHits_ = false;
     bool refreshing_ = false;
+
+    QAction* mnuRanges_ = nullptr;
+    QToolButton* cmdRanges_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QList<int> splitBeforeRanges_; // the list's and the panel's heights before Ranges went on
+    QScrollArea* rangesArea_ = nullptr;
+    RangesPanel* rangesPanel_ = nullptr;
+    PlotsPanel* plotsPanel_ = nullptr;
+    // Last: its analysis thread stops before anything it reports to goes.
+    std::unique_ptr<LiveRanges> ranges_;
 };
 
 } // namespace velquor

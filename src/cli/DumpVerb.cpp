@@ -6,6 +6,9 @@
 #include "cli/FileArgs.h"
 #include "cli/Json.h"
 #include "cli/Verbs.h"
+#include "worked/UncertaintyLines.h"
+
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <filesystem>
@@ -59,6 +62,14 @@ template <typename Number> std::string jsonList(const std::vector<Number>& value
     return list + "]";
 }
 
+// The stored analysis as a JSON object in the output, as its text stands
+// (so that a seed keeps every digit); null when the text is not one object.
+std::string jsonUncertainty(const std::optional<std::string>& text) {
+    if (!text || !QJsonDocument::fromJson(QByteArray::fromStdString(*text)).isObject())
+        return "null";
+    return *text;
+}
+
 std::string jsonCalculation(const CalculationRow* row) {
     if (!row)
         return "null";
@@ -82,6 +93,7 @@ std::string jsonCalculation(const CalculationRow* row) {
            "],\"solved_slots\":" + jsonList(row->solvedSlots) +
            ",\"results\":" + jsonList(row->results) +
            ",\"uncertainty_json\":" + jsonOptional(row->uncertainty) +
+           ",\"uncertainty\":" + jsonUncertainty(row->uncertainty) +
            ",\"comment\":" + JsonString(row->comment) +
            ",\"previous_hash\":" + JsonString(row->previousHash) +
            ",\"hash\":" + JsonString(row->hash) + "}";
@@ -148,6 +160,15 @@ void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
             << speedModeName(row->speedMode) << ", version " << row->programVersion << ", "
             << row->storedAtUtc << ", results " << jsonList(row->results) << ", hash " << row->hash
             << "\n";
+    if (!row || !row->uncertainty)
+        return;
+    const std::vector<std::string> lines = worked::UncertaintyLines(*row->uncertainty);
+    if (lines.empty() && !row->uncertainty->empty())
+        out << "  Uncertainty: (stored, but not in a form this program reads)\n";
+    if (!lines.empty())
+        out << "  Uncertainty:\n";
+    for (const std::string& line : lines)
+        out << "    " << line << "\n";
 }
 
 void printOpening(std::ostream& out, DumpFormat format, const std::string& file) {

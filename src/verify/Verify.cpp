@@ -6,12 +6,14 @@
 #include "calcfile/CalculationTable.h"
 #include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
+#include "verify/UncertaintyCheck.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace velquor {
 
@@ -176,7 +178,9 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path) {
         verdicts[record.rowId] = {record.rowId, VerdictStatus::NotVerifiable, {}, {}};
 
     std::string previousHash;
+    std::set<std::int64_t> withRow;
     for (const CalculationRow& row : rows) {
+        withRow.insert(row.formulasRowId);
         RecordVerdict& verdict = verdicts[row.formulasRowId];
         verdict.record = row.formulasRowId;
         verdict.hash = row.hash;
@@ -191,6 +195,7 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path) {
         else
             compareRecord(*record, row, verdict.findings);
         recompute(row, verdict.findings);
+        CheckUncertainty(row, verdict.findings);
         verdict.status = worst(verdict.findings);
     }
 
@@ -200,8 +205,7 @@ std::vector<RecordVerdict> VerifyFile(const std::string& path) {
     const std::int64_t chainBegins = rows.empty() ? 0 : rows.front().formulasRowId;
     std::vector<RecordVerdict> ordered;
     for (auto& [number, verdict] : verdicts) {
-        if (!rows.empty() && verdict.status == VerdictStatus::NotVerifiable &&
-            number > chainBegins) {
+        if (!rows.empty() && withRow.count(number) == 0 && number > chainBegins) {
             verdict.findings.push_back(
                 {VerdictStatus::ChainBroken, "Calculations", "(no row)",
                  "a row, as every record after record " + std::to_string(chainBegins) + " has"});
@@ -245,6 +249,8 @@ std::string StatusText(VerdictStatus status) {
         return "ok";
     case VerdictStatus::NotVerifiable:
         return "not verifiable";
+    case VerdictStatus::UncertaintyDiffers:
+        return "uncertainty differs";
     case VerdictStatus::ResultDiffers:
         return "result differs";
     case VerdictStatus::FormulasAltered:
@@ -263,6 +269,8 @@ std::string StatusId(VerdictStatus status) {
         return "ok";
     case VerdictStatus::NotVerifiable:
         return "not_verifiable";
+    case VerdictStatus::UncertaintyDiffers:
+        return "uncertainty_differs";
     case VerdictStatus::ResultDiffers:
         return "result_differs";
     case VerdictStatus::FormulasAltered:

@@ -9,13 +9,15 @@ namespace velquor {
 
 // What checking one stored calculation found, from best to worst.
 enum class VerdictStatus {
-    Ok,              // recomputed to the stored result, row and record untouched
-    NotVerifiable,   // the record has no calculation row (stored before rows were kept)
-    ResultDiffers,   // the current program computes another result from the stored inputs
-    FormulasAltered, // a field of the "Formulas" record differs from what was stored
-    HashMismatch,    // the calculation row no longer matches its own hash
-    ChainBroken,     // a record was removed, inserted or moved before this one, or
-                     // this record has no row although records before it have
+    Ok,                 // recomputed to the stored result, row and record untouched
+    NotVerifiable,      // the record has no calculation row (stored before rows were kept),
+                        // or its uncertainty analysis stores settings this program cannot read
+    UncertaintyDiffers, // the stored analysis is not what its stored settings give now
+    ResultDiffers,      // the current program computes another result from the stored inputs
+    FormulasAltered,    // a field of the "Formulas" record differs from what was stored
+    HashMismatch,       // the calculation row no longer matches its own hash
+    ChainBroken,        // a record was removed, inserted or moved before this one, or
+                        // this record has no row although records before it have
 };
 
 // One thing found wrong: the field (e.g. "Value0", "Result1", "PreviousHash"),
@@ -59,15 +61,15 @@ std::string SummaryText(const VerifySummary& summary);
 // "hash mismatch: Value0 is \"65\", expected \"1.962\""
 std::string FindingText(const VerdictFinding& finding);
 
-// "ok", "not verifiable", "result differs", "\"Formulas\" row altered",
+// "ok", "not verifiable", "uncertainty differs", "result differs", "\"Formulas\" row altered",
 // "hash mismatch", "chain broken".
 std::string StatusText(VerdictStatus status);
-// "ok", "not_verifiable", "result_differs", "formulas_altered",
+// "ok", "not_verifiable", "uncertainty_differs", "result_differs", "formulas_altered",
 // "hash_mismatch", "chain_broken", for JSON.
 std::string StatusId(VerdictStatus status);
 
-// Two results agree when they differ by no more than this share of the
-// larger: the same program on another machine may round a library function
+// Two results (and two figures of an uncertainty analysis) agree when they differ by no more than
+// this share of the larger: the same program on another machine may round a library function
 // differently in the last bits, and nothing stored is that precise.
 inline constexpr double kResultRelativeTolerance = 1e-9;
 

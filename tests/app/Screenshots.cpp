@@ -10,6 +10,7 @@
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
+#include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
 #include "support/SolveHarness.h"
 #include "tools/conversions/frmConversions.h"
@@ -101,6 +102,23 @@ int main(int argc, char** argv) {
     main.formulaList()->setFocus(Qt::TabFocusReason); // with the list's focus mark
     main.formulaList()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     save(main, out.filePath("main-window-crush-" + suffix + ".png"));
+    // Ranges on: a skid with its measured spread, the result's range under
+    // its box, the Monte Carlo figures, a speed limit and both charts.
+    main.rangesAction()->trigger();
+    main.categoryAction(15)->trigger();
+    main.controller().chooseFormula("sp1");
+    main.refresh();
+    main.controller().changeBoxText(1, "22");
+    main.controller().changeBoxText(2, "0.7");
+    main.ranges().setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+    main.ranges().setRow(2, {RangeKind::TriangularPlusMinus, "0.05", ""});
+    main.ranges().setThreshold("65");
+    main.controller().calculate();
+    main.refresh();
+    main.resize(main.width(), AvailableArea(main).height() * 9 / 10);
+    QTest::qWaitFor([&] { return !main.rangesBusy(); }, 20000);
+    save(main, out.filePath("main-window-ranges-" + suffix + ".png"));
+    main.rangesAction()->trigger();
 
     const std::string file = work.filePath("case.vqx").toStdString();
     testing::WriteCalcFile(

@@ -4,6 +4,8 @@
 // inside the screen's available area.
 #include "app/HelpWindow.h"
 #include "app/HowCalculatedDialog.h"
+#include "app/PlotsPanel.h"
+#include "app/RangesPanel.h"
 #include "app/VariablePanel.h"
 #include "app/VerifyFileWindow.h"
 #include "app/frmAbout.h"
@@ -147,6 +149,37 @@ private slots:
         window.controller().chooseFormula("da1");
         window.refresh();
         const QStringList faults = openAndCheck(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    void mainWindow_withRangesOn() {
+        QSettingsStore settings(dir_.filePath("fit-ranges.ini").toStdString());
+        settings.WriteSetting("Settings", "Ranges", "1");
+        frmFormulas window(settings);
+        window.startUp();
+        window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
+        // Crush energy: the longest rows, each with its range editor.
+        window.categoryAction(4)->trigger();
+        window.controller().chooseFormula("da1");
+        window.refresh();
+        QStringList faults = openAndCheck(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // A skid with an answer: the result's range, Monte Carlo, threshold,
+        // a warning and both charts.
+        window.categoryAction(15)->trigger();
+        window.controller().chooseFormula("sp1");
+        window.refresh();
+        window.controller().changeBoxText(1, "22");
+        window.controller().changeBoxText(2, "0.7");
+        window.ranges().setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+        window.ranges().setRow(2, {RangeKind::NormalSd, "0.3", ""});
+        window.ranges().setThreshold("65");
+        window.refresh();
+        QVERIFY(QTest::qWaitFor([&] { return !window.rangesBusy(); }, 20000));
+        QTest::qWait(20);
+        QVERIFY(window.plotsPanel()->isVisible() && window.plotsPanel()->hasHistogram());
+        QVERIFY(window.rangesPanel()->warningsLabel()->isVisible());
+        faults = faultsOf(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 

@@ -2,6 +2,7 @@
 // would run it (no shell), in a private data directory.
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
 #include "support/TempDir.h"
 
@@ -245,9 +246,49 @@ TEST_F(Cli, AnUncertainCalculationStoresItsAnalysis) {
                           "--add-to", file});
     ASSERT_EQ(r.status, 0) << r.err;
     const CliRun dump = run({"dump", file, "--json"});
-    for (const char* member : {"\"uncertainty_json\":\"{\\\"varied\\\":[", "\\\"samples\\\":200"})
+    for (const char* member :
+         {"\"uncertainty_json\":\"{\\\"varied\\\":[", "\\\"samples\\\":200",
+          "\"uncertainty\":{\"varied\":[{\"slot\":1,\"symbol\":\"f\",\"given\":"
+          "\"0.4..0.6\"",
+          "\"monte_carlo\":{\"samples\":200,\"seed\":1,"})
         EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
+    const CliRun text = run({"dump", file});
+    for (const char* line :
+         {"  Uncertainty:\n    Inputs varied: f = 0.4..0.6\n    Range of a: ",
+          "    Monte Carlo of a: 200 samples (seed 1), mean ", "    Sensitivity to f: 0.4 gives "})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
     EXPECT_EQ(run({"verify", file}).status, 0);
+}
+
+// A row whose analysis was changed before it was hashed: the chain holds,
+// and verify names the member of the analysis that the settings do not give.
+TEST_F(Cli, VerifyNamesTheMemberOfAnAlteredAnalysis) {
+    ASSERT_EQ(run({"solve", "ac1", "--set", "1=0.5", "--vary", "1=0.4..0.6", "--mc", "500",
+                   "--above", "5", "--add-to", file})
+                  .status,
+              0);
+    CalculationRow row = ReadCalculationRows(file).at(0);
+    const std::string equation = ReadCalcRecords(file).at(0).equation;
+    const std::string percentile = "{\"percent\":97.5,\"value\":";
+    const std::size_t at = row.uncertainty->find(percentile) + percentile.size();
+    row.uncertainty->replace(at, row.uncertainty->find('}', at) - at, "99");
+    const std::string altered = dir.file("altered.vqx");
+    CreateTemplate(dir.file(kTemplateFileName));
+    CreateCalcFile(altered, dir.file(kTemplateFileName));
+    AppendCalculation(altered, row, equation);
+
+    const CliRun text = run({"verify", altered});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_NE(text.out.find("record 1: uncertainty differs"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("uncertainty differs: monte_carlo.percentiles[5].value is \"99\""),
+              std::string::npos)
+        << text.out;
+    const CliRun json = run({"verify", altered, "--json"});
+    EXPECT_NE(json.out.find("\"status\":\"uncertainty_differs\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"kind\":\"uncertainty_differs\",\"field\":\"monte_carlo."
+                            "percentiles[5].value\",\"stored\":\"99\""),
+              std::string::npos)
+        << json.out;
 }
 
 // Hostile files through every verb: each ends within seconds with its reason

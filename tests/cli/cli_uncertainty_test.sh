@@ -78,6 +78,15 @@ usage "vary a result box" "box 0 (Sc) is a result box" \
     solve sp12 --set 1=50 --set 2=40 --set 3=60 --vary 0=1..2
 usage "vary a missing box" "box 7 does not exist" solve sp1 --vary 7=1..2
 
+# A stored analysis is run again by verify: untouched it is ok.
+"$cli" solve sp1 --set 1=22 --set 2=0.7 --vary 1=20..24 --vary 2=±0.05 --mc 2000 --seed 9 \
+    --above 65 --add-to "$tmp/case.vqx" >/dev/null
+check "stored exit" 0 "$?"
+out=$("$cli" verify "$tmp/case.vqx"); rc=$?
+check "verify exit" 0 "$rc"
+contains "verify ok" "record 1: ok" "$out"
+contains "verify count" "1 record, 0 failed, 0 not verifiable" "$out"
+
 # Verbs that draw nothing need no display and no runtime directory.
 for args in "list --category 15" "solve sp1 --vary 1=20..24 --set 2=0.7 --mc 100" \
     "convert 1 10" "eval a+b a=1 b=2"; do

@@ -68,17 +68,29 @@ TEST(WorkedReportContent, ARecordWithACalculationRowShowsItsWorking) {
                 "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
 }
 
-TEST(WorkedReportContent, UncertaintyLinesAndHistogramFollowTheResult) {
+TEST(WorkedReportContent, UncertaintyLinesAndChartsFollowTheResult) {
     ReportRecord record = skidRecord();
-    record.uncertainty = {{"Range of s: 60 to 65 KPH (proven bounds)"}, {1, 4, 2}};
+    plots::HistogramPlot histogram;
+    histogram.counts = {1, 4, 2};
+    const plots::SensitivityPlot sensitivity{"s", "KPH", 62.6, {{"d", 60, 65}, {"f", 61, 64}}};
+    record.uncertainty = {{"Range of s: 60 to 65 KPH (proven bounds)"}, histogram, sensitivity};
     const auto paragraphs = RecordParagraphs(record, 3);
     expectInOrder(texts(paragraphs),
                   {"Result", "Uncertainty", "Range of s: 60 to 65 KPH (proven bounds)"});
-    const auto histogram =
-        std::find_if(paragraphs.begin(), paragraphs.end(),
-                     [](const Paragraph& p) { return p.kind == Paragraph::Kind::Histogram; });
-    ASSERT_NE(histogram, paragraphs.end());
-    EXPECT_EQ(histogram->record, 3);
+    const auto chart = std::find_if(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
+        return p.kind == Paragraph::Kind::Histogram;
+    });
+    ASSERT_NE(chart, paragraphs.end());
+    EXPECT_EQ(chart->record, 3);
+    ASSERT_NE(chart + 1, paragraphs.end());
+    EXPECT_EQ((chart + 1)->kind, Paragraph::Kind::Sensitivity);
+    EXPECT_EQ((chart + 1)->record, 3);
+    EXPECT_EQ((chart + 1)->chartRows, 2);
+
+    record.uncertainty.histogram.reset();
+    record.uncertainty.sensitivity.reset();
+    for (const Paragraph& p : RecordParagraphs(record, 3))
+        EXPECT_TRUE(p.kind != Paragraph::Kind::Histogram && p.kind != Paragraph::Kind::Sensitivity);
 }
 
 TEST(WorkedReportContent, ARecordWithoutCalculationRowShowsItsStoredSlotsAndIsNotVerifiable) {

@@ -9,6 +9,7 @@
 #include "worked/report/WorkedReportPrinter.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -69,12 +70,17 @@ TEST(WorkedReportUncertainty, StoredFiguresBecomeLinesAndAHistogram) {
     EXPECT_EQ(summary.lines[1], "Range of s: 59.6794 to 65.3755 KPH (proven bounds)");
     EXPECT_EQ(summary.lines[2].rfind("Monte Carlo of s: 2000 samples (seed 1), mean ", 0), 0u)
         << summary.lines[2];
+    ASSERT_TRUE(summary.histogram);
     long long samples = 0;
-    for (long long count : summary.histogram)
+    for (long long count : summary.histogram->counts)
         samples += count;
     EXPECT_EQ(samples, 2000);
+    ASSERT_TRUE(summary.sensitivity);
+    ASSERT_EQ(summary.sensitivity->inputs.size(), 1u);
+    EXPECT_EQ(summary.sensitivity->inputs[0].symbol, "d");
     EXPECT_TRUE(SummariseUncertainty("").lines.empty());
-    EXPECT_TRUE(SummariseUncertainty("{not json").histogram.empty());
+    EXPECT_FALSE(SummariseUncertainty("{not json").histogram);
+    EXPECT_FALSE(SummariseUncertainty("{not json").sensitivity);
 }
 
 std::vector<ReportRecord> threeCalculations() {
@@ -140,6 +146,25 @@ TEST_F(WorkedReportPdf, ShowsCoverSubstitutionLinesResultsAndHashes) {
               std::string::npos)
         << pages[0];
     EXPECT_NE(Flattened(pages[0]).find("three.vqx"), std::string::npos);
+}
+
+// The histogram and the sensitivity chart print as vectors with their labels
+// as text: a reader finds the percentile, threshold-free axis and nominal
+// labels, and the PDF holds no raster image at all (every picture of these
+// three records is an equation drawn as vectors too).
+TEST_F(WorkedReportPdf, TheChartsPrintAsVectorsWithTextLabels) {
+    std::string all;
+    for (const std::string& page : PdfPageTexts(pdf))
+        all += page;
+    const std::string text = Flattened(all);
+    for (const char* expected : {"2.5% ", "50% ", "97.5% ", "s (KPH)", "nominal s 62.59 KPH"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nnot in:\n" << all;
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    const QStringList lines =
+        QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString(); // the header's two lines only
 }
 
 TEST_F(WorkedReportPdf, NoWordRunsPastTheMargins) {

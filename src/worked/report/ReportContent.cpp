@@ -87,13 +87,18 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
     section(out, "Uncertainty", record.uncertainty.lines);
-    if (record.uncertainty.histogram.empty())
-        return;
-    Paragraph histogram;
-    histogram.kind = Kind::Histogram;
-    histogram.record = index;
-    histogram.indent = kBodyIndent;
-    out.push_back(histogram);
+    Paragraph chart;
+    chart.record = index;
+    chart.indent = kBodyIndent;
+    if (record.uncertainty.histogram) {
+        chart.kind = Kind::Histogram;
+        out.push_back(chart);
+    }
+    if (record.uncertainty.sensitivity) {
+        chart.kind = Kind::Sensitivity;
+        chart.chartRows = static_cast<int>(record.uncertainty.sensitivity->inputs.size());
+        out.push_back(chart);
+    }
 }
 
 // A record stored before calculations were kept: its slots as stored.

@@ -2,6 +2,7 @@
 
 #include "calcfile/CalcRecord.h"
 #include "calcfile/CalculationRow.h"
+#include "plots/Plots.h"
 
 #include <optional>
 #include <string>
@@ -10,10 +11,11 @@
 namespace velquor::worked {
 
 // A calculation's uncertainty as the report prints it: its lines, and the
-// Monte Carlo histogram's counts (empty when there was none).
+// charts of its first result (none when it has no such figures).
 struct UncertaintySummary {
     std::vector<std::string> lines;
-    std::vector<long long> histogram;
+    std::optional<plots::HistogramPlot> histogram;
+    std::optional<plots::SensitivityPlot> sensitivity;
 };
 
 // One record of a calculation file, with what the worked report adds to it.
@@ -34,9 +36,9 @@ struct ReportCover {
 };
 
 // A piece of the report before it is placed on pages: a paragraph of text
-// (wrapped to the page), a picture or histogram of a record, or a gap.
+// (wrapped to the page), a picture or chart of a record, or a gap.
 struct Paragraph {
-    enum class Kind { Text, Picture, Histogram, Gap, Rule };
+    enum class Kind { Text, Picture, Histogram, Sensitivity, Gap, Rule };
     Kind kind = Kind::Text;
     std::string text;
     bool bold = false;
@@ -44,7 +46,8 @@ struct Paragraph {
     int indent = 0;            // in average character widths
     int hanging = 0;           // continuation lines are indented this much further
     bool keepWithNext = false; // never the last thing on a page
-    int record = -1;           // Picture, Histogram: the record's index
+    int record = -1;           // Picture, Histogram, Sensitivity: the record's index
+    int chartRows = 0;         // Sensitivity: the bars it holds
 };
 
 inline constexpr const char* kWorkedReportTitle = "Velquor Worked Report";

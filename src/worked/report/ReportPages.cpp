@@ -38,9 +38,11 @@ public:
             picture(p, x, b);
             break;
         case Kind::Histogram:
-            b.items.push_back({Kind::Histogram, x, 0, std::min(kHistogramWidth, area_.width - x),
-                               kHistogramHeight, "", false, false, p.record});
-            b.height = kHistogramHeight + line_ / 2;
+            chart(p, x, kHistogramHeight, b);
+            break;
+        case Kind::Sensitivity:
+            // A line and a gap for the nominal label, a line and a half per bar.
+            chart(p, x, line_ * (5 + 6 * std::max(1, p.chartRows)) / 4, b);
             break;
         case Kind::Gap:
             b.height = line_ / 2;
@@ -54,6 +56,12 @@ public:
     }
 
 private:
+    void chart(const Paragraph& p, int x, int height, Block& b) const {
+        b.items.push_back({p.kind, x, 0, std::min(kChartWidth, area_.width - x), height, "", false,
+                           false, p.record});
+        b.height = height + line_ / 2;
+    }
+
     void wrapText(const Paragraph& p, int x, Block& b) const {
         const int hangingX =
             std::min(x + p.hanging * metrics_.averageCharWidth(), area_.width * 3 / 4);

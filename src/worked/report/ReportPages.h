@@ -20,7 +20,7 @@ struct PageItem {
     std::string text;
     bool bold = false;
     bool underline = false;
-    int record = -1; // Picture, Histogram
+    int record = -1; // Picture, Histogram, Sensitivity
 };
 
 struct ReportPage {
@@ -42,9 +42,11 @@ struct PageFrame {
 // down, keeping its shape, to fit the width and height of a page.
 using PictureSizer = std::function<std::pair<int, int>(int record)>;
 
-// The size of a Monte Carlo histogram on paper.
-inline constexpr int kHistogramWidth = 4320; // three inches
-inline constexpr int kHistogramHeight = 1152;
+// The size of the uncertainty charts on paper: room for the histogram's
+// labels above and below its bars; the sensitivity chart is as tall as its
+// rows of bars need.
+inline constexpr int kChartWidth = 7200;      // five inches
+inline constexpr int kHistogramHeight = 3024; // 2.1 inches
 
 // Places the paragraphs on pages of the printable area: text wrapped inside
 // it, each page with a header (file name, date) and a footer "Page x of y".

@@ -7,6 +7,7 @@
 #include "catalogue/pictures/EquationRenderer.h"
 #include "catalogue/pictures/PictureMarkup.h"
 #include "formulas/Catalogue.h"
+#include "plots/Plots.h"
 #include "verify/Verify.h"
 #include "viewer/PictureSize.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -105,24 +106,6 @@ void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& targ
     painter.restore();
 }
 
-void paintHistogram(QPainter& painter, const std::vector<long long>& counts, const QRectF& area) {
-    if (counts.empty())
-        return;
-    const long long highest =
-        std::max<long long>(1, *std::max_element(counts.begin(), counts.end()));
-    const double barWidth = area.width() / static_cast<double>(counts.size());
-    painter.save();
-    painter.setPen(QPen(Qt::black, 0));
-    painter.setBrush(QColor(160, 160, 160));
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        const double height = area.height() * static_cast<double>(counts[i]) / highest;
-        painter.drawRect(QRectF(area.left() + barWidth * static_cast<double>(i),
-                                area.bottom() - height, barWidth, height));
-    }
-    painter.drawLine(area.bottomLeft(), area.bottomRight());
-    painter.restore();
-}
-
 class PagePainter {
 public:
     PagePainter(QPainter& painter, const QtTextMetrics& metrics,
@@ -159,9 +142,8 @@ private:
             return;
         }
         case Paragraph::Kind::Histogram:
-            paintHistogram(painter_,
-                           records_[static_cast<std::size_t>(item.record)].uncertainty.histogram,
-                           rect(item));
+        case Paragraph::Kind::Sensitivity:
+            paintChart(item);
             return;
         case Paragraph::Kind::Rule:
             painter_.setPen(QPen(Qt::black, 0));
@@ -170,6 +152,19 @@ private:
         case Paragraph::Kind::Gap:
             return;
         }
+    }
+
+    // The charts take the report's own font, so that their labels read like
+    // the lines around them.
+    void paintChart(const PageItem& item) const {
+        const UncertaintySummary& summary =
+            records_[static_cast<std::size_t>(item.record)].uncertainty;
+        painter_.setPen(Qt::black);
+        painter_.setFont(metrics_.font(false, false));
+        if (item.kind == Paragraph::Kind::Histogram && summary.histogram)
+            plots::PaintHistogram(painter_, *summary.histogram, rect(item));
+        if (item.kind == Paragraph::Kind::Sensitivity && summary.sensitivity)
+            plots::PaintSensitivity(painter_, *summary.sensitivity, rect(item));
     }
 
     QPainter& painter_;

@@ -1,0 +1,115 @@
+#include "worked/UncertaintyLines.h"
+
+#include "worked/WorkedNumbers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velquor::worked {
+
+namespace {
+
+std::string str(const QJsonValue& value) {
+    return value.toString().toStdString();
+}
+
+std::string number(const QJsonValue& value) {
+    return value.isDouble() ? StepNumber(value.toDouble()) : "none";
+}
+
+std::string withUnit(const std::string& text, const std::string& unit) {
+    return unit.empty() ? text : text + " " + unit;
+}
+
+void variedLine(const QJsonArray& varied, std::vector<std::string>& lines) {
+    std::string line;
+    for (const QJsonValue& input : varied) {
+        const QJsonObject in = input.toObject();
+        line += (line.empty() ? "" : ", ") + str(in["symbol"]) + " = " + str(in["given"]);
+    }
+    if (!line.empty())
+        lines.push_back("Inputs varied: " + line);
+}
+
+void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
+    const std::string symbol = str(range["symbol"]);
+    const std::string unit = str(range["unit"]);
+    if (!range["has_answer"].toBool()) {
+        lines.push_back("Range of " + symbol + ": no answer for any combination of the inputs");
+        return;
+    }
+    const QJsonObject low = range["low"].toObject();
+    const QJsonObject high = range["high"].toObject();
+    const bool proven = low["proven"].toBool() && high["proven"].toBool();
+    lines.push_back("Range of " + symbol + ": " + number(low["value"]) + " to " +
+                    withUnit(number(high["value"]), unit) +
+                    (proven ? " (proven bounds)" : " (found by search)"));
+}
+
+void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
+                    std::vector<std::string>& lines) {
+    if (mc.isEmpty())
+        return;
+    std::string line =
+        "Monte Carlo of " + symbol + ": " + std::to_string(mc["samples"].toVariant().toLongLong()) +
+        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + "), mean " +
+        number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
+    std::string percentiles;
+    for (const QJsonValue& p : mc["percentiles"].toArray()) {
+        const QJsonObject percentile = p.toObject();
+        percentiles += (percentiles.empty() ? "" : ", ") + number(percentile["percent"]) +
+                       "%: " + number(percentile["value"]);
+    }
+    if (!percentiles.empty())
+        line += "; percentiles " + percentiles;
+    lines.push_back(line);
+    const QJsonObject threshold = mc["threshold"].toObject();
+    if (threshold.isEmpty())
+        return;
+    const bool above = threshold["side"].toString() != QStringLiteral("below");
+    lines.push_back("Probability of " + symbol + (above ? " at or above " : " at or below ") +
+                    withUnit(number(threshold["value"]), unit) + ": " +
+                    number(threshold["probability"]) + " (95% confidence " +
+                    number(threshold["ci95_low"]) + " to " + number(threshold["ci95_high"]) + ")");
+}
+
+void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& lines) {
+    for (const QJsonValue& row : sensitivity["inputs"].toArray()) {
+        const QJsonObject input = row.toObject();
+        lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " + number(input["low"]) +
+                        " gives " + number(input["result_at_low"]) + ", " + number(input["high"]) +
+                        " gives " + number(input["result_at_high"]) + "; share " +
+                        StepNumber(100 * input["share"].toDouble()) + "%");
+    }
+}
+
+void resultLines(const QJsonObject& result, std::vector<std::string>& lines) {
+    const QJsonObject range = result["range"].toObject();
+    if (!range.isEmpty())
+        rangeLine(range, lines);
+    monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]),
+                   lines);
+    sensitivityLines(result["sensitivity"].toObject(), lines);
+}
+
+} // namespace
+
+std::vector<std::string> UncertaintyLines(const std::string& json) {
+    std::vector<std::string> lines;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!document.isObject())
+        return lines;
+    const QJsonObject root = document.object();
+    variedLine(root["varied"].toArray(), lines);
+    resultLines(root, lines);
+    for (const QJsonValue& more : root["more_results"].toArray())
+        resultLines(more.toObject(), lines);
+    if (root["uncertainty_message"].isString())
+        lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
+    for (const QJsonValue& note : root["uncertainty_notes"].toArray())
+        lines.push_back("Note: " + str(note));
+    return lines;
+}
+
+} // namespace velquor::worked

@@ -1,0 +1,280 @@
+// The Ranges switch in the real main window, offscreen: the window is the same
+// before and after, the result's range, probability and warnings appear as
+// the user types, and "Add to File" stores what velquor-cli stores.
+#include "app/ApplicationShell.h"
+#include "app/CalcFileActions.h"
+#include "app/PlotsPanel.h"
+#include "app/RangesPanel.h"
+#include "app/VariablePanel.h"
+#include "app/frmFormulas.h"
+#include "settings/SettingsStore.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace velquor;
+
+namespace {
+
+QListWidgetItem* itemWithKey(QListWidget* list, const QString& key) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toString() == key)
+            return list->item(i);
+    return nullptr;
+}
+
+// Chooses the formula with a click, as a user does.
+void choose(frmFormulas& window, int category, const char* key) {
+    window.categoryAction(category)->trigger();
+    QListWidget* list = window.formulaList();
+    QListWidgetItem* item = itemWithKey(list, key);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+void typeInto(QLineEdit* field, const QString& text) {
+    QVERIFY(field && field->isVisible());
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// Every widget of the window with its place and whether it shows.
+QStringList layoutOf(QWidget& window) {
+    QStringList lines;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisibleTo(&window))
+            lines << QString("%1 %2 %3,%4 %5x%6")
+                         .arg(w->metaObject()->className(), w->objectName())
+                         .arg(w->mapTo(&window, QPoint(0, 0)).x())
+                         .arg(w->mapTo(&window, QPoint(0, 0)).y())
+                         .arg(w->width())
+                         .arg(w->height());
+    lines << QString("window %1x%2").arg(window.width()).arg(window.height());
+    return lines;
+}
+
+// Types sp1's d = 22 and f = 0.7 with the ranges d 20..24 and f 0.65..0.75.
+void enterSkidCase(frmFormulas& window) {
+    choose(window, 15, "sp1");
+    typeInto(window.panel()->entryBox(1), "22");
+    typeInto(window.panel()->entryBox(2), "0.7");
+    typeInto(window.panel()->rangeField(1, 0), "20");
+    typeInto(window.panel()->rangeField(1, 1), "24");
+    typeInto(window.panel()->rangeField(2, 0), "0.65");
+    typeInto(window.panel()->rangeField(2, 1), "0.75");
+}
+
+bool waitForAnswer(frmFormulas& window) {
+    return QTest::qWaitFor([&] { return !window.rangesBusy(); }, 20000);
+}
+
+QJsonObject parsed(const QByteArray& json) {
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        qWarning() << error.errorString() << json.left(200);
+    return document.object();
+}
+
+QByteArray runCli(const QStringList& arguments) {
+    QProcess cli; // started directly, no shell between
+    cli.start(VELQUOR_CLI, arguments);
+    if (!cli.waitForFinished(60000))
+        return {};
+    return cli.readAllStandardOutput();
+}
+
+} // namespace
+
+class RangesWindowTest : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir_;
+    std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
+
+    struct OpenWindow {
+        QSettingsStore settings;
+        frmFormulas window;
+        explicit OpenWindow(const std::string& ini) : settings(ini), window(settings) {
+            window.startUp();
+            window.show();
+            QApplication::setActiveWindow(&window);
+        }
+    };
+
+private slots:
+    void init() { QFile::remove(dir_.filePath("velquor.ini")); }
+
+    void onThenOff_restoresTheWindowExactly() {
+        OpenWindow w(iniPath());
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.window.controller().fileOpened("/tmp/case.vqx", "case.vqx", true);
+        choose(w.window, 15, "sp1");
+        typeInto(w.window.panel()->entryBox(1), "22");
+        QTest::qWait(20);
+        const QStringList before = layoutOf(w.window);
+        QVERIFY(!w.window.rangesPanel()->isVisible());
+        QVERIFY(!w.window.panel()->rangeKindBox(1)->isVisible());
+
+        QTest::keyClick(&w.window, Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(w.window.rangesAction()->isChecked());
+        QVERIFY(w.window.rangesButton()->isChecked());
+        QVERIFY(w.window.rangesPanel()->isVisible());
+        // Each entry row gains an editor; the slot to be solved (s) gets none.
+        QVERIFY(!w.window.panel()->rangeKindBox(0)->isVisible());
+        QVERIFY(w.window.panel()->rangeKindBox(1)->isVisible());
+        QVERIFY(w.window.panel()->rangeKindBox(2)->isVisible());
+        QCOMPARE(w.window.rangesPanel()->seedField()->text(), QString("1"));
+        QTest::qWait(20);
+        QVERIFY(layoutOf(w.window) != before);
+
+        QTest::mouseClick(w.window.rangesButton(), Qt::LeftButton);
+        QVERIFY(!w.window.rangesAction()->isChecked());
+        QTest::qWait(20);
+        QCOMPARE(layoutOf(w.window), before);
+        QCOMPARE(w.settings.ReadSetting("Settings", "Ranges", ""), std::string("0"));
+    }
+
+    void switchIsRememberedForTheNextRun() {
+        {
+            OpenWindow w(iniPath());
+            w.window.rangesAction()->trigger();
+        }
+        OpenWindow again(iniPath());
+        QVERIFY(again.window.rangesAction()->isChecked());
+        QVERIFY(again.window.rangesPanel()->isVisibleTo(&again.window));
+    }
+
+    void skidCase_showsTheRangeWhereItsEndsAreReachedAndTheProbability() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        enterSkidCase(w.window);
+        QVERIFY(waitForAnswer(w.window));
+        QLabel* range = w.window.panel()->rangeResult(0);
+        QVERIFY(range->isVisible());
+        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701"));
+        QCOMPARE(range->toolTip(), QString("lowest 57.5085 at d = 20, f = 0.65\n"
+                                           "highest 67.6701 at d = 24, f = 0.75"));
+        RangesPanel* panel = w.window.rangesPanel();
+        QVERIFY2(panel->monteCarloLabel()->text().startsWith("Monte Carlo s: median 62."),
+                 qPrintable(panel->monteCarloLabel()->text()));
+        QVERIFY(panel->probabilityLabel()->text().isEmpty());
+        QVERIFY(w.window.plotsPanel()->isVisible());
+        QVERIFY(w.window.plotsPanel()->hasHistogram());
+        QVERIFY(w.window.plotsPanel()->hasSensitivity());
+
+        typeInto(panel->thresholdField(), "65");
+        // Typing returned at once: the analysis runs elsewhere, marked busy,
+        // with the last answer still shown.
+        QVERIFY(w.window.rangesBusy());
+        QVERIFY(panel->busyMark()->isVisible());
+        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701"));
+        QVERIFY(waitForAnswer(w.window));
+        QVERIFY(!panel->busyMark()->isVisible());
+        // The share of samples at or above 65, as velquor-cli's JSON gives it.
+        const QJsonObject cli =
+            parsed(runCli({"solve", "sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24",
+                           "--vary", "2=0.65..0.75", "--above", "65", "--json"}));
+        const double probability =
+            cli["monte_carlo"].toObject()["threshold"].toObject()["probability"].toDouble();
+        QVERIFY(probability > 0.1 && probability < 0.5);
+        QCOMPARE(panel->probabilityLabel()->text(),
+                 QString::fromUtf8("P(s ≥ 65) = %1%").arg(probability * 100, 0, 'f', 2));
+        QVERIFY(!panel->warningsLabel()->isVisible());
+    }
+
+    void partWithoutAnswer_isWarnedInline() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        choose(w.window, 15, "sp5"); // Ss = √(Sc² − Se²)
+        typeInto(w.window.panel()->entryBox(0), "30");
+        typeInto(w.window.panel()->entryBox(2), "25");
+        typeInto(w.window.panel()->rangeField(2, 0), "20");
+        typeInto(w.window.panel()->rangeField(2, 1), "40");
+        QVERIFY(waitForAnswer(w.window));
+        QLabel* warnings = w.window.rangesPanel()->warningsLabel();
+        QVERIFY(warnings->isVisible());
+        QVERIFY2(warnings->text().startsWith("Part of the ranges has no answer: at Se = "),
+                 qPrintable(warnings->text()));
+        QVERIFY(warnings->text().contains("Cannot take the Sqare root of a negative number"));
+        QVERIFY(!QApplication::activeModalWidget());
+        // A range that cannot be read is named in the same place.
+        typeInto(w.window.panel()->rangeField(2, 1), "10");
+        QTRY_VERIFY(warnings->text().startsWith("The range of Se cannot be read"));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void normalKind_takesOneFieldAndDropsTheLowEnd() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        choose(w.window, 15, "sp1");
+        QComboBox* kind = w.window.panel()->rangeKindBox(1);
+        QVERIFY(w.window.panel()->rangeField(1, 1)->isVisible());
+        typeInto(w.window.panel()->rangeField(1, 0), "20");
+        kind->setCurrentIndex(kind->count() - 1);
+        emit kind->activated(kind->count() - 1);
+        QCOMPARE(kind->currentText(), QString("normal, SD"));
+        QVERIFY(!w.window.panel()->rangeField(1, 1)->isVisible());
+        QCOMPARE(w.window.panel()->rangeField(1, 0)->placeholderText(), QString("SD"));
+        // The low end typed before is no SD.
+        QVERIFY(w.window.panel()->rangeField(1, 0)->text().isEmpty());
+        QCOMPARE(w.window.ranges().row(1).first, std::string());
+    }
+
+    void addToFile_storesWhatTheCommandLineStores() {
+        QTemporaryDir work;
+        QSettingsStore settings(work.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        const std::string file = work.filePath("case.vqx").toStdString();
+        QVERIFY(NewOpenFile(window.controller(), window, file,
+                            work.filePath("template.vqx").toStdString()));
+        window.refresh();
+        window.rangesAction()->trigger();
+        enterSkidCase(window);
+        typeInto(window.rangesPanel()->thresholdField(), "65");
+        QTest::mouseClick(window.calculateButton(), Qt::LeftButton);
+        QVERIFY(window.addToFileButton()->isEnabled());
+        QTest::mouseClick(window.addToFileButton(), Qt::LeftButton);
+        QVERIFY(!window.addToFileButton()->isEnabled());
+
+        const QJsonObject dump = parsed(runCli({"dump", "--json", QString::fromStdString(file)}));
+        const QJsonArray records = dump["records"].toArray();
+        QCOMPARE(records.size(), 1);
+        const QJsonObject uncertainty =
+            records[0].toObject()["calculation"].toObject()["uncertainty"].toObject();
+        QVERIFY(!uncertainty.isEmpty());
+        const QJsonObject cli =
+            parsed(runCli({"solve", "sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24",
+                           "--vary", "2=0.65..0.75", "--above", "65", "--json"}));
+        for (const char* member : {"varied", "range", "monte_carlo", "sensitivity", "notes"})
+            QVERIFY2(uncertainty[member] == cli[member], member);
+        const QJsonObject monteCarlo = uncertainty["monte_carlo"].toObject();
+        QCOMPARE(monteCarlo["seed"].toInt(), 1);
+        QCOMPARE(monteCarlo["samples"].toInt(), 100000);
+        QCOMPARE(uncertainty["varied"].toArray()[0].toObject()["given"].toString(),
+                 QString("20..24"));
+        QCOMPARE(uncertainty["range"].toObject()["low"].toObject()["value"].toDouble(),
+                 cli["range"].toObject()["low"].toObject()["value"].toDouble());
+        // verify runs the stored analysis again from its stored settings.
+        const QByteArray verified = runCli({"verify", QString::fromStdString(file)});
+        QVERIFY2(verified.contains("record 1: ok"), verified.constData());
+    }
+};
+
+QTEST_MAIN(RangesWindowTest)
+#include "RangesWindowTest.moc"

@@ -1,0 +1,177 @@
+// A stored uncertainty analysis run again from the settings it stores: rows
+// made through the main window's logic, with the JSON the engine writes,
+// some of it changed before the row was hashed (a valid chain, wrong figures).
+#include "app/CalcFileActions.h"
+#include "calcfile/CalcFile.h"
+#include "calcfile/CalculationTable.h"
+#include "support/SolveHarness.h"
+#include "support/TempDir.h"
+#include "uncertainty/Analysis.h"
+#include "uncertainty/Render.h"
+#include "verify/Verify.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace velquor {
+namespace {
+
+using testing::Harness;
+
+// sp1 with d = 22 m and f = 0.7 typed, d varied 20..24 and f ±0.05 (read
+// around the box's 0.7), 2000 samples of seed 5 and a limit of 65 km/h.
+std::string skidAnalysis() {
+    using namespace uncertainty;
+    const FormulaState panel{
+        "sp1",
+        Units::Metric,
+        SpeedMode::MphKph,
+        "",
+        {{"s", "KPH", "", false}, {"d", "m", "22", false}, {"f", "", "0.7", false}}};
+    const UncertaintyRequest request{
+        panel,
+        {{1, ParseDistribution("20..24", std::nullopt)}, {2, ParseDistribution("±0.05", 0.7)}},
+        MonteCarloSettings{2000, 5, Threshold{true, 65}}};
+    return RenderJsonObject(Analyse(request));
+}
+
+// The value with the member at `path` (keys and list indexes) replaced.
+QJsonValue withMember(const QJsonValue& node, QStringList path, const QJsonValue& value) {
+    if (path.isEmpty())
+        return value;
+    const QString step = path.takeFirst();
+    bool isIndex = false;
+    const int index = step.toInt(&isIndex);
+    if (isIndex) {
+        QJsonArray list = node.toArray();
+        list[index] = withMember(list[index], path, value);
+        return list;
+    }
+    QJsonObject object = node.toObject();
+    object[step] = withMember(object[step], path, value);
+    return object;
+}
+
+std::string edited(const std::string& json, const QString& path, const QJsonValue& value) {
+    const QJsonValue root = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    return QJsonDocument(withMember(root, path.split('.'), value).toObject())
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
+}
+
+bool names(const RecordVerdict& verdict, const std::string& field) {
+    for (const VerdictFinding& f : verdict.findings)
+        if (f.field == field)
+            return true;
+    return false;
+}
+
+class UncertaintyCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateTemplate(dir.file(kTemplateFileName));
+        CreateCalcFile(path, dir.file(kTemplateFileName));
+    }
+    void store(const std::optional<std::string>& analysis) {
+        Harness h;
+        h.setUp("sp1", Units::Metric).type({{1, "22"}, {2, "0.7"}}).calculate();
+        CalculationRow row = MakeCalculationRow(h.controller, "2026-12-15T20:41:07Z");
+        row.uncertainty = analysis;
+        AppendCalculation(path, row, "BM");
+    }
+    testing::TempDir dir;
+    std::string path = dir.file("case.vqx");
+};
+
+TEST_F(UncertaintyCheck, AnUntouchedAnalysisIsFoundAgain) {
+    store(skidAnalysis());
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    for (const VerdictFinding& f : verdicts[0].findings)
+        ADD_FAILURE() << f.field << ": " << f.stored << " / " << f.expected;
+}
+
+// Each figure changed before hashing is named by its member; a changed
+// setting moves the figures it governs.
+TEST_F(UncertaintyCheck, NamesTheMemberThatDiffers) {
+    const std::string original = skidAnalysis();
+    const struct {
+        const char* path;
+        QJsonValue value;
+        const char* named; // among the findings
+    } cases[] = {
+        {"monte_carlo.percentiles.2.value", 60.0, "monte_carlo.percentiles[2].value"},
+        {"monte_carlo.threshold.probability", 0.5, "monte_carlo.threshold.probability"},
+        {"sensitivity.inputs.1.share", 0.5, "sensitivity.inputs[1].share"},
+        {"range.unit", "MPH", "range.unit"},
+        {"varied.0.given", "20..25", "range.high.value"},
+        {"monte_carlo.threshold.value", 60.0, "monte_carlo.threshold.probability"},
+    };
+    for (const auto& c : cases)
+        store(edited(original, c.path, c.value));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(verdicts[i].status, VerdictStatus::UncertaintyDiffers) << cases[i].path;
+        EXPECT_TRUE(names(verdicts[i], cases[i].named)) << cases[i].path;
+    }
+    const VerdictFinding& percentile = verdicts[0].findings.at(0);
+    EXPECT_EQ(percentile.stored, "60");
+    const QJsonObject stored =
+        QJsonDocument::fromJson(QByteArray::fromStdString(original)).object();
+    const double value =
+        stored["monte_carlo"].toObject()["percentiles"].toArray()[2].toObject()["value"].toDouble();
+    EXPECT_EQ(std::stod(percentile.expected), value);
+    EXPECT_EQ(StatusText(percentile.kind), "uncertainty differs");
+    EXPECT_EQ(StatusId(percentile.kind), "uncertainty_differs");
+    EXPECT_FALSE(AllVerified(verdicts));
+}
+
+// Another seed moves every figure: a dozen are named and the rest counted.
+TEST_F(UncertaintyCheck, ManyDifferencesAreNamedUpToADozen) {
+    store(edited(skidAnalysis(), "monte_carlo.seed", 6));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 1u);
+    ASSERT_EQ(verdicts[0].findings.size(), 13u);
+    EXPECT_EQ(verdicts[0].findings.back().field, "uncertainty");
+    EXPECT_NE(verdicts[0].findings.back().stored.find("more members differ"), std::string::npos);
+}
+
+// Texts that cannot be read back as settings (an older layout, a damaged
+// text) leave the record not verifiable and say why; the calculation itself
+// is still checked.
+TEST_F(UncertaintyCheck, AnUnreadableAnalysisIsAFindingNotAFailure) {
+    const std::string original = skidAnalysis();
+    const struct {
+        std::string json;
+        const char* why;
+    } cases[] = {
+        {edited(original, "varied.0", QJsonObject{{"slot", 1}, {"spec", "20..24"}}),
+         "varied[0].given"},
+        {edited(original, "varied.1.given", "±x"), "varied[1].given"},
+        {edited(original, "varied.0.slot", 14), "varied[0].slot"},
+        {edited(original, "monte_carlo.samples", -3), "monte_carlo.samples"},
+        {"{broken", "not a JSON object"},
+    };
+    for (const auto& c : cases)
+        store(c.json);
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(verdicts[i].status, VerdictStatus::NotVerifiable) << cases[i].why;
+        ASSERT_EQ(verdicts[i].findings.size(), 1u) << cases[i].why;
+        EXPECT_EQ(verdicts[i].findings[0].field, "uncertainty");
+        EXPECT_NE(verdicts[i].findings[0].stored.find(cases[i].why), std::string::npos)
+            << verdicts[i].findings[0].stored;
+    }
+    EXPECT_TRUE(AllVerified(verdicts));
+}
+
+} // namespace
+} // namespace velquor
