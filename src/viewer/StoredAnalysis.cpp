@@ -48,8 +48,9 @@ void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std
         lines.push_back(samples + ": no sample has an answer");
         return;
     }
-    lines.push_back(samples + ": median " + withUnit(FormatValue(*median), unit) +
-                    "; 2.5 to 97.5 percentile " + FormatValue(*low) + " to " +
+    // Two short lines: the viewer does not wrap its text.
+    lines.push_back(samples + ": median " + withUnit(FormatValue(*median), unit));
+    lines.push_back("2.5 to 97.5 percentile: " + FormatValue(*low) + " to " +
                     withUnit(FormatValue(*high), unit));
     const QJsonObject threshold = mc["threshold"].toObject();
     if (threshold["probability"].isDouble())
