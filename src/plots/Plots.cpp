@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace velquor::plots {
 
 namespace {
@@ -22,7 +24,9 @@ public:
     explicit Pens(const QFontMetricsF& metrics) : unit_(metrics.height() / 14) {}
 
     QPen pen(const QColor& colour, double units, Qt::PenStyle style = Qt::SolidLine) const {
-        QPen pen(colour, units * unit_, style);
+        // Never under one device pixel: a thinner stroke turns pale on a
+        // screen and drops out of a one-bit image.
+        QPen pen(colour, std::max(1.0, units * unit_), style);
         pen.setCapStyle(Qt::FlatCap);
         return pen;
     }
