@@ -76,6 +76,11 @@ Uncertainty (solve):
     "uncertainty_message":null or the message Calculate shows instead of a result,
     "uncertainty_notes":[text],
     "more_results":[{"range","monte_carlo","sensitivity"}]  (rules with two results)
+  With --add-to the row stores these members. dump shows them (--json: as the
+  object "uncertainty"); verify runs the analysis again from the stored boxes,
+  SPEC texts, samples, seed and threshold (all the stored samples, so a row of
+  N samples takes as long to verify as to solve) and names each member that
+  differs, e.g. "uncertainty differs: monte_carlo.percentiles[5].value".
 )";
 
 void printUsage(std::ostream& out) {

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace velquor::plots {
 
 namespace {
@@ -14,23 +16,37 @@ const QColor kInk(0, 0, 0);
 const QColor kBarFill(160, 160, 160);
 const QColor kBarEdge(64, 64, 64);
 
-QPen cosmeticPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(colour, width, style);
-    pen.setCosmetic(true); // the same stroke in a window and on a page at any scale
-    return pen;
-}
+// Strokes are measured in the font's line height, so that a chart has the
+// same weight of line in a window and on a page of any resolution (a
+// hairline would vanish at a printer's dots per inch).
+class Pens {
+public:
+    explicit Pens(const QFontMetricsF& metrics) : unit_(metrics.height() / 14) {}
 
-QPen linePen(PlacedLine::Style style) {
-    switch (style) {
-    case PlacedLine::Style::Median:
-        return cosmeticPen(kInk, 1.5);
-    case PlacedLine::Style::Percentile:
-        return cosmeticPen(kInk, 1, Qt::DashLine);
-    case PlacedLine::Style::Threshold:
-        return cosmeticPen(kInk, 2, Qt::DashDotLine);
+    QPen pen(const QColor& colour, double units, Qt::PenStyle style = Qt::SolidLine) const {
+        // Never under one device pixel: a thinner stroke turns pale on a
+        // screen and drops out of a one-bit image.
+        QPen pen(colour, std::max(1.0, units * unit_), style);
+        pen.setCapStyle(Qt::FlatCap);
+        return pen;
     }
-    return cosmeticPen(kInk, 1);
-}
+    QPen barEdge() const { return pen(kBarEdge, 0.5); }
+    QPen axis() const { return pen(kInk, 1); }
+    QPen line(PlacedLine::Style style) const {
+        switch (style) {
+        case PlacedLine::Style::Median:
+            return pen(kInk, 1.5);
+        case PlacedLine::Style::Percentile:
+            return pen(kInk, 1, Qt::DashLine);
+        case PlacedLine::Style::Threshold:
+            return pen(kInk, 2, Qt::DashDotLine);
+        }
+        return axis();
+    }
+
+private:
+    double unit_;
+};
 
 void drawText(QPainter& painter, const PlacedText& text) {
     if (!text.text.isEmpty())
@@ -45,17 +61,18 @@ QFontMetricsF metricsOf(const QPainter& painter) {
 
 void PaintHistogram(QPainter& painter, const HistogramPlot& plot, const QRectF& area) {
     const HistogramLayout layout = LayOutHistogram(plot, area, metricsOf(painter));
+    const Pens pens(metricsOf(painter));
     painter.save();
-    painter.setPen(cosmeticPen(kBarEdge, 0));
+    painter.setPen(pens.barEdge());
     painter.setBrush(kBarFill);
     for (const QRectF& bar : layout.bars)
         painter.drawRect(bar);
     painter.setBrush(Qt::NoBrush);
     for (const PlacedLine& line : layout.lines) {
-        painter.setPen(linePen(line.style));
+        painter.setPen(pens.line(line.style));
         painter.drawLine(QPointF(line.x, line.top), QPointF(line.x, line.bottom));
     }
-    painter.setPen(cosmeticPen(kInk, 1));
+    painter.setPen(pens.axis());
     painter.drawLine(layout.plot.bottomLeft(), layout.plot.bottomRight());
     for (double x : layout.tickXs)
         painter.drawLine(QPointF(x, layout.plot.bottom()), QPointF(x, layout.tickBottom));
@@ -69,16 +86,17 @@ void PaintHistogram(QPainter& painter, const HistogramPlot& plot, const QRectF& 
 
 void PaintSensitivity(QPainter& painter, const SensitivityPlot& plot, const QRectF& area) {
     const SensitivityLayout layout = LayOutSensitivity(plot, area, metricsOf(painter));
+    const Pens pens(metricsOf(painter));
     painter.save();
-    painter.setPen(cosmeticPen(kBarEdge, 0));
+    painter.setPen(pens.barEdge());
     painter.setBrush(kBarFill);
     for (const SensitivityRowLayout& row : layout.rows)
         painter.drawRect(row.bar);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(linePen(PlacedLine::Style::Median));
+    painter.setPen(pens.line(PlacedLine::Style::Median));
     painter.drawLine(QPointF(layout.nominalX, layout.nominalTop),
                      QPointF(layout.nominalX, layout.nominalBottom));
-    painter.setPen(cosmeticPen(kInk, 1));
+    painter.setPen(pens.axis());
     drawText(painter, layout.nominalLabel);
     for (const SensitivityRowLayout& row : layout.rows) {
         drawText(painter, row.symbol);

@@ -5,8 +5,10 @@
 
 namespace velquor {
 
-// A PicturePlaceholder is a frame where a picture too large to draw stands.
-enum class StepKind { Text, Picture, PicturePlaceholder };
+// A PicturePlaceholder is a frame where a picture too large to draw stands;
+// Histogram and Sensitivity hold the place of the charts of the record's
+// stored uncertainty analysis.
+enum class StepKind { Text, Picture, PicturePlaceholder, Histogram, Sensitivity };
 
 // One thing to paint, in twips relative to the top of what it belongs to (a
 // record, or a page of the report). A Text step is drawn with its top-left

@@ -1,12 +1,14 @@
 #include "viewer/FileDrawing.h"
 
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "viewer/Twips.h"
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <map>
 
 namespace velquor {
 
@@ -44,8 +46,8 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
     drawing_.setFirstTop(metrics.lineHeight());
 }
 
-void FileDrawingBuilder::add(const CalcRecord& record) {
-    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns);
+void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis) {
+    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns, analysis);
     ++added_;
     if (!drawing.problem.empty() && !firstProblem_)
         firstProblem_ = RecordProblem(added_, drawing.problem).report();
@@ -82,10 +84,34 @@ FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const Text
     });
 }
 
+namespace {
+
+// The analyses the calculation rows store, by record. A file whose rows
+// cannot be read shows its records without them: verify and the worked
+// report say what is wrong with the rows.
+std::map<std::int64_t, StoredAnalysis> storedAnalyses(const std::string& path) {
+    std::map<std::int64_t, StoredAnalysis> analyses;
+    try {
+        if (!HasCalculationRows(path))
+            return analyses;
+        for (const CalculationRow& row : ReadCalculationRows(path))
+            if (row.uncertainty)
+                if (auto analysis = ReadStoredAnalysis(*row.uncertainty))
+                    analyses.emplace(row.formulasRowId, std::move(*analysis));
+    } catch (const std::exception&) {
+        analyses.clear();
+    }
+    return analyses;
+}
+
+} // namespace
+
 FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics) {
+    const std::map<std::int64_t, StoredAnalysis> analyses = storedAnalyses(path);
     return drawWith(metrics, [&](FileDrawingBuilder& builder) {
         ForEachCalcRecord(path, [&](const CalcRecord& record) {
-            builder.add(record);
+            const auto analysis = analyses.find(record.rowId);
+            builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second);
             return true;
         });
     });

@@ -71,7 +71,7 @@ struct FileDrawingResult {
 class FileDrawingBuilder {
 public:
     explicit FileDrawingBuilder(const TextMetrics& metrics);
-    void add(const CalcRecord& record);
+    void add(const CalcRecord& record, const StoredAnalysis* analysis = nullptr);
     FileDrawing take() { return std::move(drawing_); }
     // The first record drawn otherwise than stored, as a failure report.
     const std::optional<std::string>& firstProblem() const { return firstProblem_; }
@@ -85,7 +85,8 @@ private:
 
 FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const TextMetrics& metrics);
 // Reads the calculation file record by record (nothing of it is kept but the
-// steps and one copy of each distinct picture).
+// steps, one copy of each distinct picture and the stored uncertainty
+// analyses, which are drawn under their records).
 FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics);
 
 } // namespace velquor

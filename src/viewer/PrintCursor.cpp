@@ -42,8 +42,12 @@ void PrintCursor::text(const std::string& text) {
 }
 
 void PrintCursor::picture(int x, int width, int height, bool placeholder) {
+    box(placeholder ? StepKind::PicturePlaceholder : StepKind::Picture, x, width, height);
+}
+
+void PrintCursor::box(StepKind kind, int x, int width, int height) {
     DrawStep step;
-    step.kind = placeholder ? StepKind::PicturePlaceholder : StepKind::Picture;
+    step.kind = kind;
     step.x = x;
     step.y = y_;
     step.width = width;

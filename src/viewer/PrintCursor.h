@@ -31,6 +31,9 @@ public:
     // Records the picture (or the frame in its place) at (x, current y); the
     // position does not move.
     void picture(int x, int width, int height, bool placeholder = false);
+    // Records a step of `kind` that fills a box at (x, current y); the
+    // position does not move.
+    void box(StepKind kind, int x, int width, int height);
 
     const std::vector<DrawStep>& steps() const { return steps_; }
     std::vector<DrawStep> takeSteps();

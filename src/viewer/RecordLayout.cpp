@@ -76,6 +76,29 @@ void printComment(PrintCursor& cursor, const CalcRecord& record, const LayoutCol
     cursor.newLine();
 }
 
+void printChart(PrintCursor& cursor, StepKind kind, int x, int height) {
+    cursor.newLine();
+    cursor.box(kind, x, kViewerChartWidth, height);
+    cursor.moveDown(height);
+}
+
+void printAnalysis(PrintCursor& cursor, const StoredAnalysis& analysis,
+                   const LayoutColumns& columns, const TextMetrics& metrics) {
+    cursor.newLine();
+    for (const std::string& line : analysis.lines) {
+        cursor.newLine();
+        printWrapped(cursor, columns.symbol, line, columns, metrics);
+    }
+    const int x =
+        CheckedTwips(static_cast<long long>(columns.symbol - 1) * metrics.averageCharWidth());
+    if (analysis.histogram)
+        printChart(cursor, StepKind::Histogram, x, kViewerHistogramHeight);
+    if (analysis.sensitivityRows > 0)
+        printChart(cursor, StepKind::Sensitivity, x,
+                   SensitivityChartHeight(analysis.sensitivityRows, metrics));
+    cursor.newLine();
+}
+
 void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
     cursor.newLine();
     if (columns.dashedColumn > 0)
@@ -97,13 +120,17 @@ PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
 
 } // namespace
 
+int SensitivityChartHeight(int rows, const TextMetrics& metrics) {
+    return CheckedTwips(static_cast<long long>(metrics.lineHeight()) * (5 + 6LL * rows) / 4);
+}
+
 AppError RecordProblem(long long recordNumber, const std::string& problem) {
     return {kInvalidPicture,
             "Invalid picture in record " + std::to_string(recordNumber) + ": " + problem};
 }
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
-                           const LayoutColumns& columns) {
+                           const LayoutColumns& columns, const StoredAnalysis* analysis) {
     const PicturePlan plan = PlanPicture(record.equation);
     const PictureSize picture = fitPicture(plan.twips, columns);
     PrintCursor cursor(metrics);
@@ -114,8 +141,12 @@ RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
     for (const ShownSlot& slot : ShownSlots(record))
         printSlot(cursor, slot, columns, metrics);
     printComment(cursor, record, columns, metrics);
+    if (analysis)
+        printAnalysis(cursor, *analysis, columns, metrics);
     printRule(cursor, columns);
     RecordDrawing drawing;
+    if (analysis)
+        drawing.analysis = analysis->json;
     if (plan.placeholder)
         drawing.problem = plan.problem;
     drawing.height = cursor.y();

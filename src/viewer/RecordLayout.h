@@ -4,6 +4,7 @@
 #include "calcfile/CalcRecord.h"
 #include "viewer/DrawStep.h"
 #include "viewer/PictureSize.h"
+#include "viewer/StoredAnalysis.h"
 
 #include <vector>
 
@@ -47,7 +48,17 @@ struct RecordDrawing {
     // Why part of the record is not drawn as stored (an oversized picture
     // drawn as a frame); empty when all of it is.
     std::string problem;
+    // The stored analysis its Histogram and Sensitivity steps are painted
+    // from; empty when it shows none.
+    std::string analysis;
 };
+
+// The size of the charts under a record in the viewer, in twips: a
+// histogram with room for its labels, and a sensitivity chart as tall as
+// its bars need (a line and a gap for the nominal, a line and a half a bar).
+inline constexpr int kViewerChartWidth = 5760;      // four inches
+inline constexpr int kViewerHistogramHeight = 2640; // 1.83 inches
+int SensitivityChartHeight(int rows, const TextMetrics& metrics);
 
 // Lays out one record: the picture, the caption bold and underlined, a row
 // per shown slot, the comment and the dashed line. The picture's size comes
@@ -58,7 +69,9 @@ struct RecordDrawing {
 // with the record's number counted from 1).
 AppError RecordProblem(long long recordNumber, const std::string& problem);
 
+// With `analysis`, its lines and charts go after the comment, above the
+// dashed line; without, the record is laid out as it always was.
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
-                           const LayoutColumns& columns);
+                           const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr);
 
 } // namespace velquor

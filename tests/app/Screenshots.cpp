@@ -16,14 +16,19 @@
 #include "tools/conversions/frmConversions.h"
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
+#include "uncertainty/Analysis.h"
+#include "uncertainty/Render.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ui/frmViewer.h"
+#include "worked/report/WorkedReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -64,6 +69,38 @@ void save(QWidget& window, const QString& path) {
     QTest::qWait(200);
     if (!window.grab().save(path))
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+}
+
+// The skid of the main window's picture with the distance and the drag
+// factor uncertain and a limit of 60 km/h, as "Add to File" stores it.
+void addSkidWithRanges(FormulasController& controller, const std::string& file) {
+    uncertainty::FormulaState panel{"sp1", Units::Metric, SpeedMode::MphKph, "", {}};
+    for (const PanelRow& row : controller.rows())
+        if (row.visible)
+            panel.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
+    panel.slots[0].text.clear(); // as it was before "Calculate"
+    const uncertainty::UncertaintyRequest request{
+        panel,
+        {{1, uncertainty::ParseDistribution("18..22", std::nullopt)},
+         {2, uncertainty::ParseDistribution("0.65..0.75", std::nullopt)}},
+        uncertainty::MonteCarloSettings{100000, 1, uncertainty::Threshold{true, 60}}};
+    CalculationRow row = MakeCalculationRow(controller, "2026-12-16T00:00:00Z");
+    row.uncertainty = uncertainty::RenderJsonObject(uncertainty::Analyse(request));
+    AppendCalculation(file, row, testing::PictureBytes(40, 40));
+}
+
+// The worked report's first page as the reader sees it, at the screen's
+// scale (pdftoppm, started without a shell).
+void saveReportPage(const std::string& file, const QString& pdf, const QString& png, int dpi) {
+    if (auto failure = worked::WriteWorkedReportPdf(file, "case.vqx", pdf.toStdString()))
+        std::fprintf(stderr, "worked report: %s\n", failure->c_str());
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                  QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                  QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png.chopped(4)});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        std::fprintf(stderr, "could not write %s\n", qPrintable(png));
 }
 
 } // namespace
@@ -138,6 +175,27 @@ int main(int argc, char** argv) {
     AlterFirstValueOfRecord(checked, 2, "65");
     VerifyFileWindow verifier(checked, "checked.vqx", nullptr);
     save(verifier, out.filePath("verify-file-" + suffix + ".png"));
+    // A calculation stored with its uncertainty: the viewer scrolled to its
+    // figures and charts, and the worked report's page with them.
+    const std::string analysed = work.filePath("analysis.vqx").toStdString();
+    testing::WriteCalcFile(analysed, {});
+    main.categoryAction(15)->trigger();
+    main.controller().chooseFormula("sp1");
+    main.controller().changeBoxText(1, "20");
+    main.controller().changeBoxText(2, "0.7");
+    main.controller().calculate();
+    addSkidWithRanges(main.controller(), analysed);
+    QPointer<frmViewer> analysis = new frmViewer(analysed, "case.vqx");
+    analysis->resize(analysis->width(), 500);
+    analysis->show();
+    QTest::qWaitForWindowExposed(analysis);
+    if (auto* bar = analysis->findChild<QScrollBar*>(QStringLiteral("vscFormulas")))
+        bar->setValue(bar->maximum()); // down to the charts
+    save(*analysis, out.filePath("viewer-analysis-" + suffix + ".png"));
+    analysis->close();
+    saveReportPage(analysed, work.filePath("report.pdf"),
+                   out.filePath("worked-report-analysis-" + suffix + ".png"),
+                   qRound(96 * app.devicePixelRatio()));
 
     frmConversions conversions;
     save(conversions, out.filePath("conversions-" + suffix + ".png"));

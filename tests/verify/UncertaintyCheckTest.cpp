@@ -152,7 +152,7 @@ TEST_F(UncertaintyCheck, AnUnreadableAnalysisIsAFindingNotAFailure) {
         std::string json;
         const char* why;
     } cases[] = {
-        {edited(original, "varied.0", QJsonObject{{"slot", 1}, {"spec", "20..24"}}),
+        {edited(original, "varied.0", QJsonObject{{"slot", 1}, {"text", "20..24"}}),
          "varied[0].given"},
         {edited(original, "varied.1.given", "±x"), "varied[1].given"},
         {edited(original, "varied.0.slot", 14), "varied[0].slot"},

@@ -179,6 +179,58 @@ TEST(ViewerLayoutSlots, TwelveValuesShowAllTwelveSlots) {
     EXPECT_EQ(drawing.height, 700 + 12 * 200 + 400);
 }
 
+TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) {
+    const auto analysis = ReadStoredAnalysis(SkidAnalysisJson());
+    ASSERT_TRUE(analysis);
+    EXPECT_EQ(analysis->lines,
+              (std::vector<std::string>{"Uncertainty of s, with d = 20..24, f = 0.65..0.75",
+                                        "Range: 57.5085 to 67.6701 KPH",
+                                        "Monte Carlo, 1000 samples (seed 3): median 62.5200 KPH",
+                                        "2.5 to 97.5 percentile: 58.6700 to 66.4900 KPH",
+                                        "Probability of s at or above 65 KPH: 13.13%"}));
+    EXPECT_TRUE(analysis->histogram);
+    EXPECT_EQ(analysis->sensitivityRows, 2);
+    for (const char* unreadable : {"", "{not json", "[1,2]", "{}"})
+        EXPECT_FALSE(ReadStoredAnalysis(unreadable)) << unreadable;
+}
+
+// Under a record with an analysis: its lines, then the histogram and the
+// sensitivity chart, all after the comment and above the dashed line; the
+// record's own steps are those it has without one.
+TEST(ViewerLayoutAnalysis, GoesBetweenTheCommentAndTheRule) {
+    const CalcRecord record = MakeRecord("Speed", {kSpeed}, "note");
+    const RecordDrawing plain = LayoutRecord(record, FixedMetrics(), kViewerColumns);
+    const auto analysis = ReadStoredAnalysis(SkidAnalysisJson());
+    const RecordDrawing drawn = LayoutRecord(record, FixedMetrics(), kViewerColumns, &*analysis);
+    ASSERT_EQ(drawn.steps.size(), plain.steps.size() + analysis->lines.size() + 2);
+    for (std::size_t i = 0; i + 1 < plain.steps.size(); ++i)
+        EXPECT_EQ(drawn.steps[i].text, plain.steps[i].text) << i;
+    const DrawStep& comment = plain.steps[plain.steps.size() - 2];
+    ASSERT_EQ(comment.text, "note");
+
+    std::size_t at = plain.steps.size() - 1;
+    int y = comment.y + 200;
+    for (const std::string& line : analysis->lines) {
+        EXPECT_EQ(drawn.steps[at].text, line);
+        EXPECT_EQ(drawn.steps[at].x, 900); // the symbol column
+        EXPECT_GT(drawn.steps[at].y, y);
+        y = drawn.steps[at++].y;
+    }
+    const DrawStep& histogram = drawn.steps[at++];
+    const DrawStep& sensitivity = drawn.steps[at++];
+    EXPECT_EQ(histogram.kind, StepKind::Histogram);
+    EXPECT_GT(histogram.y, y);
+    EXPECT_EQ(histogram.height, kViewerHistogramHeight);
+    EXPECT_EQ(sensitivity.kind, StepKind::Sensitivity);
+    EXPECT_GE(sensitivity.y, histogram.y + histogram.height);
+    EXPECT_EQ(sensitivity.height, SensitivityChartHeight(2, FixedMetrics()));
+    EXPECT_EQ(drawn.steps.back().text, kRule);
+    EXPECT_GT(drawn.steps.back().y, sensitivity.y + sensitivity.height);
+    EXPECT_EQ(drawn.height - drawn.steps.back().y, plain.height - plain.steps.back().y);
+    EXPECT_EQ(drawn.analysis, SkidAnalysisJson());
+    EXPECT_TRUE(plain.analysis.empty());
+}
+
 TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
     const RecordDrawing drawing =
         LayoutRecord(MakeRecord("Drag", {kDrag}, "dry"), FixedMetrics(), kReportColumns);

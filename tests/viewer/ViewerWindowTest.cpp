@@ -1,6 +1,7 @@
 // The viewer window offscreen: it opens on a file, its panel scrolls over
 // exactly the drawing, Enter prints and Esc saves the image, through the port.
 #include "calcfile/CalculationTable.h"
+#include "common/WindowHelpers.h"
 #include "support/PdfReadBack.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ui/DrawingPanel.h"
@@ -183,6 +184,66 @@ private Q_SLOTS:
         const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
         QVERIFY2(text.find("a = 9.81 × 0.7 = 6.867") != std::string::npos, text.c_str());
         QVERIFY2(text.find("(ok)") != std::string::npos, text.c_str());
+        QVERIFY(port.messages.empty());
+    }
+
+    // A record whose calculation stored an analysis shows its figures and
+    // its charts; the record before it, stored without one, shows neither.
+    void showsAStoredAnalysisUnderItsRecord() {
+        const QString path = dir.filePath(QStringLiteral("analysis.vqx"));
+        WriteCalcFile(path.toStdString(), records(1));
+        CalculationRow row;
+        row.formulaKey = "sp1";
+        row.caption = "Speed from skidmarks";
+        row.boxes[0] = {"62.5923", 62.5923, "s", "KPH", "Speed", false};
+        row.boxes[1] = {"22", 22, "d", "m", "Distance", false};
+        row.boxes[2] = {"0.7", 0.7, "f", "", "Drag factor", false};
+        row.solvedSlots = {0};
+        row.results = {62.59231981641197};
+        row.uncertainty = SkidAnalysisJson();
+        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), "analysis.vqx", port);
+        opened.push_back(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const auto& placed = window->drawing().records();
+        QCOMPARE(placed.size(), std::size_t{2});
+        const auto kinds = [](const PlacedRecord& record) {
+            std::vector<StepKind> found;
+            for (const DrawStep& step : record.drawing.steps)
+                if (step.kind == StepKind::Histogram || step.kind == StepKind::Sensitivity)
+                    found.push_back(step.kind);
+            return found;
+        };
+        QVERIFY(kinds(placed[0]).empty());
+        QCOMPARE(kinds(placed[1]),
+                 (std::vector<StepKind>{StepKind::Histogram, StepKind::Sensitivity}));
+        const auto texts = [](const PlacedRecord& record) {
+            std::string all;
+            for (const DrawStep& step : record.drawing.steps)
+                all += step.text + "\n";
+            return all;
+        };
+        QVERIFY(texts(placed[1]).find("Range: 57.5085 to 67.6701 KPH\n") != std::string::npos);
+        QVERIFY(texts(placed[1]).find("Probability of s at or above 65 KPH: 13.13%") !=
+                std::string::npos);
+        QVERIFY(texts(placed[0]).find("Range") == std::string::npos);
+
+        // Scrolled to the histogram, the panel shows its mid-grey bars.
+        DrawingPanel* p = panel(*window);
+        const DrawStep& histogram =
+            *std::find_if(placed[1].drawing.steps.begin(), placed[1].drawing.steps.end(),
+                          [](const DrawStep& step) { return step.kind == StepKind::Histogram; });
+        const int top = TwipsToPixels(placed[1].top + histogram.y, p);
+        window->resize(window->width(), window->height() + 200);
+        window->findChild<QScrollBar*>(QStringLiteral("vscFormulas"))->setValue(top);
+        const QImage shown = p->viewport()->grab().toImage();
+        int grey = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                grey += shown.pixelColor(x, y) == QColor(160, 160, 160);
+        QVERIFY2(grey > 500, std::to_string(grey).c_str());
         QVERIFY(port.messages.empty());
     }
 

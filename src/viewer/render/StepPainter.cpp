@@ -1,5 +1,6 @@
 #include "viewer/render/StepPainter.h"
 
+#include "plots/Plots.h"
 #include "viewer/PictureSize.h"
 
 #include <QPainter>
@@ -42,9 +43,27 @@ long long StepPainter::pixelRow(long long twips) const {
     return std::llround(metrics_.toPixels(static_cast<double>(twips)));
 }
 
+// The charts are drawn on white, as on paper, whatever the window's colours:
+// their grey bars and dark lines are chosen to print.
+void StepPainter::paintChart(QPainter& painter, StepKind kind, const QRectF& place,
+                             const std::string& analysis) const {
+    painter.save();
+    painter.fillRect(place, Qt::white);
+    painter.setFont(metrics_.font(false, false));
+    painter.setPen(Qt::black);
+    const QRectF inside = place.adjusted(4, 4, -4, -4);
+    if (kind == StepKind::Histogram) {
+        if (const auto histogram = plots::HistogramFromJson(analysis))
+            plots::PaintHistogram(painter, *histogram, inside);
+    } else if (const auto sensitivity = plots::SensitivityFromJson(analysis)) {
+        plots::PaintSensitivity(painter, *sensitivity, inside);
+    }
+    painter.restore();
+}
+
 void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, long long top,
                         long long originY, const QImage& picture,
-                        const PicturePainter& paintPicture) const {
+                        const PicturePainter& paintPicture, const std::string& analysis) const {
     painter.setPen(ink_);
     for (const DrawStep& step : steps) {
         const double x = metrics_.toPixels(step.x);
@@ -55,6 +74,12 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
             painter.drawRect(frame);
             painter.drawLine(frame.topLeft(), frame.bottomRight());
             painter.drawLine(frame.bottomLeft(), frame.topRight());
+            continue;
+        }
+        if (step.kind == StepKind::Histogram || step.kind == StepKind::Sensitivity) {
+            paintChart(painter, step.kind,
+                       QRectF(x, y, metrics_.toPixels(step.width), metrics_.toPixels(step.height)),
+                       analysis);
             continue;
         }
         if (step.kind == StepKind::Picture) {
@@ -83,7 +108,7 @@ void StepPainter::paintDrawing(QPainter& painter, const FileDrawing& drawing,
     for (std::size_t i = first; i < last; ++i) {
         const PlacedRecord& record = drawing.records()[i];
         paint(painter, record.drawing.steps, record.top, originY,
-              pictures.picture(record.pictureId));
+              pictures.picture(record.pictureId), {}, record.drawing.analysis);
     }
 }
 

@@ -48,9 +48,10 @@ class StepPainter {
 public:
     StepPainter(const QtTextMetrics& metrics, QColor ink);
 
+    // `analysis`: the stored uncertainty analysis the chart steps show.
     void paint(QPainter& painter, const std::vector<DrawStep>& steps, long long top,
-               long long originY, const QImage& picture,
-               const PicturePainter& paintPicture = {}) const;
+               long long originY, const QImage& picture, const PicturePainter& paintPicture = {},
+               const std::string& analysis = {}) const;
 
     // The records of `drawing` that reach into the device rows [0, rows).
     void paintDrawing(QPainter& painter, const FileDrawing& drawing, PictureCache& pictures,
@@ -58,6 +59,8 @@ public:
 
 private:
     long long pixelRow(long long twips) const;
+    void paintChart(QPainter& painter, StepKind kind, const QRectF& place,
+                    const std::string& analysis) const;
 
     const QtTextMetrics& metrics_;
     QColor ink_;

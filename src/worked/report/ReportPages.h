@@ -46,7 +46,7 @@ using PictureSizer = std::function<std::pair<int, int>(int record)>;
 // labels above and below its bars; the sensitivity chart is as tall as its
 // rows of bars need.
 inline constexpr int kChartWidth = 7200;      // five inches
-inline constexpr int kHistogramHeight = 3024; // 2.1 inches
+inline constexpr int kHistogramHeight = 2592; // 1.8 inches
 
 // Places the paragraphs on pages of the printable area: text wrapped inside
 // it, each page with a header (file name, date) and a footer "Page x of y".

@@ -1,0 +1,98 @@
+#include "viewer/StoredAnalysis.h"
+
+#include "uncertainty/NumberFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace velquor {
+
+namespace {
+
+using uncertainty::FormatInput;
+using uncertainty::FormatPercent;
+using uncertainty::FormatValue;
+
+std::string str(const QJsonValue& value) {
+    return value.toString().toStdString();
+}
+
+std::string withUnit(const std::string& text, const std::string& unit) {
+    return unit.empty() ? text : text + " " + unit;
+}
+
+std::optional<double> percentile(const QJsonObject& mc, double percent) {
+    for (const QJsonValue& entry : mc["percentiles"].toArray()) {
+        const QJsonObject p = entry.toObject();
+        if (p["percent"].toDouble() == percent && p["value"].isDouble())
+            return p["value"].toDouble();
+    }
+    return std::nullopt;
+}
+
+std::string rangeLine(const QJsonObject& range, const std::string& unit) {
+    if (!range["has_answer"].toBool())
+        return "Range: no answer for any combination of the inputs";
+    return "Range: " + FormatValue(range["low"].toObject()["value"].toDouble()) + " to " +
+           withUnit(FormatValue(range["high"].toObject()["value"].toDouble()), unit);
+}
+
+void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
+                     std::vector<std::string>& lines) {
+    const auto median = percentile(mc, 50), low = percentile(mc, 2.5), high = percentile(mc, 97.5);
+    const std::string samples =
+        "Monte Carlo, " + std::to_string(mc["samples"].toVariant().toLongLong()) +
+        " samples (seed " + mc["seed"].toVariant().toString().toStdString() + ")";
+    if (!median || !low || !high) {
+        lines.push_back(samples + ": no sample has an answer");
+        return;
+    }
+    // Two short lines: the viewer does not wrap its text.
+    lines.push_back(samples + ": median " + withUnit(FormatValue(*median), unit));
+    lines.push_back("2.5 to 97.5 percentile: " + FormatValue(*low) + " to " +
+                    withUnit(FormatValue(*high), unit));
+    const QJsonObject threshold = mc["threshold"].toObject();
+    if (threshold["probability"].isDouble())
+        lines.push_back("Probability of " + symbol +
+                        (threshold["side"].toString() == QStringLiteral("below")
+                             ? " at or below "
+                             : " at or above ") +
+                        withUnit(FormatInput(threshold["value"].toDouble()), unit) + ": " +
+                        FormatPercent(threshold["probability"].toDouble()));
+}
+
+} // namespace
+
+std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+    const QJsonObject range = root["range"].toObject();
+    StoredAnalysis analysis;
+    analysis.json = json;
+    if (root["uncertainty_message"].isString())
+        analysis.lines.push_back("Uncertainty: Velquor shows \"" +
+                                 str(root["uncertainty_message"]) + "\"");
+    if (range.isEmpty())
+        return analysis.lines.empty() ? std::nullopt : std::optional(analysis);
+    const std::string symbol = str(range["symbol"]), unit = str(range["unit"]);
+    std::string varied;
+    for (const QJsonValue& input : root["varied"].toArray())
+        varied += (varied.empty() ? "" : ", ") + str(input.toObject()["symbol"]) + " = " +
+                  str(input.toObject()["given"]);
+    analysis.lines.push_back("Uncertainty of " + symbol + ", with " + varied);
+    analysis.lines.push_back(rangeLine(range, unit));
+    const QJsonObject mc = root["monte_carlo"].toObject();
+    if (!mc.isEmpty())
+        monteCarloLines(mc, symbol, unit, analysis.lines);
+    analysis.histogram =
+        !mc["histogram"].toObject()["counts"].toArray().isEmpty() && percentile(mc, 50).has_value();
+    if (range["nominal"].isDouble())
+        analysis.sensitivityRows =
+            static_cast<int>(root["sensitivity"].toObject()["inputs"].toArray().size());
+    return analysis;
+}
+
+} // namespace velquor
