@@ -41,7 +41,7 @@ FormulaState panel(const std::string& key, int category, const std::map<int, std
     for (const PanelRow& row : controller.rows()) {
         if (!row.visible)
             break;
-        state.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
+        state.boxes.push_back({row.symbol, row.unit, row.text, !row.enabled});
     }
     return state;
 }

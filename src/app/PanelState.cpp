@@ -12,7 +12,7 @@ uncertainty::FormulaState panel(const FormulasController& c, bool calculatedAsEm
     for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
         const PanelRow& row = rows[i];
         const bool empty = calculatedAsEmpty && c.showsCalculatedText(static_cast<int>(i));
-        state.slots.push_back({row.symbol, row.unit, empty ? "" : row.text, !row.enabled});
+        state.boxes.push_back({row.symbol, row.unit, empty ? "" : row.text, !row.enabled});
     }
     return state;
 }

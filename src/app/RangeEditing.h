@@ -1,8 +1,8 @@
 #pragma once
 
 // What the window's range editors hold and show, in plain types only: the
-// window's headers include this, never the uncertainty engine's own (whose
-// members named emit and slots Qt's keyword macros would rewrite).
+// window's headers include this rather than the uncertainty engine's own, so
+// a change to the engine does not rebuild every window.
 #include <string>
 #include <vector>
 

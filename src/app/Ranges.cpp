@@ -157,8 +157,8 @@ std::vector<bool> Ranges::EditableRows(const FormulasController& controller) {
     const FormulaState state = PanelBeforeCalculate(controller);
     const std::optional<int> solved = ChosenRuleSlot(state);
     std::vector<bool> editable;
-    for (std::size_t i = 0; i < state.slots.size(); ++i)
-        editable.push_back(!state.slots[i].resultBox && solved != static_cast<int>(i));
+    for (std::size_t i = 0; i < state.boxes.size(); ++i)
+        editable.push_back(!state.boxes[i].resultBox && solved != static_cast<int>(i));
     return editable;
 }
 
@@ -173,14 +173,14 @@ RangesAsk Ranges::ask(const FormulasController& controller) const {
         if (!editable[i])
             continue;
         const std::optional<std::string> text =
-            DistributionText(row(static_cast<int>(i)), state.slots[i].text);
+            DistributionText(row(static_cast<int>(i)), state.boxes[i].text);
         if (!text)
             continue;
         try {
             varied.push_back(
-                {static_cast<int>(i), ParseDistribution(*text, TextValue(state.slots[i].text))});
+                {static_cast<int>(i), ParseDistribution(*text, TextValue(state.boxes[i].text))});
         } catch (const SpecError& e) {
-            ask.problem = "The range of " + state.slots[i].symbol + " cannot be read: " + e.what();
+            ask.problem = "The range of " + state.boxes[i].symbol + " cannot be read: " + e.what();
             return ask;
         }
     }
@@ -209,7 +209,7 @@ std::string RequestSignature(const UncertaintyRequest& request) {
     const FormulaState& f = request.formula;
     std::string text = f.key + "|" + std::to_string(static_cast<int>(f.units)) + "|" +
                        std::to_string(static_cast<int>(f.speedMode)) + "|" + f.surfaces;
-    for (const PanelSlot& slot : f.slots)
+    for (const PanelSlot& slot : f.boxes)
         text += "|" + slot.text + (slot.resultBox ? "#" : "");
     for (const VariedInput& v : request.varied)
         text += "|" + std::to_string(v.slot) + "=" + v.distribution.text;

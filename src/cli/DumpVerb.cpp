@@ -133,10 +133,10 @@ void csvRecord(std::ostream& out, const CalcRecord& record, long long number,
     const std::string head = std::to_string(number) + "," +
                              csvField(record.equationDescription.value_or("")) + "," +
                              csvField(ShownComment(record).value_or("")) + ",";
-    const auto slots = ShownSlots(record);
-    if (slots.empty())
+    const auto shown = ShownSlots(record);
+    if (shown.empty())
         out << head << ",,,,," << csvCalculation(row, -1) << "\r\n";
-    for (const ShownSlot& slot : slots)
+    for (const ShownSlot& slot : shown)
         out << head << slot.index << "," << csvField(slot.variable) << ","
             << csvField(slot.value.value_or("")) << "," << csvField(slot.meas) << ","
             << csvField(slot.description.value_or("")) << "," << csvCalculation(row, slot.index)

@@ -90,9 +90,9 @@ void typeNominals(FormulasController& controller, const UncertaintyOptions& opti
         throw UsageError(std::string("--vary: ") + e.what());
     }
     for (const uncertainty::VariedInput& v : options.varied) {
-        if (!state.slots[v.slot].text.empty())
+        if (!state.boxes[v.slot].text.empty())
             continue;
-        controller.typeIntoBox(v.slot, prepared.slots[v.slot].text);
+        controller.typeIntoBox(v.slot, prepared.boxes[v.slot].text);
         controller.leaveBox(v.slot);
     }
 }

@@ -21,7 +21,7 @@ constexpr double kDegreeStep = 1;      // "one degree of an angle"
 constexpr double kDegreeLimit = 0.02;  // "moves the result by more than 2%"
 
 std::string describeBox(const FormulaState& state, int slot) {
-    return "box " + std::to_string(slot) + " (" + state.slots[slot].symbol + ")";
+    return "box " + std::to_string(slot) + " (" + state.boxes[slot].symbol + ")";
 }
 
 // Why a point has no answer when the solver itself shows nothing for it
@@ -65,7 +65,7 @@ std::string signedPercent(double fraction) {
 // or a percent of its value); warns in plain words beyond the limit.
 void warnIfIllConditioned(const FormulaState& state, const FormulaModel& model, int slot,
                           OutputResult& output, int outputIndex, double nominal) {
-    const PanelSlot& input = state.slots[slot];
+    const PanelSlot& input = state.boxes[slot];
     bool angle = IsAngleInput(state, slot);
     double x = model.values[slot];
     if (!angle && x == 0)
@@ -135,18 +135,18 @@ FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<Var
     FormulaState prepared = state;
     std::vector<int> seen;
     for (const VariedInput& v : varied) {
-        if (v.slot < 0 || v.slot >= static_cast<int>(state.slots.size()))
+        if (v.slot < 0 || v.slot >= static_cast<int>(state.boxes.size()))
             throw std::invalid_argument("box " + std::to_string(v.slot) + " does not exist for " +
                                         state.key);
-        if (state.slots[v.slot].resultBox)
+        if (state.boxes[v.slot].resultBox)
             throw std::invalid_argument(describeBox(state, v.slot) +
                                         " is a result box: Calculate always computes it, so it "
                                         "cannot be varied");
         if (std::count(seen.begin(), seen.end(), v.slot))
             throw std::invalid_argument(describeBox(state, v.slot) + " is varied twice");
         seen.push_back(v.slot);
-        if (prepared.slots[v.slot].text.empty())
-            prepared.slots[v.slot].text = NominalText(v.distribution.naturalNominal());
+        if (prepared.boxes[v.slot].text.empty())
+            prepared.boxes[v.slot].text = NominalText(v.distribution.naturalNominal());
     }
     std::optional<int> before = ChosenRuleSlot(state);
     std::optional<int> after = ChosenRuleSlot(prepared);
@@ -168,10 +168,9 @@ public:
           model_(BuildFormulaModel(state_)), monteCarlo_(request.monteCarlo) {
         problem_ = {&model_.program, model_.values, {}, {}};
         for (const VariedInput& v : request.varied) {
-            const PanelSlot& s = state_.slots[v.slot];
-            result_.inputs.push_back(
-                {v.slot, s.symbol, s.unit, v.distribution, model_.values[v.slot],
-                 IsAngleInput(state_, v.slot)});
+            const PanelSlot& s = state_.boxes[v.slot];
+            result_.inputs.push_back({v.slot, s.symbol, s.unit, v.distribution,
+                                      model_.values[v.slot], IsAngleInput(state_, v.slot)});
             problem_.variedSlots.push_back(v.slot);
             problem_.box.push_back({v.distribution.low, v.distribution.high});
             distributions_.push_back(v.distribution);
@@ -205,8 +204,8 @@ public:
             const int slot = model_.program.outputSlots[j];
             OutputResult output;
             output.slot = slot;
-            output.symbol = state_.slots[slot].symbol;
-            output.unit = state_.slots[slot].unit;
+            output.symbol = state_.boxes[slot].symbol;
+            output.unit = state_.boxes[slot].unit;
             if (nominalOk)
                 output.nominal = nominalOutputs[j];
             output.range = range(search, j);
@@ -265,8 +264,8 @@ private:
     // Every input box that is not a result, varied or not.
     void addWarnings(OutputResult& output, int j) {
         const auto& outputs = model_.program.outputSlots;
-        for (int s = 0; s < static_cast<int>(state_.slots.size()); ++s)
-            if (!state_.slots[s].resultBox && std::count(outputs.begin(), outputs.end(), s) == 0)
+        for (int s = 0; s < static_cast<int>(state_.boxes.size()); ++s)
+            if (!state_.boxes[s].resultBox && std::count(outputs.begin(), outputs.end(), s) == 0)
                 warnIfIllConditioned(state_, model_, s, output, j, *output.nominal);
     }
 

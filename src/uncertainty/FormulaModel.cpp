@@ -19,17 +19,17 @@ namespace {
 class PanelHost : public CalculationHost {
 public:
     explicit PanelHost(const FormulaState& state) : state_(state) {
-        for (std::size_t i = 0; i < state.slots.size() && i < kSlots; ++i)
-            texts_[i] = state.slots[i].text;
+        for (std::size_t i = 0; i < state.boxes.size() && i < kSlots; ++i)
+            texts_[i] = state.boxes[i].text;
     }
     void setText(int slot, std::string text) { texts_[slot] = std::move(text); }
 
     std::string boxText(int slot) const override { return exists(slot) ? texts_[slot] : ""; }
     bool boxEnabled(int slot) const override {
-        return exists(slot) && !state_.slots[slot].resultBox;
+        return exists(slot) && !state_.boxes[slot].resultBox;
     }
     std::string symbol(int slot) const override {
-        return exists(slot) ? state_.slots[slot].symbol : "";
+        return exists(slot) ? state_.boxes[slot].symbol : "";
     }
     void writeBox(int slot, const std::string& text) override { texts_[slot] = text; }
     void showMessage(const std::string& text, const std::string&) override {
@@ -40,7 +40,7 @@ public:
 
 private:
     bool exists(int slot) const {
-        return slot >= 0 && slot < static_cast<int>(state_.slots.size());
+        return slot >= 0 && slot < static_cast<int>(state_.boxes.size());
     }
     const FormulaState& state_;
     std::array<std::string, kSlots> texts_;
@@ -48,21 +48,21 @@ private:
 
 CalculationRequest requestFor(const FormulaState& state) {
     return {state.key, state.units, state.speedMode, state.surfaces,
-            static_cast<int>(state.slots.size()) - 1};
+            static_cast<int>(state.boxes.size()) - 1};
 }
 
 bool exists(const FormulaState& state, int slot) {
-    return slot >= 0 && slot < static_cast<int>(state.slots.size());
+    return slot >= 0 && slot < static_cast<int>(state.boxes.size());
 }
 
 // The same test as "Calculate": empty, or empty or a result box, or always.
 bool conditionHolds(const Rule& rule, const FormulaState& state) {
     if (rule.when == When::Always)
         return true;
-    bool empty = !exists(state, rule.slot) || state.slots[rule.slot].text.empty();
+    bool empty = !exists(state, rule.slot) || state.boxes[rule.slot].text.empty();
     if (rule.when == When::Empty)
         return empty;
-    return empty || (exists(state, rule.slot) && state.slots[rule.slot].resultBox);
+    return empty || (exists(state, rule.slot) && state.boxes[rule.slot].resultBox);
 }
 
 void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
@@ -118,10 +118,10 @@ std::vector<std::string> SolverMessagesAt(const FormulaState& state,
 std::string SurfaceSumSource(const FormulaState& state) {
     std::optional<double> answer = WholeNumber(state.surfaces);
     double rows = answer ? std::nearbyint(*answer) : 0;
-    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.slots.size()) - 1));
+    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.boxes.size()) - 1));
     std::string sum;
     for (int i = 1; i <= last; ++i)
-        if (WholeNumber(state.slots[i].text))
+        if (WholeNumber(state.boxes[i].text))
             sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
     return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
 }
@@ -147,7 +147,7 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         throw ModelError("\"" + state.key + "\" has no equation block");
     FormulaModel model;
     for (int i = 0; i < kSlots; ++i)
-        model.values[i] = exists(state, i) ? TextValue(state.slots[i].text) : 0.0;
+        model.values[i] = exists(state, i) ? TextValue(state.boxes[i].text) : 0.0;
 
     // K, g and the changed values, from the block's own preparations.
     PanelHost host(state);

@@ -27,7 +27,7 @@ struct FormulaState {
     Units units = Units::Metric;
     SpeedMode speedMode = SpeedMode::MphKph;
     std::string surfaces;
-    std::vector<PanelSlot> slots;
+    std::vector<PanelSlot> boxes; // the shown rows, from slot 0
 };
 
 // The rule that "Calculate" chooses for a panel, compiled as a function of

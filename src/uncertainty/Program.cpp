@@ -25,7 +25,7 @@ void ProgramBuilder::define(const std::string& name, const Expression& expressio
     definitions_[name] = &expression;
 }
 
-void ProgramBuilder::emit(Op op, int index, double constant, int stackChange) {
+void ProgramBuilder::append(Op op, int index, double constant, int stackChange) {
     program_.code.push_back({op, index, constant});
     depth_ += stackChange;
     program_.stackDepth = std::max(program_.stackDepth, depth_);
@@ -34,14 +34,14 @@ void ProgramBuilder::emit(Op op, int index, double constant, int stackChange) {
 void ProgramBuilder::compile(const Node& node) {
     switch (node.kind) {
     case Node::Kind::Number:
-        return emit(Op::Constant, 0, node.number, +1);
+        return append(Op::Constant, 0, node.number, +1);
     case Node::Kind::Slot:
-        return emit(Op::LoadSlot, node.slot, 0, +1);
+        return append(Op::LoadSlot, node.slot, 0, +1);
     case Node::Kind::Name: {
         if (auto t = temporaries_.find(node.name); t != temporaries_.end())
-            return emit(Op::LoadTemp, t->second, 0, +1);
+            return append(Op::LoadTemp, t->second, 0, +1);
         if (auto c = constants_.find(node.name); c != constants_.end())
-            return emit(Op::Constant, 0, c->second, +1);
+            return append(Op::Constant, 0, c->second, +1);
         auto d = definitions_.find(node.name);
         if (d == definitions_.end())
             throw std::logic_error("unknown name '" + node.name + "' in a formula");
@@ -54,16 +54,16 @@ void ProgramBuilder::compile(const Node& node) {
     }
     case Node::Kind::Negate:
         compile(*node.left);
-        return emit(Op::Negate);
+        return append(Op::Negate);
     case Node::Kind::Square:
         compile(*node.left);
-        return emit(Op::Square);
+        return append(Op::Square);
     case Node::Kind::Call: {
         static const std::map<std::string, Op> functions = {
             {"sqrt", Op::Sqrt}, {"sin", Op::Sin}, {"cos", Op::Cos}, {"tan", Op::Tan},
             {"atan", Op::Atan}, {"rad", Op::Rad}, {"abs", Op::Abs}};
         compile(*node.left);
-        return emit(functions.at(node.name));
+        return append(functions.at(node.name));
     }
     case Node::Kind::Add:
     case Node::Kind::Subtract:
@@ -77,39 +77,39 @@ void ProgramBuilder::compile(const Node& node) {
                                                         {Node::Kind::Power, Op::Power}};
         compile(*node.left);
         compile(*node.right);
-        return emit(binary.at(node.kind), 0, 0, -1);
+        return append(binary.at(node.kind), 0, 0, -1);
     }
     }
 }
 
 void ProgramBuilder::assignSlot(int slot, const Expression& expression) {
     compile(expression.root());
-    emit(Op::StoreSlot, slot, 0, -1);
+    append(Op::StoreSlot, slot, 0, -1);
 }
 
 void ProgramBuilder::let(const std::string& name, const Expression& expression) {
     compile(expression.root());
     int index = program_.temporaries++;
-    emit(Op::StoreTemp, index, 0, -1);
+    append(Op::StoreTemp, index, 0, -1);
     temporaries_[name] = index;
 }
 
 void ProgramBuilder::write(int slot, const Expression& expression) {
     compile(expression.root());
-    emit(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
+    append(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
     program_.outputSlots.push_back(slot);
 }
 
 void ProgramBuilder::writeArcSinDeg(int slot, const std::string& name) {
-    emit(Op::LoadTemp, temporaries_.at(name), 0, +1);
-    emit(Op::ArcSinDeg);
-    emit(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
+    append(Op::LoadTemp, temporaries_.at(name), 0, +1);
+    append(Op::ArcSinDeg);
+    append(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
     program_.outputSlots.push_back(slot);
 }
 
 void ProgramBuilder::requireUnitRatio(const std::string& name, const std::string& message) {
-    emit(Op::LoadTemp, temporaries_.at(name), 0, +1);
-    emit(Op::RequireUnitRatio, static_cast<int>(program_.checkMessages.size()), 0, -1);
+    append(Op::LoadTemp, temporaries_.at(name), 0, +1);
+    append(Op::RequireUnitRatio, static_cast<int>(program_.checkMessages.size()), 0, -1);
     program_.checkMessages.push_back(message);
 }
 

@@ -88,7 +88,7 @@ public:
 
 private:
     void compile(const Expression::Node& node);
-    void emit(Op op, int index = 0, double constant = 0, int stackChange = 0);
+    void append(Op op, int index = 0, double constant = 0, int stackChange = 0);
 
     Program program_;
     int depth_ = 0;

@@ -26,15 +26,15 @@ using Line = WorkedLine::Kind;
 class RecordingPanel : public CalculationHost {
 public:
     explicit RecordingPanel(const FormulaState& state) : state_(state) {
-        for (const auto& slot : state.slots)
+        for (const auto& slot : state.boxes)
             texts_.push_back(slot.text);
     }
     std::string boxText(int slot) const override { return exists(slot) ? texts_[slot] : ""; }
     bool boxEnabled(int slot) const override {
-        return exists(slot) && !state_.slots[slot].resultBox;
+        return exists(slot) && !state_.boxes[slot].resultBox;
     }
     std::string symbol(int slot) const override {
-        return exists(slot) ? state_.slots[slot].symbol : "";
+        return exists(slot) ? state_.boxes[slot].symbol : "";
     }
     void writeBox(int slot, const std::string& text) override {
         if (!exists(slot))
@@ -52,7 +52,7 @@ public:
 
 private:
     bool exists(int slot) const {
-        return slot >= 0 && slot < static_cast<int>(state_.slots.size());
+        return slot >= 0 && slot < static_cast<int>(state_.boxes.size());
     }
     const FormulaState& state_;
     std::vector<std::string> texts_;
@@ -60,7 +60,7 @@ private:
 
 CalculationRequest requestFor(const FormulaState& state) {
     return {state.key, state.units, state.speedMode, state.surfaces,
-            static_cast<int>(state.slots.size()) - 1};
+            static_cast<int>(state.boxes.size()) - 1};
 }
 
 // The numbers of one calculation: the slots as the preparations left them,
@@ -77,13 +77,13 @@ public:
     }
 
     Leaf slot(int index) const override {
-        const bool exists = index >= 0 && index < static_cast<int>(state_.slots.size());
+        const bool exists = index >= 0 && index < static_cast<int>(state_.boxes.size());
         // A value the formula changed before it started (a percentage made
         // a fraction, a speed squared) no longer carries the box's unit.
         const bool keepsUnit = exists && !prepared_.count(index);
         return {slots_.at(static_cast<std::size_t>(index)),
-                exists ? state_.slots[index].symbol : "[" + std::to_string(index) + "]",
-                keepsUnit ? state_.slots[index].unit : ""};
+                exists ? state_.boxes[index].symbol : "[" + std::to_string(index) + "]",
+                keepsUnit ? state_.boxes[index].unit : ""};
     }
     Leaf named(const std::string& name) const override {
         auto found = values_.find(name);
@@ -217,8 +217,8 @@ private:
     // formula did to its value before.
     Leaf target(int slot) const {
         Leaf leaf = values_.slot(slot);
-        if (slot >= 0 && slot < static_cast<int>(state_.slots.size()))
-            leaf.unit = state_.slots[slot].unit;
+        if (slot >= 0 && slot < static_cast<int>(state_.boxes.size()))
+            leaf.unit = state_.boxes[slot].unit;
         return leaf;
     }
 
@@ -434,7 +434,7 @@ std::optional<FormulaState> StateOfRow(const CalculationRow& row) {
         std::string text = row.boxes[i].text.value_or("");
         if (solved && !captions.resultBox)
             text.clear(); // the box "Calculate" filled was empty when it was pressed
-        state.slots.push_back({captions.symbol, captions.unit, text, captions.resultBox});
+        state.boxes.push_back({captions.symbol, captions.unit, text, captions.resultBox});
     }
     return state;
 }

@@ -77,8 +77,8 @@ void addSkidWithRanges(FormulasController& controller, const std::string& file) 
     uncertainty::FormulaState panel{"sp1", Units::Metric, SpeedMode::MphKph, "", {}};
     for (const PanelRow& row : controller.rows())
         if (row.visible)
-            panel.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
-    panel.slots[0].text.clear(); // as it was before "Calculate"
+            panel.boxes.push_back({row.symbol, row.unit, row.text, !row.enabled});
+    panel.boxes[0].text.clear(); // as it was before "Calculate"
     const uncertainty::UncertaintyRequest request{
         panel,
         {{1, uncertainty::ParseDistribution("18..22", std::nullopt)},

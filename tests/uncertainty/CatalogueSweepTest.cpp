@@ -37,9 +37,9 @@ std::vector<Formula> everyListedFormula() {
                 FormulaPanel blank(item.key, units, category);
                 const FormulaState state = blank.state();
                 bool resultBoxes = false;
-                for (int i = 0; i < static_cast<int>(state.slots.size()); ++i) {
-                    resultBoxes = resultBoxes || state.slots[i].resultBox;
-                    if (!state.slots[i].resultBox)
+                for (int i = 0; i < static_cast<int>(state.boxes.size()); ++i) {
+                    resultBoxes = resultBoxes || state.boxes[i].resultBox;
+                    if (!state.boxes[i].resultBox)
                         all.push_back({item.key, units, category, i});
                 }
                 if (resultBoxes)
@@ -53,8 +53,8 @@ std::vector<Formula> everyListedFormula() {
 // A plausible value for every entry box but `empty`, the one to solve.
 std::map<int, std::string> typedValues(const FormulaState& blank, int empty) {
     std::map<int, std::string> typed;
-    for (int i = 0; i < static_cast<int>(blank.slots.size()); ++i) {
-        if (blank.slots[i].resultBox || i == empty)
+    for (int i = 0; i < static_cast<int>(blank.boxes.size()); ++i) {
+        if (blank.boxes[i].resultBox || i == empty)
             continue;
         std::ostringstream text;
         text << (IsAngleInput(blank, i) ? 10 + 7 * i : 2 + 1.5 * i);

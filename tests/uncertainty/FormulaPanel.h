@@ -35,7 +35,7 @@ public:
         for (const PanelRow& row : controller_->rows()) {
             if (!row.visible)
                 break;
-            s.slots.push_back({row.symbol, row.unit, row.text, !row.enabled});
+            s.boxes.push_back({row.symbol, row.unit, row.text, !row.enabled});
         }
         return s;
     }

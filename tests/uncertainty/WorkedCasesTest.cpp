@@ -333,10 +333,10 @@ TEST(VariedBoxes, ResultBoxesAndTheSolvedBoxAreRefused) {
                                          "varied; leave the box to solve empty");
     }
     FormulaState prepared = PrepareVariedPanel(sp1.state(), {{1, ParseDistribution("20..24", {})}});
-    EXPECT_EQ(prepared.slots[1].text, "20"); // typed text wins over the middle
+    EXPECT_EQ(prepared.boxes[1].text, "20"); // typed text wins over the middle
     FormulaPanel empty("sp1", Units::Metric, kSpeedMphKph, {{2, "0.7"}});
     EXPECT_EQ(
-        PrepareVariedPanel(empty.state(), {{1, ParseDistribution("20..23", {})}}).slots[1].text,
+        PrepareVariedPanel(empty.state(), {{1, ParseDistribution("20..23", {})}}).boxes[1].text,
         "21.5");
 }
 

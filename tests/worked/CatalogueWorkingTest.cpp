@@ -196,9 +196,9 @@ std::vector<Case> everyListedFormula() {
             for (const FormulaListItem& item : lister.controller().formulaList()) {
                 const FormulaState blank = FormulaPanel(item.key, units, category).state();
                 bool resultBoxes = false;
-                for (int i = 0; i < static_cast<int>(blank.slots.size()); ++i) {
-                    resultBoxes = resultBoxes || blank.slots[i].resultBox;
-                    if (!blank.slots[i].resultBox)
+                for (int i = 0; i < static_cast<int>(blank.boxes.size()); ++i) {
+                    resultBoxes = resultBoxes || blank.boxes[i].resultBox;
+                    if (!blank.boxes[i].resultBox)
                         all.push_back({item.key, units, category, i});
                 }
                 if (resultBoxes)
@@ -214,8 +214,8 @@ std::vector<Case> everyListedFormula() {
 // than another value, such as a raised axle within the wheel base.
 std::map<int, std::string> typedValues(const FormulaState& blank, int empty, double step) {
     std::map<int, std::string> typed;
-    for (int i = 0; i < static_cast<int>(blank.slots.size()); ++i) {
-        if (blank.slots[i].resultBox || i == empty)
+    for (int i = 0; i < static_cast<int>(blank.boxes.size()); ++i) {
+        if (blank.boxes[i].resultBox || i == empty)
             continue;
         std::ostringstream text;
         text << (uncertainty::IsAngleInput(blank, i) ? 10 + 7 * i : 2 + step * i);
@@ -226,7 +226,7 @@ std::map<int, std::string> typedValues(const FormulaState& blank, int empty, dou
 
 std::vector<std::string> unitsOf(const FormulaState& state) {
     std::vector<std::string> units;
-    for (const auto& slot : state.slots)
+    for (const auto& slot : state.boxes)
         units.push_back(slot.unit);
     return units;
 }

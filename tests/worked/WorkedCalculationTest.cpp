@@ -164,9 +164,9 @@ TEST(WorkedRow, IsWorkedFromItsStoredBoxesWithTheSolvedBoxEmpty) {
     row.results = {62.592338};
     const auto state = StateOfRow(row);
     ASSERT_TRUE(state);
-    ASSERT_EQ(state->slots.size(), 3u);
-    EXPECT_EQ(state->slots[0].text, "");
-    EXPECT_EQ(state->slots[1].unit, "m");
+    ASSERT_EQ(state->boxes.size(), 3u);
+    EXPECT_EQ(state->boxes[0].text, "");
+    EXPECT_EQ(state->boxes[1].unit, "m");
     const WorkedCalculation worked = WorkCalculation(*state);
     ASSERT_EQ(worked.results.size(), 1u);
     EXPECT_EQ(worked.results[0].shown, "62.5923");

@@ -21,8 +21,7 @@ class QtTextMetrics;
 // other in a scrollable panel, with "Print" (Enter), "Save Image" (Esc) and
 // "Close". The drawing is made once, when the window is created; records
 // added later appear when the viewer is opened again. The window deletes
-// itself when closed: hold it in a QPointer. (The header keeps the record
-// types out of sight: their member "slots" clashes with Qt's keyword macro.)
+// itself when closed: hold it in a QPointer.
 class frmViewer : public QWidget {
 public:
     frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
