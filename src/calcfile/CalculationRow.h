@@ -17,11 +17,11 @@ namespace velquor {
 // too, so that every field of the "Formulas" record can be checked against
 // them; a slot the formula does not use has no text and no labels.
 struct CalculationBox {
-    std::optional<std::string> text;
-    std::optional<double> number;
-    std::optional<std::string> symbol;      // Label(i)
-    std::optional<std::string> unit;        // lblMeas(i)
-    std::optional<std::string> description; // lblDescription(i)
+    std::optional<std::string> text{};
+    std::optional<double> number{};
+    std::optional<std::string> symbol{};      // Label(i)
+    std::optional<std::string> unit{};        // lblMeas(i)
+    std::optional<std::string> description{}; // lblDescription(i)
     bool resultBox = false;                 // a disabled box the formula always fills
 };
 

@@ -130,7 +130,9 @@ Rule solve(int slot, When when, std::string_view expression) {
             },
             std::string(expression),
             RuleKind::Solve,
-            compiled};
+            compiled,
+            {},
+            {}};
 }
 
 Rule tell(int slot, When when, std::string message) {
@@ -142,7 +144,9 @@ Rule tell(int slot, When when, std::string message) {
             },
             message,
             RuleKind::Tell,
-            nullptr};
+            nullptr,
+            {},
+            {}};
 }
 
 Rule tellAlways(std::string message) {
@@ -158,12 +162,15 @@ Rule stopWith(int slot, When when, std::string message) {
             },
             message,
             RuleKind::Stop,
-            nullptr};
+            nullptr,
+            {},
+            {}};
 }
 
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action) {
-    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr};
+    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr,
+            {},   {}};
 }
 
 Rule custom(int slot, When when, std::string description,

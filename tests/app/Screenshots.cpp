@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
     main.controller().calculate();
     main.refresh();
     main.resize(main.width(), AvailableArea(main).height() * 9 / 10);
-    QTest::qWaitFor([&] { return !main.rangesBusy(); }, 20000);
+    if (!QTest::qWaitFor([&] { return !main.rangesBusy(); }, 20000))
+        std::fprintf(stderr, "the ranges were still being worked out\n");
     save(main, out.filePath("main-window-ranges-" + suffix + ".png"));
     main.rangesAction()->trigger();
 
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     QPointer<frmViewer> analysis = new frmViewer(analysed, "case.vqx");
     analysis->resize(analysis->width(), 500);
     analysis->show();
-    QTest::qWaitForWindowExposed(analysis);
+    if (!QTest::qWaitForWindowExposed(analysis))
+        std::fprintf(stderr, "the viewer with an analysis was not shown\n");
     if (auto* bar = analysis->findChild<QScrollBar*>(QStringLiteral("vscFormulas")))
         bar->setValue(bar->maximum()); // down to the charts
     save(*analysis, out.filePath("viewer-analysis-" + suffix + ".png"));
