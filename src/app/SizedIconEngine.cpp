@@ -1,6 +1,7 @@
 #include "app/SizedIconEngine.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -20,8 +21,13 @@ std::size_t SizedIconEngine::fileFor(int side) const {
 }
 
 const QPixmap& SizedIconEngine::loaded(std::size_t index) {
-    if (read_[index].isNull())
-        read_[index].load(files_[index].path);
+    if (read_[index].isNull()) {
+        // Read as the PNG it is: left to guess, the reader first loads every
+        // image format plugin to ask whether one of them knows the file.
+        QImageReader reader(files_[index].path, "png");
+        reader.setAutoDetectImageFormat(false);
+        read_[index] = QPixmap::fromImage(reader.read());
+    }
     return read_[index];
 }
 
