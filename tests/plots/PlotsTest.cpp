@@ -1,5 +1,6 @@
 #include "plots/Plots.h"
 #include "plots/PlotLayout.h"
+#include "support/SkidPanel.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
 
@@ -163,12 +164,7 @@ TEST_F(Plots, TheImageShowsGreyBarsAndADarkMedianLine) {
 // The charts of a fresh analysis and of the JSON it stores are the same.
 TEST_F(Plots, AFreshAnalysisAndItsStoredJsonGiveTheSameCharts) {
     using namespace uncertainty;
-    const FormulaState panel{
-        "sp1",
-        Units::Metric,
-        SpeedMode::MphKph,
-        "",
-        {{"s", "KPH", "", false}, {"d", "m", "22", false}, {"f", "", "0.7", false}}};
+    const FormulaState panel = testing::SkidPanel();
     const UncertaintyRequest request{panel,
                                      {{1, ParseDistribution("20..24", std::nullopt)},
                                       {2, ParseDistribution("0.65..0.75", std::nullopt)}},

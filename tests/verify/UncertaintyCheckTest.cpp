@@ -4,6 +4,7 @@
 #include "app/CalcFileActions.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
+#include "support/SkidPanel.h"
 #include "support/SolveHarness.h"
 #include "support/TempDir.h"
 #include "uncertainty/Analysis.h"
@@ -27,12 +28,7 @@ using testing::Harness;
 // around the box's 0.7), 2000 samples of seed 5 and a limit of 65 km/h.
 std::string skidAnalysis() {
     using namespace uncertainty;
-    const FormulaState panel{
-        "sp1",
-        Units::Metric,
-        SpeedMode::MphKph,
-        "",
-        {{"s", "KPH", "", false}, {"d", "m", "22", false}, {"f", "", "0.7", false}}};
+    const FormulaState panel = testing::SkidPanel();
     const UncertaintyRequest request{
         panel,
         {{1, ParseDistribution("20..24", std::nullopt)}, {2, ParseDistribution("±0.05", 0.7)}},

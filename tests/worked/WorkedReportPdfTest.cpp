@@ -2,6 +2,7 @@
 // a reader of the printout sees it.
 #include "catalogue/Categories.h"
 #include "support/PdfReadBack.h"
+#include "support/SkidPanel.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
 #include "viewer/ViewerFixtures.h"
@@ -50,12 +51,7 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
 // What the uncertainty engine stores for sp1 with d between 20 and 24 m.
 std::string skidUncertaintyJson() {
     using namespace uncertainty;
-    const FormulaState panel{
-        "sp1",
-        Units::Metric,
-        SpeedMode::MphKph,
-        "",
-        {{"s", "KPH", "", false}, {"d", "m", "22", false}, {"f", "", "0.7", false}}};
+    const FormulaState panel = testing::SkidPanel();
     const UncertaintyRequest request{panel,
                                      {{1, ParseDistribution("20..24", std::nullopt)}},
                                      MonteCarloSettings{2000, 1, std::nullopt}};
