@@ -46,7 +46,16 @@ bool QSettingsStore::readText(const std::string& section, const std::string& nam
 
 void QSettingsStore::writeText(const std::string& section, const std::string& name,
                                const std::string& text) {
-    settings_->setValue(settingsKey(section, name), QString::fromStdString(text));
+    // Every change goes to the file at once, so a crash loses nothing; a
+    // value that is already stored is not written again (the start-up
+    // restores the category and system through the same calls that store
+    // them, and rewriting the file each time cost the start a file write).
+    const QString key = settingsKey(section, name);
+    const QString value = QString::fromStdString(text);
+    const QVariant stored = settings_->value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return;
+    settings_->setValue(key, value);
     settings_->sync();
 }
 

@@ -1,5 +1,6 @@
 #include "settings/SettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,6 +34,22 @@ TEST(SettingsStore, TextsRoundTripAndEmptyTextReadsAsMissing) {
     EXPECT_EQ(raw.value("Settings/Formula List").toString(), " "); // empty is stored as a blank
     EXPECT_EQ(raw.value("Settings/Measurment System").toString(),
               "0"); // the name as always spelled
+}
+
+// A change reaches the file at once; storing the value already there writes
+// nothing (the start-up restores its choices through the same calls).
+TEST(SettingsStore, AChangeIsWrittenAtOnceAndAnUnchangedValueNotAgain) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("v.ini");
+    QSettingsStore store(path.toStdString());
+    store.WriteSetting("Settings", "Formula List", "15");
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Settings/Formula List").toString(),
+              "15");
+    ASSERT_TRUE(QFile::remove(path));
+    store.WriteSetting("Settings", "Formula List", "15");
+    EXPECT_FALSE(QFile::exists(path));
+    store.WriteSetting("Settings", "Formula List", "4");
+    EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("Settings/Formula List").toString(), "4");
 }
 
 TEST(SettingsStore, AValueThatIsNotTextReadsAsMissing) {
