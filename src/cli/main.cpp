@@ -78,7 +78,7 @@ Uncertainty (solve):
     "more_results":[{"range","monte_carlo","sensitivity"}]  (rules with two results)
   With --add-to the row stores these members. dump shows them (--json: as the
   object "uncertainty"); verify runs the analysis again from the stored boxes,
-  SPEC texts, samples, seed and threshold (all the stored samples, so a row of
+  --vary texts, samples, seed and threshold (all the stored samples, so a row of
   N samples takes as long to verify as to solve) and names each member that
   differs, e.g. "uncertainty differs: monte_carlo.percentiles[5].value".
 )";

@@ -225,7 +225,7 @@ private:
 void unreadable(const std::string& why, std::vector<VerdictFinding>& findings) {
     findings.push_back({VerdictStatus::NotVerifiable, "uncertainty",
                         "settings this program cannot read back: " + why,
-                        "the varied boxes with their SPEC texts, samples, seed and threshold"});
+                        "the varied boxes with their range texts, samples, seed and threshold"});
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace velquor {
 
 // Runs a stored uncertainty analysis again from the settings it stores (the
-// varied boxes with their SPEC texts as typed, the samples, the seed and the
+// varied boxes with their range texts as typed, the samples, the seed and the
 // threshold) on the row's panel, and adds a finding for each member of the
 // stored JSON that the fresh analysis does not give. The stored sample count
 // is run as stored, so a row of a million samples takes as long to verify
