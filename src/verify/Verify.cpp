@@ -243,44 +243,37 @@ std::string FindingText(const VerdictFinding& finding) {
            "\", expected \"" + finding.expected + "\"";
 }
 
+namespace {
+
+// Each status as a person reads it and as JSON names it.
+struct StatusNames {
+    VerdictStatus status;
+    const char* text;
+    const char* id;
+};
+constexpr StatusNames kStatusNames[] = {
+    {VerdictStatus::Ok, "ok", "ok"},
+    {VerdictStatus::NotVerifiable, "not verifiable", "not_verifiable"},
+    {VerdictStatus::UncertaintyDiffers, "uncertainty differs", "uncertainty_differs"},
+    {VerdictStatus::ResultDiffers, "result differs", "result_differs"},
+    {VerdictStatus::FormulasAltered, "\"Formulas\" row altered", "formulas_altered"},
+    {VerdictStatus::HashMismatch, "hash mismatch", "hash_mismatch"},
+    {VerdictStatus::ChainBroken, "chain broken", "chain_broken"},
+};
+
+const StatusNames& namesOf(VerdictStatus status) {
+    return *std::find_if(std::begin(kStatusNames), std::end(kStatusNames),
+                         [status](const StatusNames& n) { return n.status == status; });
+}
+
+} // namespace
+
 std::string StatusText(VerdictStatus status) {
-    switch (status) {
-    case VerdictStatus::Ok:
-        return "ok";
-    case VerdictStatus::NotVerifiable:
-        return "not verifiable";
-    case VerdictStatus::UncertaintyDiffers:
-        return "uncertainty differs";
-    case VerdictStatus::ResultDiffers:
-        return "result differs";
-    case VerdictStatus::FormulasAltered:
-        return "\"Formulas\" row altered";
-    case VerdictStatus::HashMismatch:
-        return "hash mismatch";
-    case VerdictStatus::ChainBroken:
-        return "chain broken";
-    }
-    return "";
+    return namesOf(status).text;
 }
 
 std::string StatusId(VerdictStatus status) {
-    switch (status) {
-    case VerdictStatus::Ok:
-        return "ok";
-    case VerdictStatus::NotVerifiable:
-        return "not_verifiable";
-    case VerdictStatus::UncertaintyDiffers:
-        return "uncertainty_differs";
-    case VerdictStatus::ResultDiffers:
-        return "result_differs";
-    case VerdictStatus::FormulasAltered:
-        return "formulas_altered";
-    case VerdictStatus::HashMismatch:
-        return "hash_mismatch";
-    case VerdictStatus::ChainBroken:
-        return "chain_broken";
-    }
-    return "";
+    return namesOf(status).id;
 }
 
 } // namespace velquor

@@ -8,6 +8,7 @@
 #include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowDriver.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,25 +25,10 @@
 #include <QtTest>
 
 using namespace velquor;
+using testing::choose;
+using testing::OpenWindow;
 
 namespace {
-
-QListWidgetItem* itemWithKey(QListWidget* list, const QString& key) {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->data(Qt::UserRole).toString() == key)
-            return list->item(i);
-    return nullptr;
-}
-
-// Chooses the formula with a click, as a user does.
-void choose(frmFormulas& window, int category, const char* key) {
-    window.categoryAction(category)->trigger();
-    QListWidget* list = window.formulaList();
-    QListWidgetItem* item = itemWithKey(list, key);
-    QVERIFY(item);
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
 
 void typeInto(QLineEdit* field, const QString& text) {
     QVERIFY(field && field->isVisible());
@@ -104,16 +90,6 @@ class RangesWindowTest : public QObject {
 private:
     QTemporaryDir dir_;
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
-
-    struct OpenWindow {
-        QSettingsStore settings;
-        frmFormulas window;
-        explicit OpenWindow(const std::string& ini) : settings(ini), window(settings) {
-            window.startUp();
-            window.show();
-            QApplication::setActiveWindow(&window);
-        }
-    };
 
 private slots:
     void init() { QFile::remove(dir_.filePath("velquor.ini")); }

@@ -4,6 +4,7 @@
 #include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
+#include "support/MainWindowDriver.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,40 +18,15 @@
 #include <QtTest>
 
 using namespace velquor;
+using testing::click;
+using testing::itemWithKey;
+using testing::OpenWindow;
 
 class frmFormulasTest : public QObject {
     Q_OBJECT
 private:
     QTemporaryDir dir_;
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
-
-    static QListWidgetItem* itemWithKey(QListWidget* list, const QString& key) {
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).toString() == key)
-                return list->item(i);
-        return nullptr;
-    }
-
-    static void click(QListWidget* list, QListWidgetItem* item) {
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(item).center());
-    }
-
-    // A shown window with the category chosen and the formula clicked.
-    struct OpenWindow {
-        QSettingsStore settings;
-        frmFormulas window;
-        explicit OpenWindow(const std::string& ini) : settings(ini), window(settings) {
-            window.startUp();
-            window.show();
-            QApplication::setActiveWindow(&window);
-        }
-        void choose(int category, const char* key) {
-            window.categoryAction(category)->trigger();
-            click(window.formulaList(), itemWithKey(window.formulaList(), key));
-        }
-    };
 
 private slots:
     void firstStartShowsTheMetricSpeedList() {
