@@ -1,8 +1,9 @@
-// Start-up: from starting the process to the main window shown, for Velquor
+// Start-up: from starting the process to the main window shown (its first
+// frame painted and handed to the window system), for Velquor
 // (velquor_startup_probe) and for a bare QMainWindow with a 17-item list in a
 // program that links Qt Widgets only (velquor_bare_window_probe), both
-// started the same way, a fresh process each time. Prints the medians and
-// their ratio; the target is a ratio of at most 1.2.
+// started and timed the same way, a fresh process each time, in pairs. Prints
+// the medians and their ratio; the target is a ratio of at most 1.2.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -13,8 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +31,8 @@ QTemporaryDir& home() {
     return dir;
 }
 
+// From starting the process to its "shown" line; the process then ends on
+// its own, which is not timed.
 double startMilliseconds(const char* mode) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -42,26 +43,47 @@ double startMilliseconds(const char* mode) {
     QElapsedTimer clock;
     clock.start();
     process.start(probePath(mode), {});
+    double shownAfter = -1;
+    while (shownAfter < 0 && process.waitForReadyRead(60000))
+        while (process.canReadLine())
+            if (process.readLine().trimmed() == "shown")
+                shownAfter = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return -1;
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return shownAfter;
 }
 
-std::map<std::string, std::vector<double>>& samples() {
-    static std::map<std::string, std::vector<double>> all;
+struct Pair {
+    double bare;
+    double velquor;
+};
+
+std::vector<Pair>& pairs() {
+    static std::vector<Pair> all;
     return all;
 }
 
-void BM_StartUpToShownWindow(benchmark::State& state, const char* mode) {
-    startMilliseconds(mode); // warm the file cache and make the template
+// Each iteration starts both programs, one right after the other and in
+// turns which one first, so that both meet the same state of the machine and
+// of the display server; the iteration's time is Velquor's.
+void BM_StartUpSideBySide(benchmark::State& state) {
+    startMilliseconds("bare");    // warm the file cache
+    startMilliseconds("velquor"); // and make the template, as a first start does
+    bool bareFirst = true;
     for (auto _ : state) {
-        const double ms = startMilliseconds(mode);
-        if (ms < 0) {
-            state.SkipWithError("the probe failed");
+        Pair pair{};
+        pair.bare = bareFirst ? startMilliseconds("bare") : 0;
+        pair.velquor = startMilliseconds("velquor");
+        if (!bareFirst)
+            pair.bare = startMilliseconds("bare");
+        bareFirst = !bareFirst;
+        if (pair.bare < 0 || pair.velquor < 0) {
+            state.SkipWithError("a probe failed");
             return;
         }
-        state.SetIterationTime(ms / 1000);
-        samples()[mode].push_back(ms);
+        state.SetIterationTime(pair.velquor / 1000);
+        state.counters["bare_ms"] = pair.bare;
+        pairs().push_back(pair);
     }
 }
 
@@ -73,25 +95,28 @@ double median(std::vector<double> values) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_StartUpToShownWindow, bare_qmainwindow_17_items, "bare")
+BENCHMARK(BM_StartUpSideBySide)
+    ->Name("velquor_main_window_beside_bare_qmainwindow_17_items")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
-BENCHMARK_CAPTURE(BM_StartUpToShownWindow, velquor_main_window, "velquor")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+    ->Iterations(15);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double bare = median(samples()["bare"]);
-    const double velquor = median(samples()["velquor"]);
-    if (bare > 0 && velquor > 0)
-        std::printf("start-up to a shown window, median of %zu: bare %.1f ms, Velquor %.1f ms, "
-                    "ratio %.2f (target 1.20 or less)\n",
-                    samples()["velquor"].size(), bare, velquor, velquor / bare);
+    std::vector<double> bare, velquor, ratios;
+    for (const Pair& pair : pairs()) {
+        bare.push_back(pair.bare);
+        velquor.push_back(pair.velquor);
+        ratios.push_back(pair.velquor / pair.bare);
+    }
+    if (!pairs().empty())
+        std::printf("start-up to a shown window, %zu pairs: median bare %.1f ms, Velquor %.1f ms; "
+                    "ratio of the medians %.2f, median ratio of the pairs %.2f "
+                    "(target 1.20 or less)\n",
+                    pairs().size(), median(bare), median(velquor), median(velquor) / median(bare),
+                    median(ratios));
     return 0;
 }

@@ -1,22 +1,19 @@
 // One start of Velquor for the start-up benchmark, as its main() starts it;
-// the process ends as soon as the main window is shown on the screen
-// (exposed), so the time from starting the process to its end is the time to
-// a shown window. BareWindowProbe.cpp is the floor it is compared with.
+// it says "shown" the moment the main window's first frame is on the screen
+// (ShownProbe.h). BareWindowProbe.cpp is the floor it is compared with.
 #include "app/Application.h"
 #include "app/ApplicationShell.h"
 #include "app/frmFormulas.h"
-#include "benchmarks/QuitWhenShown.h"
+#include "benchmarks/ShownProbe.h"
 #include "settings/SettingsStore.h"
-
-#include <QApplication>
 
 #include <memory>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    velquor::NameApplication();
+    velquor::ShownProbeApplication app(argc, argv);
+    velquor::SetUpApplication();
     velquor::QSettingsStore settings;
     const std::unique_ptr<velquor::ApplicationShell> shell = velquor::ShowMainWindow(settings);
-    velquor::QuitWhenShown(shell->window());
+    app.watch(shell->window());
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ApplicationShell.h"
+#include "app/ProgramStyle.h"
 #include "app/SizedIconEngine.h"
 #include "app/Version.h"
 #include "app/frmSplash.h"
@@ -51,7 +52,8 @@ QIcon ProgramIcon() {
     return QIcon(new SizedIconEngine(std::move(files), 128));
 }
 
-void NameApplication() {
+void SetUpApplication() {
+    QApplication::setStyle(new ProgramStyle);
     QApplication::setApplicationName("Velquor");
     QApplication::setOrganizationName("Brisquel Labs");
     QApplication::setApplicationVersion(QString::fromStdString(VersionNumber()));
@@ -74,7 +76,7 @@ int RunApplication(int argc, char** argv) {
     if (answeredOnTerminal(argc, argv, status))
         return status;
     QApplication app(argc, argv);
-    NameApplication();
+    SetUpApplication();
     QSettingsStore settings;
     const std::unique_ptr<ApplicationShell> shell = ShowMainWindow(settings);
     return QApplication::exec();

@@ -14,9 +14,9 @@ class SettingsStore;
 int RunApplication(int argc, char** argv);
 
 // The two halves of a start, for RunApplication and the start-up benchmark:
-// the application's names and icon, then the splash, the main window placed,
+// the application's style, names and icon, then the splash, the main window placed,
 // restored and shown, and the splash closed again.
-void NameApplication();
+void SetUpApplication();
 // The program's icon in its drawn sizes, each read when first shown.
 QIcon ProgramIcon();
 std::unique_ptr<ApplicationShell> ShowMainWindow(SettingsStore& settings);

@@ -2,6 +2,7 @@
 // goes, the about box carries its texts, the help opens at its contents.
 #include "app/ApplicationShell.h"
 #include "app/HelpWindow.h"
+#include "app/ProgramStyle.h"
 #include "app/SizedIconEngine.h"
 #include "app/Version.h"
 #include "app/frmAbout.h"
@@ -11,11 +12,13 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -74,6 +77,42 @@ private slots:
         QCOMPARE(icon.pixmap(QSize(300, 300)).size(), QSize(256, 256)); // never scaled up
         QCOMPARE(engine->filesRead(), 2);
         QVERIFY(!icon.pixmap(QSize(16, 16), QIcon::Disabled).isNull());
+    }
+
+    // The style draws the search field's clear button and the menu bar's
+    // overflow arrow itself, at any size and in the palette's text colour,
+    // and leaves every other icon to the desktop's style.
+    void styleDrawsItsOwnClearAndOverflowIcons() {
+        ProgramStyle style;
+        const QColor text = QApplication::palette().color(QPalette::Text);
+        for (const auto icon :
+             {QStyle::SP_LineEditClearButton, QStyle::SP_ToolBarHorizontalExtensionButton})
+            for (int side : {16, 32}) {
+                const QImage drawn = style.standardIcon(icon).pixmap(side, side).toImage();
+                QCOMPARE(drawn.size(), QSize(side, side));
+                int inked = 0;
+                for (int y = 0; y < side; ++y)
+                    for (int x = 0; x < side; ++x) {
+                        const QColor pixel = drawn.pixelColor(x, y);
+                        if (pixel.alpha() > 200) {
+                            ++inked;
+                            QCOMPARE(pixel.rgb(), text.rgb());
+                        }
+                    }
+                QVERIFY2(inked > side, qPrintable(QString("icon %1 at %2").arg(icon).arg(side)));
+            }
+        QVERIFY(!style.standardIcon(QStyle::SP_MessageBoxWarning).isNull());
+
+        QLineEdit search;
+        search.setStyle(&style);
+        search.setClearButtonEnabled(true);
+        search.setText("skid");
+        search.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        auto* clear = search.findChild<QToolButton*>();
+        QVERIFY(clear);
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QVERIFY(search.text().isEmpty());
     }
 
     void splashShowsItsLabelsAndAKeyClosesIt() {

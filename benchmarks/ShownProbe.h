@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace velquor {
+
+// The application object of the start-up benchmark's probes. It reports the
+// moment the watched window is shown: its first expose has been handled, so
+// the first frame is painted and handed to the window system. It then writes
+// "shown" on standard output, where the benchmark takes the time, and quits.
+// Checking from a timer instead would also count whatever else the event loop
+// handles first, such as a second expose of the same window.
+class ShownProbeApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    void watch(QWidget& window) { watched_ = &window; }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const bool expose = event->type() == QEvent::Expose;
+        const bool handled = QApplication::notify(receiver, event);
+        if (expose && !reported_ && watched_ && receiver == watched_->windowHandle() &&
+            watched_->windowHandle()->isExposed()) {
+            reported_ = true;
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            quit();
+        }
+        return handled;
+    }
+
+private:
+    QPointer<QWidget> watched_;
+    bool reported_ = false;
+};
+
+} // namespace velquor
