@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,10 +16,14 @@ namespace velquor {
 // the first frame is painted and handed to the window system. It then writes
 // "shown" on standard output, where the benchmark takes the time, and quits.
 // Checking from a timer instead would also count whatever else the event loop
-// handles first, such as a second expose of the same window.
+// handles first, such as a second expose of the same window. Started with
+// --linger it runs on for a second before it quits, as a start that is used
+// does: long enough to finish what it does once the window stands.
 class ShownProbeApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    ShownProbeApplication(int& argc, char** argv) : QApplication(argc, argv) {
+        linger_ = arguments().contains("--linger");
+    }
 
     void watch(QWidget& window) { watched_ = &window; }
 
@@ -30,7 +35,7 @@ public:
             reported_ = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
-            quit();
+            QTimer::singleShot(linger_ ? 1000 : 0, this, &QCoreApplication::quit);
         }
         return handled;
     }
@@ -38,6 +43,7 @@ public:
 private:
     QPointer<QWidget> watched_;
     bool reported_ = false;
+    bool linger_ = false;
 };
 
 } // namespace velquor

@@ -24,8 +24,9 @@ QString probePath(const char* mode) {
     return QCoreApplication::applicationDirPath() + "/" + name;
 }
 
-// Settings and the template database of the runs live in a directory of
-// their own; the first run made the template, as the program's first start does.
+// Settings, the template database and the kept pictures of the runs live in
+// a directory of their own; the first run makes the template and keeps the
+// pictures, as the program's first start does.
 QTemporaryDir& home() {
     static QTemporaryDir dir;
     return dir;
@@ -33,16 +34,17 @@ QTemporaryDir& home() {
 
 // From starting the process to its "shown" line; the process then ends on
 // its own, which is not timed.
-double startMilliseconds(const char* mode) {
+double startMilliseconds(const char* mode, const QStringList& arguments = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", home().filePath("config"));
     environment.insert("XDG_DATA_HOME", home().filePath("data"));
+    environment.insert("XDG_CACHE_HOME", home().filePath("cache"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    process.start(probePath(mode), {});
+    process.start(probePath(mode), arguments);
     double shownAfter = -1;
     while (shownAfter < 0 && process.waitForReadyRead(60000))
         while (process.canReadLine())
@@ -67,8 +69,10 @@ std::vector<Pair>& pairs() {
 // turns which one first, so that both meet the same state of the machine and
 // of the display server; the iteration's time is Velquor's.
 void BM_StartUpSideBySide(benchmark::State& state) {
-    startMilliseconds("bare");    // warm the file cache
-    startMilliseconds("velquor"); // and make the template, as a first start does
+    // Warm the file cache; Velquor's first start makes the template and keeps
+    // the list's pictures.
+    startMilliseconds("bare", {"--linger"});
+    startMilliseconds("velquor", {"--linger"});
     bool bareFirst = true;
     for (auto _ : state) {
         Pair pair{};

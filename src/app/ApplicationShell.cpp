@@ -36,7 +36,8 @@ void present(QWidget& window) {
 } // namespace
 
 ApplicationShell::ApplicationShell(SettingsStore& settings)
-    : window_(std::make_unique<frmFormulas>(settings)) {
+    : pictures_(PictureStore::InUserCache()), window_(std::make_unique<frmFormulas>(settings)) {
+    window_->usePictureStore(pictures_);
     connectTools();
 }
 

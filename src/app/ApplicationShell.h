@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PictureStore.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -41,6 +43,7 @@ private:
     void viewFile();
     void verifyFile();
 
+    PictureStore pictures_; // outlives the window, whose list uses it
     std::unique_ptr<frmFormulas> window_;
     HelpWindow* help_ = nullptr;
     // Tool windows are created on first use and shown without blocking the

@@ -1,5 +1,6 @@
 #include "app/FormulaListView.h"
 
+#include "app/PictureStore.h"
 #include "catalogue/pictures/FormulaPictures.h"
 
 #include <QApplication>
@@ -27,11 +28,14 @@ int textPixelSize(const QFont& font) {
     return QFontInfo(font).pixelSize();
 }
 
-// A picture drawn for the screen's pixel density, so that it stays sharp at
-// a scale factor of 1.5 or 2.
+// Pictures are drawn for the screen's pixel density, so that they stay sharp
+// at a scale factor of 1.5 or 2.
+int devicePixelsOf(int bodyPixels, double devicePixelRatio) {
+    return static_cast<int>(std::lround(bodyPixels * devicePixelRatio));
+}
+
 QImage pictureFor(const std::string& iconKey, int bodyPixels, double devicePixelRatio) {
-    const int devicePixels = static_cast<int>(std::lround(bodyPixels * devicePixelRatio));
-    QImage image = FormulaPicture(iconKey, devicePixels);
+    QImage image = FormulaPicture(iconKey, devicePixelsOf(bodyPixels, devicePixelRatio));
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
@@ -165,6 +169,7 @@ void FormulaListView::showEntries(const std::vector<FormulaListEntry>& entries) 
         row->setData(kEntryRole, static_cast<int>(i));
         row->setToolTip(QString::fromStdString(entries_[i].caption));
     }
+    takeStoredPictures();
     // A new list opens at its top, whatever the old one showed.
     setCurrentItem(nullptr);
     scrollToTop();
@@ -207,18 +212,48 @@ int FormulaListView::pictureTextSize() const {
     return static_cast<int>(std::lround(textPixelSize(font()) * kListBodyToText));
 }
 
-QImage FormulaListView::rowPicture(const std::string& iconKey) {
+void FormulaListView::setPictureStore(const PictureStore* store) {
+    store_ = store;
+}
+
+void FormulaListView::forgetPicturesOfAnotherTextSize() {
     const int textSize = pictureTextSize();
     if (textSize != drawnTextSize_) { // the font changed: every picture anew
         drawn_.clear();
+        unstored_.clear();
         drawnTextSize_ = textSize;
     }
+}
+
+void FormulaListView::takeStoredPictures() {
+    if (!store_)
+        return;
+    // Before the rows are laid out: with their real sizes known, the first
+    // layout is the last, and no row is drawn twice.
+    forgetPicturesOfAnotherTextSize();
+    const double ratio = devicePixelRatioF();
+    const int devicePixels = devicePixelsOf(drawnTextSize_, ratio);
+    for (const FormulaListEntry& entry : entries_) {
+        if (drawn_.count(entry.iconKey))
+            continue;
+        QImage stored = store_->read(entry.iconKey, devicePixels);
+        if (stored.isNull())
+            continue;
+        stored.setDevicePixelRatio(ratio);
+        drawn_.emplace(entry.iconKey, std::move(stored));
+    }
+}
+
+QImage FormulaListView::rowPicture(const std::string& iconKey) {
+    forgetPicturesOfAnotherTextSize();
     auto found = drawn_.find(iconKey);
     if (found != drawn_.end())
         return found->second;
     const QSize estimate = rowPictureSize(iconKey);
-    QImage picture = pictureFor(iconKey, textSize, devicePixelRatioF());
+    QImage picture = pictureFor(iconKey, drawnTextSize_, devicePixelRatioF());
     drawn_.emplace(iconKey, picture);
+    if (store_ && !picture.isNull())
+        unstored_.push_back(iconKey);
     if (rowPictureSize(iconKey) != estimate && !layoutOutOfDate_) {
         layoutOutOfDate_ = true;
         QTimer::singleShot(0, this, [this] {
@@ -247,6 +282,18 @@ bool FormulaListView::allPicturesDrawn() const {
 }
 
 void FormulaListView::drawNextPictureInTheBackground() {
+    // Pictures drawn while the window came up are kept for the next start
+    // now, one per turn of the event loop, as the others are drawn.
+    if (!unstored_.empty()) {
+        const std::string iconKey = unstored_.back();
+        unstored_.pop_back();
+        auto drawn = drawn_.find(iconKey);
+        if (drawn != drawn_.end())
+            store_->write(iconKey, devicePixelsOf(drawnTextSize_, drawn->second.devicePixelRatio()),
+                          drawn->second);
+        QTimer::singleShot(0, this, &FormulaListView::drawNextPictureInTheBackground);
+        return;
+    }
     for (const FormulaListEntry& entry : entries_)
         if (drawn_.find(entry.iconKey) == drawn_.end() || pictureTextSize() != drawnTextSize_) {
             rowPicture(entry.iconKey);

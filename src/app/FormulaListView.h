@@ -9,6 +9,8 @@
 
 namespace velquor {
 
+class PictureStore;
+
 // One row of the formula list: a formula of the chosen category, or a search
 // hit (which names the category that lists it).
 struct FormulaListEntry {
@@ -38,6 +40,9 @@ public:
     QImage rowPicture(const std::string& iconKey);
     // Its size in device-independent pixels; an estimate while it is not drawn.
     QSize rowPictureSize(const std::string& iconKey) const;
+    // Pictures drawn are kept in `store` for the next start, and those it
+    // holds are shown without drawing them; none by default.
+    void setPictureStore(const PictureStore* store);
     // Whether every row's picture is drawn (the rows out of view are drawn
     // after the list is first shown).
     bool allPicturesDrawn() const;
@@ -51,12 +56,16 @@ protected:
 
 private:
     void drawNextPictureInTheBackground();
+    void forgetPicturesOfAnotherTextSize();
+    void takeStoredPictures();
 
     std::vector<FormulaListEntry> entries_;
     // The pictures drawn so far for this list's text size; the others are
     // drawn when their row is painted or, out of view, once the window stands.
     std::map<std::string, QImage> drawn_;
     int drawnTextSize_ = 0;
+    const PictureStore* store_ = nullptr;
+    std::vector<std::string> unstored_; // drawn here, not yet in the store
     bool layoutOutOfDate_ = false;
     // The rows out of view are drawn only once the list has been painted: the
     // window comes up first, with the pictures it shows.

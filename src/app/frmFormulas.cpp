@@ -196,6 +196,10 @@ void frmFormulas::showHowCalculated() {
     howCalculated_->activateWindow();
 }
 
+void frmFormulas::usePictureStore(const PictureStore& store) {
+    lvFormulas_->setPictureStore(&store);
+}
+
 QWidget* frmFormulas::buildFormulaArea() {
     auto* area = new QWidget(this);
     auto* column = new QVBoxLayout(area);

@@ -25,6 +25,7 @@ namespace velquor {
 
 class FormulaListView;
 class HowCalculatedDialog;
+class PictureStore;
 class PlotsPanel;
 class RangesPanel;
 class SettingsStore;
@@ -40,6 +41,9 @@ public:
 
     // Start-up: place the window (stored height), restore category and system.
     void startUp();
+
+    // The formula list keeps its pictures in `store` and shows those it holds.
+    void usePictureStore(const PictureStore& store);
 
     FormulasController& controller() { return controller_; }
     QListWidget* formulaList() const;

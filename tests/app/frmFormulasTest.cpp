@@ -1,6 +1,7 @@
 // The real main window, offscreen: that it wires the user's actions to the logic.
 #include "app/frmFormulas.h"
 #include "app/FormulaListView.h"
+#include "app/PictureStore.h"
 #include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace velquor;
@@ -54,6 +56,94 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(list->allPicturesDrawn());
+    }
+
+    // A picture kept by one run is read back exactly by the next, for the
+    // same equation and text size only; a damaged or foreign file is not
+    // used, nor is anything kept without a directory.
+    void pictureStoreKeepsExactlyWhatWasDrawn() {
+        QTemporaryDir dir;
+        const PictureStore store(dir.filePath("pictures"));
+        QImage drawn(37, 11, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        drawn.setPixel(5, 3, qRgba(10, 20, 30, 255));
+        drawn.setPixel(36, 10, qRgba(0, 0, 0, 128));
+        QVERIFY(store.read("sp1", 24).isNull());
+        store.write("sp1", 24, drawn);
+        QCOMPARE(store.read("sp1", 24), drawn);
+        QVERIFY(store.read("sp1", 36).isNull()); // another size
+        QVERIFY(store.read("sp2", 24).isNull()); // another equation
+        QVERIFY(PictureStore().read("sp1", 24).isNull());
+        PictureStore().write("sp1", 24, drawn); // no directory: nothing, no crash
+
+        const QStringList files = QDir(store.directory()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString path = store.directory() + "/" + files.first();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        auto storedAs = [&](const QByteArray& bytes) {
+            QFile changed(path);
+            if (!changed.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return QImage(1, 1, QImage::Format_Mono); // not null: fails the check below
+            changed.write(bytes);
+            changed.close();
+            return store.read("sp1", 24);
+        };
+        QVERIFY(storedAs(whole.left(whole.size() - 1)).isNull()); // cut short
+        QVERIFY(storedAs(whole + "x").isNull());                  // too long
+        QByteArray otherMarkup = whole;
+        otherMarkup.replace("markup ", "markuq ");
+        QVERIFY(storedAs(otherMarkup).isNull());
+        // The width follows the magic line and the length-prefixed identity.
+        const int magicLength = whole.indexOf('\n') + 1;
+        const int widthAt =
+            magicLength + 4 +
+            static_cast<int>(qFromBigEndian<quint32>(whole.constData() + magicLength));
+        QCOMPARE(qFromBigEndian<quint32>(whole.constData() + widthAt), 37u);
+        QByteArray huge = whole;
+        qToBigEndian<quint32>(0xFFFFFFFFu, huge.data() + widthAt);
+        QVERIFY(storedAs(huge).isNull()); // refused before anything is allocated
+        QVERIFY(storedAs(QByteArray()).isNull());
+        QCOMPARE(storedAs(whole), drawn);
+    }
+
+    // Pictures kept by an earlier run are in the list before its first
+    // layout: rows have their real sizes from the start and nothing is drawn.
+    void listTakesKeptPicturesBeforeItsFirstLayout() {
+        QTemporaryDir dir;
+        const PictureStore store(dir.filePath("pictures"));
+        QSizeF realSize;
+        {
+            QSettingsStore settings(iniPath());
+            frmFormulas first(settings);
+            first.usePictureStore(store);
+            first.startUp();
+            first.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            auto* list = qobject_cast<FormulaListView*>(first.formulaList());
+            QTRY_VERIFY(list->allPicturesDrawn());
+            const int devicePixels =
+                static_cast<int>(std::lround(list->pictureTextSize() * list->devicePixelRatioF()));
+            auto allKept = [&] {
+                for (int row = 0; row < list->count(); ++row)
+                    if (store.read(list->entryOf(list->item(row))->iconKey, devicePixels).isNull())
+                        return false;
+                return true;
+            };
+            QTRY_VERIFY(allKept());
+            realSize = list->rowPictureSize(list->entryOf(list->item(0))->iconKey);
+        }
+        QSettingsStore settings(iniPath());
+        frmFormulas second(settings);
+        second.usePictureStore(store);
+        second.startUp();
+        auto* list = qobject_cast<FormulaListView*>(second.formulaList());
+        QVERIFY(list->allPicturesDrawn()); // read, not drawn: the window is not even shown
+        QCOMPARE(QSizeF(list->rowPictureSize(list->entryOf(list->item(0))->iconKey)), realSize);
+        const QImage kept = list->rowPicture(list->entryOf(list->item(0))->iconKey);
+        QCOMPARE(kept.devicePixelRatio(), list->devicePixelRatioF());
     }
 
     void acceleration_typingAndEnterSolves() {
