@@ -6,10 +6,11 @@
 
 namespace velquor {
 
-LatestAnalysis::LatestAnalysis(std::function<void(AnalysisAnswer)> done)
-    : done_(std::move(done)), thread_([this] { work(); }) {}
+LatestAnalysis::LatestAnalysis(std::function<void(AnalysisAnswer)> done) : done_(std::move(done)) {}
 
 LatestAnalysis::~LatestAnalysis() {
+    if (!thread_.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -26,6 +27,10 @@ std::uint64_t LatestAnalysis::submit(uncertainty::UncertaintyRequest request) {
         pending_ = std::move(request);
         ticket = ++lastTicket_;
     }
+    // The thread starts with the first request: most starts of the program
+    // never ask for one.
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { work(); });
     wake_.notify_one();
     return ticket;
 }

@@ -34,6 +34,7 @@ public:
     LatestAnalysis& operator=(const LatestAnalysis&) = delete;
 
     // Queues the request in place of any still waiting; returns its ticket.
+    // Called from one thread only (the window's).
     std::uint64_t submit(uncertainty::UncertaintyRequest request);
     // The ticket of the last request submitted (0: none yet).
     std::uint64_t latestTicket() const;
@@ -47,7 +48,7 @@ private:
     std::optional<uncertainty::UncertaintyRequest> pending_;
     std::uint64_t lastTicket_ = 0;
     bool stopping_ = false;
-    std::thread thread_; // last: starts once everything above exists
+    std::thread thread_; // started by the first submit
 };
 
 } // namespace velquor

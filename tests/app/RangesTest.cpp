@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 namespace velquor::testing {
@@ -192,6 +193,32 @@ TEST(LatestAnalysis, OnlyTheLatestOfAQuickSeriesIsAnsweredLast) {
     ASSERT_TRUE(final.result);
     EXPECT_EQ(ViewOf(*final.result).outputs[0].range.substr(0, 7), "57.5085");
     EXPECT_EQ(final.result->inputs[0].distribution.high, 30);
+}
+
+// The threads of this process, as the kernel lists them.
+int threadsRunning() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The window makes its runner as it opens; the thread waits for a request,
+// and a runner never asked ends without one.
+TEST(LatestAnalysis, StartsItsThreadWithTheFirstRequestOnly) {
+    const int before = threadsRunning();
+    {
+        LatestAnalysis unused([](AnalysisAnswer) {});
+        EXPECT_EQ(threadsRunning(), before);
+    }
+    auto h = sp1("22", "0.7");
+    Answers answers;
+    LatestAnalysis runner([&](AnalysisAnswer a) { answers.add(std::move(a)); });
+    EXPECT_EQ(threadsRunning(), before);
+    uncertainty::UncertaintyRequest request;
+    request.formula = PanelBeforeCalculate(h->controller);
+    request.varied.push_back({1, uncertainty::ParseDistribution("20..24", 22)});
+    ASSERT_TRUE(answers.waitFor(runner.submit(request)));
+    EXPECT_EQ(threadsRunning(), before + 1);
+    ASSERT_TRUE(answers.list.back().result);
 }
 
 TEST(LatestAnalysis, AFailureIsAnsweredInWords) {
