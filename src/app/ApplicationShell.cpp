@@ -129,9 +129,10 @@ void ApplicationShell::verifyFile() {
 
 void ApplicationShell::startUp() {
     // The template every new calculation file is copied from is made when it
-    // is missing; a failure here is reported, and tried again on "New/Open".
+    // is missing; a failure here is reported, and tried again on "New/Open",
+    // which also remakes a template that is there but damaged.
     try {
-        EnsureTemplate(TemplatePath());
+        CreateMissingTemplate(TemplatePath());
     } catch (const AppError& error) {
         window_->showMessage(error.report(), "Velquor");
     }

@@ -179,9 +179,22 @@ bool isSoundTemplate(const std::string& templatePath) {
     }
 }
 
-void EnsureTemplate(const std::string& templatePath) {
+namespace {
+
+bool templateIsThere(const std::string& templatePath) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(templatePath, error)) || !isSoundTemplate(templatePath))
+    return fs::exists(fs::symlink_status(templatePath, error));
+}
+
+} // namespace
+
+void EnsureTemplate(const std::string& templatePath) {
+    if (!templateIsThere(templatePath) || !isSoundTemplate(templatePath))
+        CreateTemplate(templatePath);
+}
+
+void CreateMissingTemplate(const std::string& templatePath) {
+    if (!templateIsThere(templatePath))
         CreateTemplate(templatePath);
 }
 

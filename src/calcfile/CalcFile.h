@@ -26,6 +26,11 @@ void CreateTemplate(const std::string& templatePath);
 // and builds it again when the file there is not a sound, empty template.
 void EnsureTemplate(const std::string& templatePath);
 
+// Creates the template when no file (hidden ones included) is at the path;
+// a file that is there is left as it is. The start does only this: the file
+// is checked by EnsureTemplate when a new calculation file is made from it.
+void CreateMissingTemplate(const std::string& templatePath);
+
 // Makes a new calculation file at `path` as a byte copy of the template.
 // Fails (and leaves nothing at `path`) when a file is already there, the copy
 // cannot be completed or the copy does not open as a calculation file.

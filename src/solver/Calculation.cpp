@@ -121,7 +121,9 @@ CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock*
 namespace rules {
 
 Rule solve(int slot, When when, std::string_view expression) {
-    auto compiled = std::make_shared<const Expression>(expression);
+    // Parsed when the rule first runs or is read: building the tables at a
+    // start then costs no parsing.
+    auto compiled = std::make_shared<const Expression>(Expression::Deferred(expression));
     return {slot,
             when,
             [slot, compiled](Calculation& calc) {

@@ -257,10 +257,25 @@ double evaluateNode(const Node& n, const ExpressionScope& scope) {
 
 } // namespace
 
-Expression::Expression(std::string_view source) : source_(source), root_(Parser(source).parse()) {}
+Expression::Expression(std::string_view source) : Expression(source, true) {}
+
+Expression::Expression(std::string_view source, bool parseNow)
+    : source_(source), parsed_(std::make_shared<Parsed>()) {
+    if (parseNow)
+        root();
+}
+
+Expression Expression::Deferred(std::string_view source) {
+    return Expression(source, false);
+}
+
+const Expression::Node& Expression::root() const {
+    std::call_once(parsed_->once, [this] { parsed_->root = Parser(source_).parse(); });
+    return *parsed_->root;
+}
 
 double Expression::evaluate(const ExpressionScope& scope) const {
-    return evaluateNode(*root_, scope);
+    return evaluateNode(root(), scope);
 }
 
 } // namespace velquor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -50,16 +51,28 @@ public:
         std::shared_ptr<const Node> left, right;
     };
 
-    // Throws std::invalid_argument with the position and reason on bad syntax.
+    // Parses now; throws std::invalid_argument with the position and reason
+    // on bad syntax.
     explicit Expression(std::string_view source);
+    // Parsed when first evaluated or read, once, by whichever thread comes
+    // first; bad syntax throws there. For the formula tables: a start builds
+    // them whole but uses one formula at a time, and the tests parse every
+    // expression in them.
+    static Expression Deferred(std::string_view source);
 
     double evaluate(const ExpressionScope& scope) const;
     const std::string& source() const { return source_; }
-    const Node& root() const { return *root_; }
+    const Node& root() const;
 
 private:
+    struct Parsed {
+        std::once_flag once;
+        std::shared_ptr<const Node> root;
+    };
+    Expression(std::string_view source, bool parseNow);
+
     std::string source_;
-    std::shared_ptr<const Node> root_;
+    std::shared_ptr<Parsed> parsed_; // shared by copies
 };
 
 } // namespace velquor

@@ -136,6 +136,18 @@ TEST_F(Template, AMissingTemplateIsCreated) {
     EXPECT_EQ(columnsOf(path).size(), 52u);
 }
 
+// The start only makes a missing template; whatever file is there is left
+// for EnsureTemplate to judge when a new calculation file is made from it.
+TEST_F(Template, TheStartMakesAMissingTemplateAndLeavesAPresentFileAlone) {
+    CreateMissingTemplate(path);
+    EXPECT_EQ(columnsOf(path).size(), 52u);
+    testing::WriteBytes(path, "not a template");
+    CreateMissingTemplate(path);
+    EXPECT_EQ(ReadBytes(path), "not a template");
+    EnsureTemplate(path); // New/Open
+    EXPECT_EQ(columnsOf(path).size(), 52u);
+}
+
 TEST_F(Template, AFailedBuildLeavesNoFileBehind) {
     const std::string inMissingDir = dir.file("missing/") + kTemplateFileName;
     EXPECT_THROW(CreateTemplate(inMissingDir), AppError);

@@ -42,6 +42,19 @@ TEST(EveryRule, RunsWithEveryNameResolvedInBothSystemsAndSpeedModes) {
                 runEveryRule(formula, units, mode);
 }
 
+// The tables' expressions are parsed at their first use; here every one is.
+TEST(EveryRule, EveryExpressionInTheTablesParses) {
+    for (const FormulaDefinition& formula : AllFormulas()) {
+        for (const Rule& rule : formula.block.rules) {
+            if (rule.expression) {
+                EXPECT_NO_THROW(rule.expression->root()) << formula.key << ": " << rule.text;
+            }
+        }
+        for (const auto& [name, definition] : formula.block.definitions)
+            EXPECT_NO_THROW(definition.root()) << formula.key << ": " << name;
+    }
+}
+
 TEST(EveryRule, AMisspeltNameIsCaught) {
     EquationBlock block{{}, {}, {rules::solve(0, When::Empty, "[1] × Kx")}};
     FakePanel panel({"", "2"});

@@ -64,5 +64,22 @@ TEST(Expression, RefusesMalformedText) {
         EXPECT_THROW(Expression{bad}, std::invalid_argument) << bad;
 }
 
+// A deferred expression is read only when used: the same answers, the same
+// refusal of bad text, which then comes from every use, never from making it.
+TEST(Expression, ADeferredExpressionIsParsedAtItsFirstUse) {
+    const Expression deferred = Expression::Deferred("([1]² − [2]²) / (2 × [1])");
+    const Expression copy = deferred;
+    Scope scope;
+    scope.values = {0, 5, 3};
+    EXPECT_DOUBLE_EQ(copy.evaluate(scope), 1.6);
+    EXPECT_EQ(deferred.root().kind, Expression::Node::Kind::Divide);
+    EXPECT_EQ(&deferred.root(), &copy.root()); // parsed once for both
+
+    const Expression bad = Expression::Deferred("2 +");
+    EXPECT_EQ(bad.source(), "2 +");
+    EXPECT_THROW(bad.evaluate(scope), std::invalid_argument);
+    EXPECT_THROW(bad.root(), std::invalid_argument);
+}
+
 } // namespace
 } // namespace velquor
