@@ -1,6 +1,7 @@
 // Takes the pictures under docs/screenshots: the main window, the viewer and
 // each tool, drawn by the program itself. Run by scripts/screenshots under a
 // virtual display, once per scale factor (QT_SCALE_FACTOR).
+#include "app/Application.h"
 #include "app/CalcFileActions.h"
 #include "app/FormulasController.h"
 #include "app/HelpWindow.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
@@ -107,6 +109,7 @@ void saveReportPage(const std::string& file, const QString& pdf, const QString& 
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    SetUpApplication(); // the program's own style, as it starts
     if (argc != 3) {
         std::fprintf(stderr, "usage: velquor_screenshots OUTDIR SUFFIX\n");
         return 2;
@@ -139,6 +142,12 @@ int main(int argc, char** argv) {
     main.formulaList()->setFocus(Qt::TabFocusReason); // with the list's focus mark
     main.formulaList()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
     save(main, out.filePath("main-window-crush-" + suffix + ".png"));
+    // A search across every category, with the field's clear button.
+    main.searchField()->setFocus(Qt::TabFocusReason);
+    main.searchField()->setText("yaw");
+    save(main, out.filePath("main-window-search-" + suffix + ".png"));
+    main.searchField()->clear();
+    main.formulaList()->setFocus(Qt::TabFocusReason);
     // Ranges on: a skid with its measured spread, the result's range under
     // its box, the Monte Carlo figures, a speed limit and both charts.
     main.rangesAction()->trigger();
