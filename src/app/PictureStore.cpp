@@ -54,16 +54,17 @@ QImage PictureStore::read(const std::string& iconKey, int devicePixels) const {
     if (in.readRawData(magic.data(), magic.size()) != magic.size() || magic != kMagic)
         return {};
     in >> stored >> width >> height;
+    const qint64 pixelBytes = static_cast<qint64>(width) * height * 4;
     if (in.status() != QDataStream::Ok || stored != identity || width == 0 || height == 0 ||
-        width > kLargestSide || height > kLargestSide)
-        return {};
+        width > kLargestSide || height > kLargestSide || file.size() - file.pos() != pixelBytes)
+        return {}; // refused before anything is allocated
     QImage picture(static_cast<int>(width), static_cast<int>(height),
                    QImage::Format_ARGB32_Premultiplied);
     const qsizetype rowBytes = static_cast<qsizetype>(width) * 4;
     for (int y = 0; y < picture.height(); ++y)
         if (in.readRawData(reinterpret_cast<char*>(picture.scanLine(y)), rowBytes) != rowBytes)
             return {};
-    return in.atEnd() ? picture : QImage();
+    return picture;
 }
 
 void PictureStore::write(const std::string& iconKey, int devicePixels,
