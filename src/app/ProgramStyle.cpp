@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPalette>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
