@@ -22,7 +22,7 @@ struct CalculationBox {
     std::optional<std::string> symbol{};      // Label(i)
     std::optional<std::string> unit{};        // lblMeas(i)
     std::optional<std::string> description{}; // lblDescription(i)
-    bool resultBox = false;                 // a disabled box the formula always fills
+    bool resultBox = false;                   // a disabled box the formula always fills
 };
 
 // What the program knew when it stored one calculation, kept beside its
@@ -36,17 +36,17 @@ struct CalculationRow {
     std::string category;           // the category menu's caption
     Units units = Units::Metric;
     SpeedMode speedMode = SpeedMode::MphKph;
-    std::string surfaces;           // the answer to the surfaces prompt, empty when not asked
-    std::string programVersion;     // e.g. "1.2.0"
-    std::string storedAtUtc;        // ISO 8601, e.g. "2026-12-15T20:41:07Z"
-    std::string pictureSha256;      // hex SHA-256 of the stored picture bytes (Equation)
+    std::string surfaces;       // the answer to the surfaces prompt, empty when not asked
+    std::string programVersion; // e.g. "1.2.0"
+    std::string storedAtUtc;    // ISO 8601, e.g. "2026-12-15T20:41:07Z"
+    std::string pictureSha256;  // hex SHA-256 of the stored picture bytes (Equation)
     std::array<CalculationBox, kMaxSlots> boxes;
-    std::vector<int> solvedSlots;   // 0-based slots the calculation wrote
-    std::vector<double> results;    // full precision, one per solved slot
+    std::vector<int> solvedSlots;           // 0-based slots the calculation wrote
+    std::vector<double> results;            // full precision, one per solved slot
     std::optional<std::string> uncertainty; // settings and results (JSON) when used
     std::string comment;
-    std::string previousHash;       // hex SHA-256 of the row before; empty for the first
-    std::string hash;               // hex SHA-256 over the canonical encoding
+    std::string previousHash; // hex SHA-256 of the row before; empty for the first
+    std::string hash;         // hex SHA-256 over the canonical encoding
 };
 
 } // namespace velquor
