@@ -159,7 +159,7 @@ bool parseCost(const std::string& text, KeyDerivationCost& cost) {
         !parseDecimal(text.substr(mem + 5), memory))
         return false;
     cost = {operations, static_cast<std::size_t>(memory)};
-    return memory <= kMaxMemoryBytes;
+    return true;
 }
 
 ParsedKeyFile parseKeyFile(const std::string& path) {
