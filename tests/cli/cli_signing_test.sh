@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # velquor-cli key new / sign / verify end to end, with --passphrase-file.
 set -u
-cli="$1"
+cli="$(realpath "$1")"
 failures=0
 checks=0
 check() { # name, expected, actual
