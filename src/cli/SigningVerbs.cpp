@@ -7,6 +7,7 @@
 #include "signing/Passphrase.h"
 #include "signing/SignatureTable.h"
 
+#include <filesystem>
 #include <ostream>
 
 namespace velquor::cli {
@@ -37,8 +38,14 @@ int KeyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const std::string name = required(args, "--name", "NAME");
     const std::string path = required(args, "--out", "KEY");
     try {
-        // The name is checked before the passphrase is asked for.
+        // The name and the files' names are checked before the passphrase is
+        // asked for; CreateKeyFiles still refuses a file that appears meanwhile.
         signing::CheckedSignerName(name);
+        for (const std::string& taken : {path, path + ".pub"}) {
+            std::error_code ignored;
+            if (std::filesystem::exists(std::filesystem::symlink_status(taken, ignored)))
+                throw Failure(taken + " already exists; a key file is never overwritten.");
+        }
         const signing::NewKey key =
             signing::CreateKeyFiles(name, path, passphrase(args, true, path));
         out << "Made a signing key for \"" << key.name << "\".\n"
