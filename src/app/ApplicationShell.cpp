@@ -3,6 +3,7 @@
 #include "app/CalcFileActions.h"
 #include "app/ExternalTools.h"
 #include "app/HelpWindow.h"
+#include "app/SignFile.h"
 #include "app/VerifyFileWindow.h"
 #include "app/frmAbout.h"
 #include "app/frmFormulas.h"
@@ -70,6 +71,7 @@ void ApplicationShell::connectTools() {
     w.tools.addToFile = [this] { addToFile(); };
     w.tools.viewFile = [this] { viewFile(); };
     w.tools.verifyFile = [this] { verifyFile(); };
+    w.tools.signFile = [this] { signFile(); };
 }
 
 void ApplicationShell::newOpenFile() {
@@ -125,6 +127,12 @@ void ApplicationShell::verifyFile() {
     verifier_->setAttribute(Qt::WA_DeleteOnClose);
     PlaceBeside(*verifier_, *window_);
     present(*verifier_);
+}
+
+void ApplicationShell::signFile() {
+    const FormulasController& controller = window_->controller();
+    SignCalcFileWithKey(controller.calcFilePath(), controller.calcFileName(), *window_);
+    window_->refresh();
 }
 
 void ApplicationShell::startUp() {

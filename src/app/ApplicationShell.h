@@ -42,6 +42,7 @@ private:
     void addToFile();
     void viewFile();
     void verifyFile();
+    void signFile();
 
     PictureStore pictures_; // outlives the window, whose list uses it
     std::unique_ptr<frmFormulas> window_;

@@ -2,6 +2,7 @@
 
 #include "base/AppError.h"
 #include "common/WindowHelpers.h"
+#include "verify/Signatures.h"
 #include "verify/Verify.h"
 
 #include <QDialogButtonBox>
@@ -49,6 +50,29 @@ QTreeWidgetItem* recordItem(const RecordVerdict& verdict, const QIcon& warning) 
     return item;
 }
 
+// Each signature below the records: who signed with which key, what it covers,
+// and what is wrong with it.
+QString addSignatureItems(QTreeWidget& tree, const SignatureCheck& check, const QIcon& warning) {
+    QStringList named;
+    for (const SignatureVerdict& v : check.signatures) {
+        const QString status = QString::fromStdString(SignatureStatusText(v.status));
+        auto* item = new QTreeWidgetItem({QString("signature %1").arg(v.number), "", status});
+        for (const std::string& line : {SignatureLine(v), CoverageLine(v)})
+            item->addChild(new QTreeWidgetItem({"", "", QString::fromStdString(line)}));
+        for (const std::string& finding : v.findings)
+            item->addChild(new QTreeWidgetItem({"", "", QString::fromStdString(finding)}));
+        tree.addTopLevelItem(item);
+        item->setExpanded(true);
+        if (v.status != SignatureStatus::Ok) {
+            item->setIcon(2, warning);
+            named << QString("signature %1 (%2)").arg(v.number).arg(status);
+        }
+    }
+    if (check.unreadable)
+        named << QString::fromStdString(*check.unreadable);
+    return named.isEmpty() ? QString() : " Failed: " + named.join(", ") + ".";
+}
+
 } // namespace
 
 VerifyFileWindow::VerifyFileWindow(std::string path, const QString& fileName, QWidget* parent)
@@ -80,8 +104,10 @@ VerifyFileWindow::VerifyFileWindow(std::string path, const QString& fileName, QW
 void VerifyFileWindow::check() {
     records_->clear();
     std::vector<RecordVerdict> verdicts;
+    SignatureCheck signatures;
     try {
         verdicts = VerifyFile(path_);
+        signatures = CheckSignatures(path_);
     } catch (const AppError& error) {
         summary_->setText("The file could not be checked: " +
                           QString::fromStdString(error.report()));
@@ -93,11 +119,12 @@ void VerifyFileWindow::check() {
         records_->addTopLevelItem(item);
         item->setExpanded(failed(verdict.status));
     }
+    const QString signatureFailures = addSignatureItems(*records_, signatures, warning);
     for (int c = 0; c < 3; ++c)
         records_->resizeColumnToContents(c);
     const QString failures = failuresText(verdicts);
     summary_->setText(QString::fromStdString(SummaryText(Summarise(verdicts))) +
-                      (failures.isEmpty() ? "." : ". " + failures));
+                      (failures.isEmpty() ? "." : ". " + failures) + signatureFailures);
 }
 
 QString VerifyFileWindow::summary() const {

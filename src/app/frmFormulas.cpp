@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -97,6 +98,10 @@ void frmFormulas::buildMenus() {
     mnuFileVerify_ = file->addAction("&Verify File", this, [this] {
         if (tools.verifyFile)
             tools.verifyFile();
+    });
+    mnuFileSign_ = file->addAction("&Sign…", this, [this] {
+        if (tools.signFile)
+            tools.signFile();
     });
     file->addSeparator();
     file->addAction("E&xit", this, [this] {
@@ -397,6 +402,7 @@ void frmFormulas::refresh() {
     mnuFileNew_->setEnabled(!controller_.fileOpen());
     mnuFileClose_->setEnabled(controller_.fileOpen());
     mnuFileVerify_->setEnabled(controller_.fileOpen());
+    mnuFileSign_->setEnabled(controller_.fileOpen());
     if (howCalculated_ && howCalculated_->isVisible())
         howCalculated_->refresh();
     const QString comments = QString::fromStdString(controller_.comments());
@@ -583,6 +589,37 @@ std::optional<std::string> frmFormulas::inputBox(const std::string& prompt,
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> frmFormulas::secretBox(const std::string& prompt,
+                                                  const std::string& title) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.minimumSizeHint(); // the dialog builds its layout here
+    MakeTitleFit(dialog);
+    std::optional<std::string> typed;
+    if (dialog.exec() == QDialog::Accepted)
+        typed = dialog.textValue().toStdString();
+    dialog.setTextValue(QString()); // the dialog keeps no copy of its own
+    return typed;
+}
+
+std::optional<std::string> frmFormulas::chooseExistingFile(const std::string& title,
+                                                           const std::string& filter) {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title), {},
+                                                        QString::fromStdString(filter));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
+}
+
+void frmFormulas::showBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 void frmFormulas::showHelpTopic(int contextNumber) {

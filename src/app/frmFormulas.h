@@ -56,6 +56,7 @@ public:
     QPushButton* calculateButton() const { return cmdCalculate_; }
     QPushButton* addToFileButton() const { return cmdFile_; }
     QAction* verifyFileAction() const { return mnuFileVerify_; }
+    QAction* signFileAction() const { return mnuFileSign_; }
     HowCalculatedDialog* howCalculatedDialog() const { return howCalculated_; }
     QAction* rangesAction() const { return mnuRanges_; }
     QToolButton* rangesButton() const { return cmdRanges_; }
@@ -73,6 +74,7 @@ public:
         std::function<void(int contextNumber)> showHelp;
         std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
         std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile, verifyFile;
+        std::function<void()> signFile;
     };
     Tools tools;
 
@@ -80,6 +82,11 @@ public:
     void showMessage(const std::string& text, const std::string& title) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultAnswer) override;
+    std::optional<std::string> secretBox(const std::string& prompt,
+                                         const std::string& title) override;
+    std::optional<std::string> chooseExistingFile(const std::string& title,
+                                                  const std::string& filter) override;
+    void showBusy(bool busy) override;
     void showHelpTopic(int contextNumber) override;
     void resetPanelScroll() override;
 
@@ -125,6 +132,7 @@ private:
     QPushButton *cmdCalculate_ = nullptr, *cmdFile_ = nullptr, *cmdFriction_ = nullptr;
     QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
     QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
+    QAction* mnuFileSign_ = nullptr;
     HowCalculatedDialog* howCalculated_ = nullptr; // made on first use
     std::array<QAction*, 18> categoryActions_{};   // 1..17
     std::array<QAction*, 2> measurementActions_{};

@@ -30,7 +30,11 @@ int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
-// Exit 0 when every record is ok or not verifiable, 1 when any check failed.
+// Ed25519 signing keys, and signatures appended over the file's chain head.
+int KeyVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int SignVerb(const std::vector<std::string>& arguments, std::ostream& out);
+// Exit 0 when every record is ok or not verifiable and every signature is
+// ok, 1 when any check failed.
 int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();

@@ -2,6 +2,7 @@
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
 #include "cli/Json.h"
+#include "cli/SignaturesOutput.h"
 #include "cli/Verbs.h"
 #include "verify/Verify.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t kShownHash = 12;
 
 void printHuman(std::ostream& out, const std::string& file,
-                const std::vector<RecordVerdict>& verdicts) {
+                const std::vector<RecordVerdict>& verdicts, const SignatureCheck& signatures) {
     for (const RecordVerdict& v : verdicts) {
         out << "record " << v.record << ": " << StatusText(v.status);
         if (!v.hash.empty())
@@ -25,13 +26,15 @@ void printHuman(std::ostream& out, const std::string& file,
         for (const VerdictFinding& f : v.findings)
             out << "  " << FindingText(f) << "\n";
     }
+    PrintSignatures(out, signatures);
     out << file << ": " << SummaryText(Summarise(verdicts)) << "\n";
 }
 
 void printJson(std::ostream& out, const std::string& file,
-               const std::vector<RecordVerdict>& verdicts) {
-    out << "{\"file\":" << JsonString(file)
-        << ",\"verified\":" << (AllVerified(verdicts) ? "true" : "false") << ",\"records\":[";
+               const std::vector<RecordVerdict>& verdicts, const SignatureCheck& signatures) {
+    const bool verified = AllVerified(verdicts) && AllSignaturesOk(signatures);
+    out << "{\"file\":" << JsonString(file) << ",\"verified\":" << (verified ? "true" : "false")
+        << ",\"records\":[";
     for (std::size_t i = 0; i < verdicts.size(); ++i) {
         const RecordVerdict& v = verdicts[i];
         out << (i ? "," : "") << "{\"record\":" << v.record
@@ -45,7 +48,7 @@ void printJson(std::ostream& out, const std::string& file,
         }
         out << "]}";
     }
-    out << "]}\n";
+    out << "]" << SignaturesJsonMember(signatures) << "}\n";
 }
 
 } // namespace
@@ -54,16 +57,19 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     Args args(arguments, {"--json"}, {});
     const std::string file = ExistingCalcFile(args, "verify");
     std::vector<RecordVerdict> verdicts;
+    SignatureCheck signatures;
     try {
         verdicts = VerifyFile(file);
+        signatures = CheckSignatures(file);
     } catch (const AppError& error) {
         if (error.number() != engine::NotADatabase && error.number() != engine::TableMissing)
             throw;
         throw Failure(std::filesystem::absolute(file).lexically_normal().string() +
                       " is not a valid Velquor database");
     }
-    args.flag("--json") ? printJson(out, file, verdicts) : printHuman(out, file, verdicts);
-    return AllVerified(verdicts) ? 0 : 1;
+    args.flag("--json") ? printJson(out, file, verdicts, signatures)
+                        : printHuman(out, file, verdicts, signatures);
+    return AllVerified(verdicts) && AllSignaturesOk(signatures) ? 0 : 1;
 }
 
 } // namespace velquor::cli

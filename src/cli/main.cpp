@@ -21,6 +21,8 @@ const std::vector<Verb>& AllVerbs() {
          SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
         {"verify", "verify FILE [--json]", VerifyVerb},
+        {"key", "key new --name NAME --out KEY [--passphrase-file F]", KeyVerb},
+        {"sign", "sign FILE --key KEY [--passphrase-file F]", SignVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},

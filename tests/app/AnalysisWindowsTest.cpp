@@ -9,6 +9,8 @@
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
 #include "settings/SettingsStore.h"
+#include "signing/KeyFile.h"
+#include "signing/SignatureTable.h"
 #include "support/SolveHarness.h"
 
 #include <QAction>
@@ -132,6 +134,35 @@ private slots:
                  qPrintable(second->child(0)->text(2)));
         QCOMPARE(window.records()->topLevelItem(0)->text(2), QString("ok"));
         QVERIFY(!window.records()->topLevelItem(2)->font(0).bold());
+    }
+
+    // A signature is listed below the records with its signer, key and what
+    // it covers; one that no longer holds is named in the summary.
+    void verifyFileListsEachSignature() {
+        QFile::remove(dir_.filePath("case.vqx")); // an earlier case altered it
+        const std::string path = threeRecordFile();
+        const std::string key = dir_.filePath("jane.key").toStdString();
+        std::string passphrase = "correct horse";
+        signing::CreateKeyFiles("Jane Doe", key, signing::Secret::Taking(passphrase),
+                                signing::LeastCost());
+        passphrase = "correct horse";
+        signing::SignCalcFile(path, signing::OpenKeyFile(key, signing::Secret::Taking(passphrase)),
+                              "2026-12-16T09:30:00Z");
+        {
+            VerifyFileWindow window(path, "case.vqx", nullptr);
+            QCOMPARE(window.records()->topLevelItemCount(), 4);
+            QTreeWidgetItem* signature = window.records()->topLevelItem(3);
+            QCOMPARE(signature->text(0), QString("signature 1"));
+            QCOMPARE(signature->text(2), QString("ok"));
+            QVERIFY2(signature->child(0)->text(2).startsWith("signed by \"Jane Doe\" (key "),
+                     qPrintable(signature->child(0)->text(2)));
+            QVERIFY(signature->child(1)->text(2).startsWith("covers the first 3 records (1 to 3)"));
+            QCOMPARE(window.summary(), QString("3 records, 0 failed, 0 not verifiable."));
+        }
+        runSql(path, "UPDATE Signatures SET Signer = 'Someone Else'");
+        VerifyFileWindow window(path, "case.vqx", nullptr);
+        QVERIFY2(window.summary().endsWith(" Failed: signature 1 (signature chain broken)."),
+                 qPrintable(window.summary()));
     }
 
     void verifyFileSaysWhenTheFileCannotBeChecked() {

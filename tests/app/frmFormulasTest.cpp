@@ -8,6 +8,7 @@
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -31,6 +32,36 @@ private:
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
 
 private slots:
+    // File ▸ "Sign…" is there only with a file open, and the passphrase is
+    // typed into a box that does not show it.
+    void signIsOfferedWithAFileOpenAndItsPassphraseIsHidden() {
+        QSettingsStore settings(iniPath());
+        frmFormulas window(settings);
+        window.startUp();
+        QCOMPARE(window.signFileAction()->text(), QString("&Sign…"));
+        QVERIFY(!window.signFileAction()->isEnabled());
+        int signings = 0;
+        window.tools.signFile = [&signings] { ++signings; };
+        window.controller().fileOpened(dir_.filePath("x.vqx").toStdString(), "x.vqx", true);
+        window.refresh();
+        QVERIFY(window.signFileAction()->isEnabled());
+        window.signFileAction()->trigger();
+        QCOMPARE(signings, 1);
+
+        QLineEdit::EchoMode echo = QLineEdit::Normal;
+        QTimer::singleShot(0, [&echo] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            echo = dialog->textEchoMode();
+            dialog->setTextValue("correct horse");
+            dialog->accept();
+        });
+        QCOMPARE(window.secretBox("Passphrase:", "Sign"),
+                 std::optional<std::string>("correct horse"));
+        QCOMPARE(echo, QLineEdit::Password);
+    }
+
     void firstStartShowsTheMetricSpeedList() {
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);
