@@ -9,6 +9,7 @@
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
 #include "settings/SettingsStore.h"
+#include "support/LocaleCheck.h"
 #include "support/SolveHarness.h"
 
 #include <QAction>
@@ -57,6 +58,12 @@ private:
     }
 
 private slots:
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
+    }
+
     // The working follows the panel: before "Calculate" the relation and
     // constants, after it the substitution with the case's numbers, and a
     // changed value changes the line.

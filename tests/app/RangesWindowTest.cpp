@@ -8,6 +8,7 @@
 #include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
 #include "settings/SettingsStore.h"
+#include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
@@ -92,6 +93,12 @@ private:
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
 
 private slots:
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
+    }
+
     void init() { QFile::remove(dir_.filePath("velquor.ini")); }
 
     void onThenOff_restoresTheWindowExactly() {

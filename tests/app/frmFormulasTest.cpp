@@ -5,6 +5,7 @@
 #include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
+#include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
@@ -31,6 +32,12 @@ private:
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
 
 private slots:
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
+    }
+
     void firstStartShowsTheMetricSpeedList() {
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);
