@@ -126,8 +126,9 @@ private slots:
 
         QTest::mouseClick(w.window.rangesButton(), Qt::LeftButton);
         QVERIFY(!w.window.rangesAction()->isChecked());
-        QTest::qWait(20);
-        QCOMPARE(layoutOf(w.window), before);
+        // The scroll area may show its scroll bar for a moment while the rows
+        // shrink back; the layout it settles on is the one before.
+        QTRY_COMPARE(layoutOf(w.window), before);
         QCOMPARE(w.settings.ReadSetting("Settings", "Ranges", ""), std::string("0"));
     }
 
