@@ -7,9 +7,20 @@ foreach(variable LOCALE_DIR LOCALE_SOURCE CHARMAP LOCALE_NAME)
 endforeach()
 
 set(target ${LOCALE_DIR}/${LOCALE_NAME})
-if(EXISTS ${target}/LC_NUMERIC AND EXISTS ${target}/LC_CTYPE)
-    message(STATUS "${LOCALE_NAME} is already in ${LOCALE_DIR}")
-    return()
+if(EXISTS ${target}/LC_NUMERIC)
+    # One made by an earlier run is kept while the C library still loads it
+    # (locale(1) says it "Cannot set" one made by another version of it).
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env LOCPATH=${LOCALE_DIR} LC_ALL=${LOCALE_NAME}
+                locale decimal_point
+        RESULT_VARIABLE status
+        OUTPUT_QUIET
+        ERROR_VARIABLE complaint)
+    if(status EQUAL 0 AND NOT complaint MATCHES "Cannot set")
+        message(STATUS "${LOCALE_NAME} is already in ${LOCALE_DIR}")
+        return()
+    endif()
+    file(REMOVE_RECURSE ${target})
 endif()
 
 find_program(LOCALEDEF localedef)
