@@ -2,13 +2,12 @@
 
 #include "app/FormulasController.h"
 #include "app/PanelState.h"
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/NumberFormat.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace velquor {
 
@@ -23,9 +22,9 @@ const char* const kRangesSetting = "Ranges";
 std::optional<double> typedNumber(const std::string& text) {
     if (text.empty())
         return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value) ||
+    const NumberPrefix read = ReadNumberPrefix(text);
+    const double value = read.value;
+    if (read.length != text.size() || !std::isfinite(value) ||
         text.find_first_of("xXnN") != std::string::npos)
         return std::nullopt;
     return value;
@@ -34,9 +33,7 @@ std::optional<double> typedNumber(const std::string& text) {
 // A number for a distribution text: fifteen significant digits, so that a
 // typed 0.7 less 0.05 reads 0.65 rather than its binary neighbour.
 std::string distributionNumber(double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", x);
-    return text;
+    return FormatNumber(x, 'g', 15);
 }
 
 std::string whereReached(const UncertaintyResult& result, const InputValues& at) {

@@ -1,11 +1,12 @@
 #include "base/NumberText.h"
 
 #include "base/AppError.h"
+#include "base/LocaleFreeNumber.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 namespace velquor {
 namespace {
@@ -56,7 +57,7 @@ double parseDecimal(std::string_view s) {
     for (char& c : normal)
         if (c == 'D' || c == 'd')
             c = 'E';
-    return std::strtod(normal.c_str(), nullptr);
+    return ReadNumberPrefix(normal).value;
 }
 
 double radixValue(std::string_view digits, int radix) {
@@ -75,9 +76,7 @@ double radixValue(std::string_view digits, int radix) {
 }
 
 std::string compactExponentText(double x, int precision) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*E", precision, x);
-    std::string text(buffer);
+    std::string text = FormatNumber(x, 'E', precision);
     std::size_t e = text.find('E');
     std::string mantissa = text.substr(0, e);
     if (mantissa.find('.') != std::string::npos) {
@@ -86,7 +85,15 @@ std::string compactExponentText(double x, int precision) {
         if (mantissa.back() == '.')
             mantissa.pop_back();
     }
-    int exponent = std::atoi(text.c_str() + e + 1);
+    // The exponent as printf writes it: a sign and at least two digits.
+    std::size_t digits = e + 1;
+    const bool negative = text[digits] == '-';
+    if (text[digits] == '+' || text[digits] == '-')
+        ++digits;
+    int exponent = 0;
+    std::from_chars(text.data() + digits, text.data() + text.size(), exponent);
+    if (negative)
+        exponent = -exponent;
     return mantissa + "E" + std::to_string(exponent);
 }
 
@@ -177,9 +184,7 @@ std::string ResultText(double x) {
 }
 
 std::string FullDoubleText(double x) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", x);
-    std::string text(buffer);
+    std::string text = FormatNumber(x, 'G', 15);
     if (text == "-0")
         text = "0";
     return text;

@@ -1,9 +1,9 @@
 #include "cli/UncertaintyOptions.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace velquor::cli {
 
@@ -26,9 +26,9 @@ uncertainty::VariedInput parseVary(const std::string& assignment,
 }
 
 double parseNumber(const std::string& text, const std::string& option) {
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
+    const NumberPrefix read = ReadNumberPrefix(text);
+    const double value = read.value;
+    if (text.empty() || read.length != text.size() || !std::isfinite(value))
         throw UsageError(option + " must be a number, not \"" + text + "\"");
     return value;
 }

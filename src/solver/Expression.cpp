@@ -1,6 +1,7 @@
 #include "solver/Expression.h"
 
 #include "base/AppError.h"
+#include "base/LocaleFreeNumber.h"
 #include "solver/Angles.h"
 
 #include <cctype>
@@ -160,7 +161,13 @@ private:
             ++pos_;
         if (start == pos_)
             fail("expected a number");
-        return std::stod(std::string(text_.substr(start, pos_ - start)));
+        const std::string_view digits = text_.substr(start, pos_ - start);
+        const NumberPrefix read = ReadNumberPrefix(digits);
+        if (read.length != digits.size() || read.outOfRange) {
+            pos_ = start;
+            fail("malformed number");
+        }
+        return read.value;
     }
 
     NodePtr name(const std::string& word) {

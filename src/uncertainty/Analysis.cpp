@@ -1,5 +1,6 @@
 #include "uncertainty/Analysis.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "uncertainty/InputKinds.h"
 #include "uncertainty/MonteCarlo.h"
 #include "uncertainty/NumberFormat.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace velquor::uncertainty {
@@ -56,9 +56,8 @@ struct Evaluation {
 };
 
 std::string signedPercent(double fraction) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%+.2f%%", 100 * fraction);
-    return text;
+    const std::string text = FormatNumber(100 * fraction, 'f', 2);
+    return (text[0] == '-' ? text : "+" + text) + "%";
 }
 
 // The relative move of an output when one slot changes by ±step (a degree,
@@ -122,10 +121,10 @@ void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResu
 } // namespace
 
 std::string NominalText(double value) {
-    char text[40];
+    std::string text;
     for (int digits = 15; digits > 0; --digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value == 0 ? 0.0 : value);
-        if (std::string(text).size() <= kBoxCharacters)
+        text = FormatNumber(value == 0 ? 0.0 : value, 'g', digits);
+        if (text.size() <= kBoxCharacters)
             return text;
     }
     return text;

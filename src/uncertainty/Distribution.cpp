@@ -1,9 +1,10 @@
 #include "uncertainty/Distribution.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "uncertainty/NumberFormat.h"
 
+#include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace velquor::uncertainty {
@@ -14,12 +15,11 @@ constexpr const char* kForms = "LOW..HIGH, ±T, tri:LOW,MODE,HIGH or normal:MEAN
 
 // A whole text as a finite number (a leading sign, digits, point, exponent).
 double number(const std::string& text, const std::string& spec) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    double value = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                       ? 0
-                       : std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || !std::isfinite(value) ||
+    const NumberPrefix read = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                                  ? NumberPrefix{}
+                                  : ReadNumberPrefix(text);
+    const double value = read.value;
+    if (text.empty() || read.length != text.size() || !std::isfinite(value) ||
         text.find_first_of("xXnN") != std::string::npos) // no hex, inf or nan
         throw SpecError("\"" + spec + "\" is not " + kForms + ": \"" + text + "\" is not a number");
     return value;

@@ -3,13 +3,13 @@
 // expressions. Everything else in the engine works on the compiled Program.
 #include "uncertainty/FormulaModel.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace velquor::uncertainty {
 
@@ -96,9 +96,7 @@ void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
 }
 
 std::string fullPrecisionText(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
+    return FormatNumber(x, 'g', 17);
 }
 
 } // namespace

@@ -1,39 +1,30 @@
 #include "uncertainty/NumberFormat.h"
 
+#include "base/LocaleFreeNumber.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace velquor::uncertainty {
-
-namespace {
-
-std::string printed(const char* format, double x) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, x);
-    return text;
-}
-
-} // namespace
 
 std::string FormatValue(double x) {
     double magnitude = std::fabs(x);
     if (x == 0 || (magnitude >= 1e-3 && magnitude < 1e10))
-        return printed("%.4f", x == 0 ? 0.0 : x); // no "-0.0000"
-    return printed("%.6g", x);
+        return FormatNumber(x == 0 ? 0.0 : x, 'f', 4); // no "-0.0000"
+    return FormatNumber(x, 'g', 6);
 }
 
 std::string FormatInput(double x) {
-    return printed("%.6g", x == 0 ? 0.0 : x);
+    return FormatNumber(x == 0 ? 0.0 : x, 'g', 6);
 }
 
 std::string FormatPercent(double fraction) {
-    return printed("%.2f", 100 * fraction) + "%";
+    return FormatNumber(100 * fraction, 'f', 2) + "%";
 }
 
 std::string JsonNumber(double x) {
     if (!std::isfinite(x))
         return "null";
-    return printed("%.17g", x == 0 ? 0.0 : x);
+    return FormatNumber(x == 0 ? 0.0 : x, 'g', 17);
 }
 
 } // namespace velquor::uncertainty

@@ -3,6 +3,7 @@
 #include "uncertainty/NumberFormat.h"
 
 #include <cstdio>
+#include <locale>
 #include <sstream>
 
 namespace velquor::uncertainty {
@@ -140,6 +141,7 @@ std::string jsonRange(const UncertaintyResult& result, const OutputResult& outpu
 
 std::string jsonMonteCarlo(const MonteCarloResult& mc) {
     std::ostringstream out;
+    out.imbue(std::locale::classic()); // no digit grouping in a count
     out << "{\"samples\":" << mc.samples << ",\"seed\":" << mc.seed
         << ",\"without_answer\":" << mc.withoutAnswer << ",\"percentiles\":[";
     for (std::size_t i = 0; i < mc.percentiles.size(); ++i)

@@ -1,7 +1,8 @@
 #include "worked/WorkedNumbers.h"
 
+#include "base/LocaleFreeNumber.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace velquor::worked {
 
@@ -36,16 +37,14 @@ std::string fixed(double magnitude, int decimals) {
         magnitude = std::round(magnitude / unit) * unit;
         decimals = 0;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
-    return text;
+    return FormatNumber(magnitude, 'f', decimals);
 }
 
 // The magnitude with `figures` significant figures, in fixed point.
 std::string fixedFigures(double magnitude, int figures) {
     std::string text = fixed(magnitude, figures - 1 - decimalExponent(magnitude));
     // Rounding may carry into a new digit (9.9996 to 10.000): one decimal too many.
-    if (decimalExponent(std::stod(text)) != decimalExponent(magnitude))
+    if (decimalExponent(ReadNumberPrefix(text).value) != decimalExponent(magnitude))
         text = fixed(magnitude, figures - 2 - decimalExponent(magnitude));
     return text;
 }

@@ -11,6 +11,7 @@
 #include "settings/SettingsStore.h"
 #include "signing/KeyFile.h"
 #include "signing/SignatureTable.h"
+#include "support/LocaleCheck.h"
 #include "support/SolveHarness.h"
 
 #include <QAction>
@@ -59,6 +60,12 @@ private:
     }
 
 private slots:
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
+    }
+
     // The working follows the panel: before "Calculate" the relation and
     // constants, after it the substitution with the case's numbers, and a
     // changed value changes the line.

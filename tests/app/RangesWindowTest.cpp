@@ -8,6 +8,7 @@
 #include "app/VariablePanel.h"
 #include "app/frmFormulas.h"
 #include "settings/SettingsStore.h"
+#include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
@@ -92,6 +93,12 @@ private:
     std::string iniPath() const { return dir_.filePath("velquor.ini").toStdString(); }
 
 private slots:
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
+    }
+
     void init() { QFile::remove(dir_.filePath("velquor.ini")); }
 
     void onThenOff_restoresTheWindowExactly() {
@@ -119,8 +126,9 @@ private slots:
 
         QTest::mouseClick(w.window.rangesButton(), Qt::LeftButton);
         QVERIFY(!w.window.rangesAction()->isChecked());
-        QTest::qWait(20);
-        QCOMPARE(layoutOf(w.window), before);
+        // The scroll area may show its scroll bar for a moment while the rows
+        // shrink back; the layout it settles on is the one before.
+        QTRY_COMPARE(layoutOf(w.window), before);
         QCOMPARE(w.settings.ReadSetting("Settings", "Ranges", ""), std::string("0"));
     }
 

@@ -5,6 +5,7 @@
 #include "app/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
+#include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
@@ -60,6 +61,12 @@ private slots:
         QCOMPARE(window.secretBox("Passphrase:", "Sign"),
                  std::optional<std::string>("correct horse"));
         QCOMPARE(echo, QLineEdit::Password);
+    }
+
+    // A run under the comma-decimal locale proves something only in that locale.
+    void initTestCase() {
+        const std::string complaint = velquor::testing::DecimalPointComplaint();
+        QVERIFY2(complaint.empty(), complaint.c_str());
     }
 
     void firstStartShowsTheMetricSpeedList() {

@@ -1,10 +1,11 @@
 // The whole catalogue at once: every key a list offers has a panel and a block,
 // and every list item, set up and calculated the way a user does it, ends with
 // a written result or one of the solver's own messages.
+#include "base/LocaleFreeNumber.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
-#include "formulas/Catalogue.h"
 #include "catalogue/FormulaSetup.h"
+#include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
 #include "support/SolveHarness.h"
 
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <exception>
 #include <map>
 #include <set>
@@ -83,9 +83,7 @@ std::string PlausibleValue(const PanelRow& row, int slot) {
     };
     auto found = byUnit.find(row.unit);
     double base = found == byUnit.end() ? 1000 : found->second;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", base * (1 + 0.1 * slot));
-    return text;
+    return FormatNumber(base * (1 + 0.1 * slot), 'g', 4);
 }
 
 // The slot a user would solve for: the first box, tested by one of the block's

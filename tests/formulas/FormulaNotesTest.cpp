@@ -2,6 +2,7 @@
 // agree with the rules that compute it: every formula says what relation it
 // stands for and under which assumptions, and every K and g its rules use is
 // explained with the very value its preparations set.
+#include "base/LocaleFreeNumber.h"
 #include "formulas/Catalogue.h"
 #include "support/FakePanel.h"
 
@@ -44,7 +45,7 @@ std::set<double> Literals(const FormulaDefinition& formula) {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
              it != std::sregex_iterator(); ++it)
             if (!(*it)[1].matched)
-                literals.insert(std::stod((*it)[2]));
+                literals.insert(ReadNumberPrefix((*it)[2].str()).value);
     return literals;
 }
 
@@ -60,7 +61,7 @@ std::optional<ShownNumber> LeadingNumber(const std::string& text) {
     if (!std::regex_search(text, match, std::regex("^([0-9]+)(\\.([0-9]+))?")))
         return std::nullopt;
     const int decimals = match[3].matched ? static_cast<int>(match[3].length()) : 0;
-    return ShownNumber{std::stod(match[0]), 0.5 * std::pow(10.0, -decimals)};
+    return ShownNumber{ReadNumberPrefix(match[0].str()).value, 0.5 * std::pow(10.0, -decimals)};
 }
 
 std::vector<std::string> BoxesOfTwo(const FormulaDefinition& formula) {

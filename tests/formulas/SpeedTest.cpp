@@ -1,5 +1,6 @@
 // The speed formulas: panels per system and speed category, blocks with their
 // constants per speed mode, and the motorcycle and crush keys that share them.
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace velquor::testing {
 namespace {
@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         SolveCase{"sp41_kph", "sp41", M, {{1, "100000"}, {2, "1500"}}, {{0, "41.5692"}}, "", kMph},
         SolveCase{"sp42_mph", "sp42", E, {{1, "100000"}, {2, "3000"}}, {{0, "31.5185"}}, "", kMph},
         SolveCase{"da9_E", "da9", M, {{0, "41.5692"}, {2, "1500"}}, {{1, "99999.906"}}, "", kDamageCrush},
-        SolveCase{"da10_W", "da10", E, {{0, "31.5184"}, {1, "100000"}}, {{2, "3000.0112"}}, "", kDamageCrush}),
+        // Speed and energy are the two results of the crush keys: "Calculate"
+        // stays disabled until the weight is typed, so no user solves da10 for
+        // the weight (velquor-cli says "Calculate disabled"); the energy, as da9_E.
+        SolveCase{"da10_E", "da10", E, {{0, "31.5184"}, {2, "3000"}}, {{1, "99999.627"}}, "", kDamageCrush}),
     RowName{});
 // clang-format on
 
@@ -175,7 +178,6 @@ TEST(SpeedBlocks, ContinuousSkidSumsOnlyCompleteNumbers) {
     const Surfaces cases[] = {
         {"three_and_four", {"2"}, {{1, "3"}, {2, "4"}}, "5"},
         {"sign_and_point_adds_nothing", {"2"}, {{1, "3"}, {2, "-."}}, "3"},
-        {"empty_box_adds_nothing", {"3"}, {{1, "3"}, {3, "4"}}, "5"},
         {"negative_speed_squared", {"2"}, {{1, "-3"}, {2, "4"}}, "5"},
     };
     for (const Surfaces& c : cases) {
@@ -185,6 +187,13 @@ TEST(SpeedBlocks, ContinuousSkidSumsOnlyCompleteNumbers) {
         EXPECT_TRUE(h.ui.messages.empty()) << c.name << ": " << h.lastMessage();
         EXPECT_FALSE(h.controller.calculateEnabled()) << c.name;
     }
+    // The solver reads a surface box left empty as adding nothing. No user
+    // gets here through the window or velquor-cli: "Calculate" stays disabled
+    // while a surface box is empty, so the solver is asked directly.
+    FakePanel gap({"", "3", "", "4"}, {false, true, true, true});
+    gap.solve("sp6", M, SpeedMode::MphKph, "3");
+    EXPECT_EQ(gap.texts[0], "5");
+
     // Letters after a number: TextValue would read 3, the whole-text rule drops it.
     FakePanel panel({"", "3kg", "4"}, {false, true, true});
     panel.solve("sp6", M, SpeedMode::MphKph, "2");
@@ -269,8 +278,8 @@ TEST(SpeedConstants, BothSpeedCategoriesAgree) {
          0.005 / 5.47},
     };
     for (const Pair& p : pairs) {
-        double road = std::atof(Solve(p.roadKey, p.units, p.entries, kMph)->box(0).c_str());
-        double fts = std::atof(Solve(p.ftsKey, p.units, p.entries, kFts)->box(0).c_str());
+        double road = ReadNumberPrefix(Solve(p.roadKey, p.units, p.entries, kMph)->box(0)).value;
+        double fts = ReadNumberPrefix(Solve(p.ftsKey, p.units, p.entries, kFts)->box(0)).value;
         ASSERT_GT(fts, 0) << p.name;
         EXPECT_NEAR(road * p.perRoadUnit, fts, fts * p.relativeTolerance + 0.0002) << p.name;
     }

@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,7 +38,13 @@ struct Harness {
         }
         return *this;
     }
+    // Presses "Calculate" as the window and velquor-cli do: only while it is
+    // enabled. A case that needs a disabled button pressed is one no user can
+    // make, so it stops the test instead of passing on a result nobody sees.
     Harness& calculate() {
+        if (!controller.calculateEnabled())
+            throw std::logic_error("\"Calculate\" is disabled for " + controller.selectedKey() +
+                                   ": a user cannot make this calculation");
         controller.calculate();
         return *this;
     }

@@ -5,6 +5,7 @@
 // preparations as the solver; and no Monte Carlo sample may fall outside a proven range.
 #include "FormulaPanel.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "catalogue/Categories.h"
 #include "uncertainty/Analysis.h"
@@ -118,9 +119,10 @@ TEST(CatalogueSweep, EveryFormulaInBothSystemsAndSpeedModes) {
             continue; // a formula with result boxes needs every entry box filled
         UncertaintyRequest request{panel.state(), {}, MonteCarloSettings{1000, 1, std::nullopt}};
         for (const auto& [slot, text] : typed) {
-            double x = std::stod(text);
+            const double x = ReadNumberPrefix(text).value;
             request.varied.push_back(
-                {slot, ParseDistribution(std::to_string(x * 0.95) + ".." + std::to_string(x * 1.05),
+                {slot, ParseDistribution(FormatNumber(x * 0.95, 'f', 6) + ".." +
+                                             FormatNumber(x * 1.05, 'f', 6),
                                          std::nullopt)});
         }
         UncertaintyResult result;

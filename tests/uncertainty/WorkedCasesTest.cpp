@@ -2,6 +2,7 @@
 // the panel exactly as a user sets the formula up.
 #include "FormulaPanel.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/NumberFormat.h"
 #include "uncertainty/Render.h"
@@ -30,7 +31,7 @@ UncertaintyResult analyse(const std::string& key, int category, std::map<int, st
     for (const Vary& v : varies) {
         std::optional<double> nominal;
         if (typed.count(v.slot))
-            nominal = std::stod(typed[v.slot]);
+            nominal = ReadNumberPrefix(typed[v.slot]).value;
         request.varied.push_back({v.slot, ParseDistribution(v.spec, nominal)});
     }
     return Analyse(request);

@@ -2,6 +2,7 @@
 // made through the main window's logic, with the JSON the engine writes,
 // some of it changed before the row was hashed (a valid chain, wrong figures).
 #include "app/CalcFileActions.h"
+#include "base/LocaleFreeNumber.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "support/SkidPanel.h"
@@ -123,7 +124,7 @@ TEST_F(UncertaintyCheck, NamesTheMemberThatDiffers) {
         QJsonDocument::fromJson(QByteArray::fromStdString(original)).object();
     const double value =
         stored["monte_carlo"].toObject()["percentiles"].toArray()[2].toObject()["value"].toDouble();
-    EXPECT_EQ(std::stod(percentile.expected), value);
+    EXPECT_EQ(ReadNumberPrefix(percentile.expected).value, value);
     EXPECT_EQ(StatusText(percentile.kind), "uncertainty differs");
     EXPECT_EQ(StatusId(percentile.kind), "uncertainty_differs");
     EXPECT_FALSE(AllVerified(verdicts));

@@ -2,6 +2,7 @@
 // through the main window's logic, stored as "Add to File" stores them.
 #include "verify/Verify.h"
 #include "app/CalcFileActions.h"
+#include "base/LocaleFreeNumber.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
@@ -138,7 +139,10 @@ TEST_F(Verify, EveryFormulaOfTheCatalogueIsFoundAgain) {
                     h.setUp(item.key, units, category, {"3"});
                     for (int i = 0; i <= slots; ++i)
                         if (i != empty && h.controller.rows()[i].enabled)
-                            h.controller.changeBoxText(i, std::to_string(2 + 1.5 * i).substr(0, 4));
+                            h.controller.changeBoxText(
+                                i, FormatNumber(2 + 1.5 * i, 'f', 6).substr(0, 4));
+                    if (!h.controller.calculateEnabled())
+                        continue; // no user can press "Calculate" for this empty box
                     h.calculate();
                     if (h.controller.lastResults().empty())
                         continue; // refused with a message: nothing would be stored

@@ -1,6 +1,7 @@
 #include "tools/formulacreator/FormulaEvaluator.h"
 
 #include "base/AppError.h"
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::size_t utf8Length(unsigned char b) {
 // Every step's result is written with 15 significant digits and read back, so
 // the user sees the same digits whichever way a value went.
 double roundTo15Digits(double x) {
-    return std::strtod(FullDoubleText(x).c_str(), nullptr);
+    return ReadNumberPrefix(FullDoubleText(x)).value;
 }
 
 double power(double base, double exponent) {
