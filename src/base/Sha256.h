@@ -5,9 +5,9 @@
 
 namespace velquor {
 
-// The SHA-256 digest of `bytes` as 64 lower-case hex digits. Plain C++ so
-// that every library that stores or checks a calculation can use it without
-// a cryptography dependency; hashing a record is never a hot path.
+// The SHA-256 digest of `bytes` as 64 lower-case hex digits, computed by
+// libsodium: the chain that a court relies on is hashed by a library that
+// is reviewed and kept, not by code of our own.
 std::string Sha256Hex(std::string_view bytes);
 
 } // namespace velquor
