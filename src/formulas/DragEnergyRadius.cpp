@@ -254,15 +254,15 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
             .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp7, mc3", "-0.630",
-                         "f from the same s, d and e (n there), any values: sp7 and mc3 use 15.95² "
-                         "= 254.40 where this key has 252.8"}}),
+                         "their f from the same s, d and e (n there), against this key's, any "
+                         "values: sp7 and mc3 use 15.95² = 254.40 where this key has 252.8"}}),
         Formula("df9", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
             .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp10, mc4", "+0.264",
-                         "f from the same s, d and e (n there), any values: sp10 and mc4 use 5.47² "
-                         "= 29.92 where this key has 30"}}),
+                         "their f from the same s, d and e (n there), against this key's, any "
+                         "values: sp10 and mc4 use 5.47² = 29.92 where this key has 30"}}),
 
         Formula("df7", yawPanel(), yawBlock(), kYawMetricPicture)
             .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly)
@@ -296,30 +296,34 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                 R"(f = {S_i - S_e}/{3.6 g * t})")
             .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly)
             .explained(speedChangeOverTimeNotes())
-            .relatedTo({{"sp11", "+0.0113",
-                         "Si from the same f and t with Se = 0, any values: sp11 uses 35.32 km/h "
-                         "per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
+            .relatedTo(
+                {{"sp11", "+0.0113",
+                  "its Si from the same f and t with Se = 0, against this key's, any values: sp11 "
+                  "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df15", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_i - S_e)}/{g * t})")
             .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly)
             .explained(speedChangeOverTimeNotes())
-            .relatedTo({{"sp21", "-0.0217",
-                         "Si from the same f and t with Se = 0, any values: sp21 uses 21.9 mph per "
-                         "second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
+            .relatedTo(
+                {{"sp21", "-0.0217",
+                  "its Si from the same f and t with Se = 0, against this key's, any values: sp21 "
+                  "uses 21.9 mph per second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
         Formula("df12", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_e - S_i}/{3.6 g * t})")
             .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly)
             .explained(speedChangeOverTimeNotes())
-            .relatedTo({{"sp11", "+0.0113",
-                         "Se from the same f and t with Si = 0, any values: sp11 uses 35.32 km/h "
-                         "per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
+            .relatedTo(
+                {{"sp11", "+0.0113",
+                  "its Se from the same f and t with Si = 0, against this key's, any values: sp11 "
+                  "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df16", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_e - S_i)}/{g * t})")
             .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly)
             .explained(speedChangeOverTimeNotes())
-            .relatedTo({{"sp21", "-0.0217",
-                         "Se from the same f and t with Si = 0, any values: sp21 uses 21.9 mph per "
-                         "second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
+            .relatedTo(
+                {{"sp21", "-0.0217",
+                  "its Se from the same f and t with Si = 0, against this key's, any values: sp21 "
+                  "uses 21.9 mph per second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
 
         // The energy of a skid, solved for its drag factor: mass in kg, or
         // weight in lbs.

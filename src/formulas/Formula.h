@@ -99,7 +99,7 @@ struct ConstantNote {
 // Other keys that compute the same quantity from the same inputs with another
 // constant or another form of the relation, and by how much their answer
 // differs, so that an expert is never surprised by the program disagreeing
-// with itself: "di3: +0.634 % — d from the same s and f: di3 uses 252.8 ...".
+// with itself: "di3: +0.634 % — its d from the same s and f, against this key's ...".
 struct RelatedKey {
     const char* keys = ""; // "di3", or "sp7, mc3" where several give the same answer
     // The difference in percent, signed, to the digits it is held to ("+0.634").
@@ -202,7 +202,7 @@ inline FormulaDefinition Formula(std::string key, Panel panel, EquationBlock blo
 std::vector<std::string> ConstantLines(const FormulaNotes& notes, Units units, SpeedMode mode);
 
 // The related keys of a formula's notes that hold in the given system, each
-// "di3: +0.634 % — d from the same s and f ...".
+// "di3: +0.634 % — its d from the same s and f, against this key's ...".
 std::vector<std::string> RelatedLines(const FormulaNotes& notes, Units units);
 
 // The formulas of one family and the captions their lists show.

@@ -571,8 +571,9 @@ std::vector<FormulaDefinition> damageAndCrush() {
             .withTwoResults()
             .explained(shared::BarrierSpeedNotes())
             .relatedTo({{"sp22", "+0.254",
-                         "s from the same energy and weight, any values: sp22, the speed from "
-                         "energy, uses K = 0.682 where this key has 1 / 1.47 = 0.68027"}}),
+                         "its s from the same energy and weight, against this key's, any values: "
+                         "sp22, the speed from energy, uses K = 0.682 where this key has 1 / 1.47 "
+                         "= 0.68027"}}),
     };
 }
 

@@ -303,8 +303,9 @@ TEST(SamePhysicsPairs, TheLinesSayKeyDifferenceAndWhyInTheirSystem) {
     const std::vector<std::string> english = RelatedLines(sp34->notes, Units::English);
     ASSERT_EQ(metric.size(), 1u);
     ASSERT_EQ(english.size(), 1u);
-    EXPECT_EQ(metric[0].rfind("sp31: +0.0125 % — s from the same d and f", 0), 0u) << metric[0];
-    EXPECT_EQ(english[0].rfind("sp32: −0.0618 % — s from the same d and f", 0), 0u) << english[0];
+    EXPECT_EQ(metric[0].rfind("sp31: +0.0125 % — its s from the same d and f", 0), 0u) << metric[0];
+    EXPECT_EQ(english[0].rfind("sp32: −0.0618 % — its s from the same d and f", 0), 0u)
+        << english[0];
     EXPECT_TRUE(RelatedLines(FindFormula("ra4")->notes, Units::Metric).empty());
 }
 

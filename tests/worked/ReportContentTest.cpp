@@ -66,8 +66,8 @@ TEST(WorkedReportContent, ARecordWithACalculationRowShowsItsWorking) {
          "Constants", "Working", "s = K × √(d × f)",
          "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH", "Result",
          "s = 62.5923 KPH   (62.6 KPH to three significant figures)", "Related keys",
-         "di3: +0.634 % — d from the same s and f, any values: di3 uses v² = 252.8·f·d where "
-         "this key has 15.95² = 254.40 (2 × 9.81 × 3.6² = 254.27)",
+         "di3: +0.634 % — its d from the same s and f, against this key's, any values: di3 uses "
+         "v² = 252.8·f·d where this key has 15.95² = 254.40 (2 × 9.81 × 3.6² = 254.27)",
          "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
 }
 
