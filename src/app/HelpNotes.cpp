@@ -61,6 +61,18 @@ std::string constantsParagraph(const FormulaDefinition& formula, Units units, Sp
     return std::string("<p class=\"const\"><b>") + label + "</b> " + lines + "</p>\n";
 }
 
+// The keys that compute the same quantity otherwise, for one system's formula.
+std::string relatedParagraph(const FormulaDefinition& formula, Units units) {
+    std::string lines;
+    for (const std::string& line : RelatedLines(formula.notes, units))
+        lines += (lines.empty() ? "" : "<br>") + escaped(line);
+    if (lines.empty())
+        return {};
+    const char* label =
+        units == Units::Metric ? "Related keys (metric):" : "Related keys (English):";
+    return std::string("<p class=\"related\"><b>") + label + "</b> " + lines + "</p>\n";
+}
+
 std::string relationAndAssumptions(const FormulaNotes& notes) {
     return paragraph("relation", "Relation:", notes.relation) +
            paragraph("assumptions", "Assumptions:", notes.assumptions);
@@ -90,6 +102,10 @@ std::string notesOfRow(const FormulaDefinition& anchor) {
         html += constantsParagraph(*metric, Units::Metric, mode);
     if (english)
         html += constantsParagraph(*english, Units::English, mode);
+    if (metric)
+        html += relatedParagraph(*metric, Units::Metric);
+    if (english)
+        html += relatedParagraph(*english, Units::English);
     return html + "</div>\n";
 }
 

@@ -27,6 +27,7 @@ std::vector<ExplanationSection> ExplainPanel(const FormulasController& controlle
     add(sections, "Constants", worked.constants);
     add(sections, "Working", worked::WorkingLines(worked));
     add(sections, "Result", worked::ResultLines(worked));
+    add(sections, "Related keys", worked.related);
     return sections;
 }
 

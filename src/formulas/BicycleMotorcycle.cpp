@@ -182,10 +182,18 @@ FormulaFamily BicycleMotorcycle() {
                 .explained(gearSpeedNotes()),
             Formula("bi2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
                 .listed(kBicycle, 2, 1202, kMetric)
-                .explained(vaultNotes()),
+                .explained(vaultNotes())
+                .relatedTo(
+                    {{"fa1", "-0.0773",
+                      "its s from the same d and h with Ang = 0 (a level take-off), against this "
+                      "key's, any values: fa1 uses 7.97 where this key has 11.28 / √2 = 7.976"}}),
             Formula("bi6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
                 .listed(kBicycle, 2, 1202, kEnglish)
-                .explained(vaultNotes()),
+                .explained(vaultNotes())
+                .relatedTo(
+                    {{"fa5", "-0.238",
+                      "its s from the same d and h with Ang = 0 (a level take-off), against this "
+                      "key's, any values: fa5 uses 2.73 where this key has 3.87 / √2 = 2.7365"}}),
             Formula("bi3", leanPanel(), leanBlock(), kLeanMetricPicture)
                 .listed(kBicycle, 3, 1203, kMetric)
                 .explained(leanNotes()),
@@ -201,18 +209,34 @@ FormulaFamily BicycleMotorcycle() {
                 .explained(leanNotes()),
             Formula("mc2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
                 .listed(kMotorcycle, 2, 1502, kMetric)
-                .explained(vaultNotes()),
+                .explained(vaultNotes())
+                .relatedTo(
+                    {{"fa1", "-0.0773",
+                      "its s from the same d and h with Ang = 0 (a level take-off), against this "
+                      "key's, any values: fa1 uses 7.97 where this key has 11.28 / √2 = 7.976"}}),
             Formula("mc6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
                 .listed(kMotorcycle, 2, 1502, kEnglish)
-                .explained(vaultNotes()),
+                .explained(vaultNotes())
+                .relatedTo(
+                    {{"fa5", "-0.238",
+                      "its s from the same d and h with Ang = 0 (a level take-off), against this "
+                      "key's, any values: fa5 uses 2.73 where this key has 3.87 / √2 = 2.7365"}}),
             Formula("mc3", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideMetricPicture)
                 .listed(kMotorcycle, 3, 1503, kMetric)
-                .explained(slideNotes()),
+                .explained(slideNotes())
+                .relatedTo({{"di4, df3", "+0.634",
+                             "their d (di4) or f (df3) from the same other inputs, n being e "
+                             "there, against this key's, any values: they use 252.8 where this key "
+                             "has 15.95² = 254.40"}}),
             Formula("mc4", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideEnglishPicture)
                 .listed(kMotorcycle, 3, 1503, kEnglish)
-                .explained(slideNotes()),
+                .explained(slideNotes())
+                .relatedTo({{"di7, df9", "-0.264",
+                             "their d (di7) or f (df9) from the same other inputs, n being e "
+                             "there, against this key's, any values: they use 30 where this key "
+                             "has 5.47² = 29.92"}}),
         },
         {
             {1201, "Speed based upon gear position"},

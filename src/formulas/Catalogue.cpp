@@ -78,4 +78,18 @@ std::vector<std::string> ConstantLines(const FormulaNotes& notes, Units units, S
     return lines;
 }
 
+std::vector<std::string> RelatedLines(const FormulaNotes& notes, Units units) {
+    std::vector<std::string> lines;
+    for (const RelatedKey& related : notes.related) {
+        if (related.offered != Offered::InBoth &&
+            (related.offered == Offered::MetricOnly) != (units == Units::Metric))
+            continue;
+        std::string percent = related.percent;
+        if (!percent.empty() && percent.front() == '-')
+            percent.replace(0, 1, "−");
+        lines.push_back(std::string(related.keys) + ": " + percent + " % — " + related.about);
+    }
+    return lines;
+}
+
 } // namespace velquor

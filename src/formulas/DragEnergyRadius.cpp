@@ -234,28 +234,54 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
         Formula("df2", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
             .listed(kDragFactorCategory, 1, 402, Offered::MetricOnly)
-            .explained(shared::SkidDistanceNotes()),
+            .explained(shared::SkidDistanceNotes())
+            .relatedTo({{"sp1", "+0.317",
+                         "s back from a test skid, any values: the f found here for a test speed "
+                         "and distance, typed into sp1 with the same d, gives s this much above "
+                         "the test speed; sp1 uses 15.95² = 254.40 where this key has 252.8"}}),
         Formula("df8", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
             .listed(kDragFactorCategory, 1, 402, Offered::EnglishOnly)
-            .explained(shared::SkidDistanceNotes()),
+            .explained(shared::SkidDistanceNotes())
+            .relatedTo({{"sp8", "-0.132",
+                         "s back from a test skid, any values: the f found here for a test speed "
+                         "and distance, typed into sp8 with the same d, gives s this much below "
+                         "the test speed; sp8 uses 5.47² = 29.92 where this key has 30"}}),
 
         // One braking wheel: the skid with its share of the weight.
         Formula("df3", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
             .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly)
-            .explained(shared::WheelSkidNotes()),
+            .explained(shared::WheelSkidNotes())
+            .relatedTo({{"sp7, mc3", "-0.630",
+                         "their f from the same s, d and e (n there), against this key's, any "
+                         "values: sp7 and mc3 use 15.95² = 254.40 where this key has 252.8"}}),
         Formula("df9", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
             .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly)
-            .explained(shared::WheelSkidNotes()),
+            .explained(shared::WheelSkidNotes())
+            .relatedTo({{"sp10, mc4", "+0.264",
+                         "their f from the same s, d and e (n there), against this key's, any "
+                         "values: sp10 and mc4 use 5.47² = 29.92 where this key has 30"}}),
 
         Formula("df7", yawPanel(), yawBlock(), kYawMetricPicture)
             .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly)
-            .explained(yawNotes()),
+            .explained(yawNotes())
+            .relatedTo(
+                {{"sp2, sp13", "+9.69",
+                  "this key's f against the f they were given: for R = 150 m, f = 0.8, e = 10 % "
+                  "sp2 and sp13 give s = 136.5872 KPH, from which this key gives f = 0.8775; they "
+                  "keep the divisor 1 − f·e that this key leaves out (and use 3.6² × 9.81 = 127.14 "
+                  "where this key has 11.28² = 127.24); the difference grows with f·e"}}),
         Formula("df10", yawPanel(), yawBlock(), kYawEnglishPicture)
             .listed(kDragFactorCategory, 3, 407, Offered::EnglishOnly)
-            .explained(yawNotes()),
+            .explained(yawNotes())
+            .relatedTo(
+                {{"sp9, sp14", "+9.16",
+                  "this key's f against the f they were given: for R = 500 ft, f = 0.8, e = 10 % "
+                  "sp9 and sp14 give s = 85.3735 MPH, from which this key gives f = 0.8733; they "
+                  "keep the divisor 1 − f·e that this key leaves out (and use 32.2 / 1.47² = "
+                  "14.901 where this key has 3.87² = 14.977); the difference grows with f·e"}}),
 
         Formula("df13", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
                 R"(f = {S_i^2 - S_e^2}/{252.8d})")
@@ -269,19 +295,35 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
         Formula("df11", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_i - S_e}/{3.6 g * t})")
             .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly)
-            .explained(speedChangeOverTimeNotes()),
+            .explained(speedChangeOverTimeNotes())
+            .relatedTo(
+                {{"sp11", "+0.0113",
+                  "its Si from the same f and t with Se = 0, against this key's, any values: sp11 "
+                  "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df15", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_i - S_e)}/{g * t})")
             .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly)
-            .explained(speedChangeOverTimeNotes()),
+            .explained(speedChangeOverTimeNotes())
+            .relatedTo(
+                {{"sp21", "-0.0217",
+                  "its Si from the same f and t with Se = 0, against this key's, any values: sp21 "
+                  "uses 21.9 mph per second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
         Formula("df12", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_e - S_i}/{3.6 g * t})")
             .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly)
-            .explained(speedChangeOverTimeNotes()),
+            .explained(speedChangeOverTimeNotes())
+            .relatedTo(
+                {{"sp11", "+0.0113",
+                  "its Se from the same f and t with Si = 0, against this key's, any values: sp11 "
+                  "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df16", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_e - S_i)}/{g * t})")
             .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly)
-            .explained(speedChangeOverTimeNotes()),
+            .explained(speedChangeOverTimeNotes())
+            .relatedTo(
+                {{"sp21", "-0.0217",
+                  "its Se from the same f and t with Si = 0, against this key's, any values: sp21 "
+                  "uses 21.9 mph per second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
 
         // The energy of a skid, solved for its drag factor: mass in kg, or
         // weight in lbs.
@@ -329,10 +371,22 @@ std::vector<FormulaDefinition> energyAndRadiusFormulas() {
         // The radius a yaw mark describes, from the speed of the yaw.
         Formula("ra2", yawPanel(), yawBlock(), kYawMetricPicture)
             .listed(kRadiusCategory, 1, 702, Offered::MetricOnly)
-            .explained(yawNotes()),
+            .explained(yawNotes())
+            .relatedTo(
+                {{"sp2", "+8.61",
+                  "this key's R against the R sp2 was given: for R = 150 m, f = 0.8, e = 10 % sp2 "
+                  "gives s = 136.5872 KPH, from which this key gives R = 162.9143 m; sp2 keeps the "
+                  "divisor 1 − f·e that this key leaves out (and uses 3.6² × 9.81 = 127.14 where "
+                  "this key has 11.28² = 127.24); the difference grows with f·e"}}),
         Formula("ra3", yawPanel(), yawBlock(), kYawEnglishPicture)
             .listed(kRadiusCategory, 1, 702, Offered::EnglishOnly)
-            .explained(yawNotes()),
+            .explained(yawNotes())
+            .relatedTo(
+                {{"sp9", "+8.15",
+                  "this key's R against the R sp9 was given: for R = 500 ft, f = 0.8, e = 10 % sp9 "
+                  "gives s = 85.3735 MPH, from which this key gives R = 540.7316 ft; sp9 keeps the "
+                  "divisor 1 − f·e that this key leaves out (and uses 32.2 / 1.47² = 14.901 where "
+                  "this key has 3.87² = 14.977); the difference grows with f·e"}}),
         Formula("ra1", chordPanel(), chordBlock(), R"(R = {C^2}/{8M} + {M}/{2})")
             .listed(kRadiusCategory, 2, 701)
             .explained(chordNotes()),

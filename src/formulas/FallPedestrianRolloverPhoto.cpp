@@ -151,10 +151,18 @@ std::vector<FormulaDefinition> fall() {
     return {
         Formula("fa1", level, levelTakeoffBlock(), R"(s = {7.97d}/{sqrt{h}})")
             .listed(kFallCategory, 1, 1301, kMetric)
-            .explained(levelTakeoffNotes()),
+            .explained(levelTakeoffNotes())
+            .relatedTo(
+                {{"bi2, mc2", "+0.0773",
+                  "their s from the same d and h, the vault's launch angle Ang = 0, against this "
+                  "key's, any values: the vault uses 11.28 / √2 = 7.976 where this key has 7.97"}}),
         Formula("fa5", level, levelTakeoffBlock(), R"(s = {2.73d}/{sqrt{h}})")
             .listed(kFallCategory, 1, 1301, kEnglish)
-            .explained(levelTakeoffNotes()),
+            .explained(levelTakeoffNotes())
+            .relatedTo(
+                {{"bi6, mc6", "+0.238",
+                  "their s from the same d and h, the vault's launch angle Ang = 0, against this "
+                  "key's, any values: the vault uses 3.87 / √2 = 2.7365 where this key has 2.73"}}),
         Formula("fa2", graded, gradedTakeoffBlock(false), R"(s = {7.97d}/{sqrt{h + d m//100}})")
             .listed(kFallCategory, 2, 1302, kMetric)
             .explained(gradedTakeoffNotes(kUphillRelation, kUphillAssumptions)),
@@ -260,10 +268,16 @@ std::vector<FormulaDefinition> pedestrian() {
             .explained(throwNotes(kSearleRelation, kSearleAssumptions)),
         Formula("pd2", throwPanel(E), brattenBlock(), R"(s = 3.6 sqrt{2f g d})")
             .listed(kPedestrianCategory, 2, 1402, kMetric)
-            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions)),
+            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions))
+            .relatedTo({{"sp1", "+0.0250",
+                         "its s from the same f and d, against this key's, any values: sp1, the "
+                         "skid, uses 15.95 where this key has 3.6 × √(2 × 9.81) = 15.946"}}),
         Formula("pd5", throwPanel(E), brattenBlock(), R"(s = 0.681 sqrt{2f g d})")
             .listed(kPedestrianCategory, 2, 1402, kEnglish)
-            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions)),
+            .explained(throwNotes(kBrattenRelation, kBrattenAssumptions))
+            .relatedTo({{"sp8", "+0.0915",
+                         "its s from the same f and d, against this key's, any values: sp8, the "
+                         "skid, uses 5.47 where this key has 0.681 × √(2 × 32.2) = 5.465"}}),
         Formula("pd3", sloped, slopedSearleBlock(),
                 R"(s = 3.6 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
             .listed(kPedestrianCategory, 3, 1403, kMetric)
@@ -382,22 +396,44 @@ std::vector<FormulaDefinition> rollover() {
     return {
         Formula("ro1", navin, navinBlock(), R"(s = 11.28 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
             .listed(kRolloverCategory, 1, 1801, kMetric)
-            .explained(navinNotes()),
+            .explained(navinNotes())
+            .relatedTo({{"ro3", "-0.0396",
+                         "its s from the same R, h and half track with e = 0, against this key's, "
+                         "any values: ro3 uses 3.6 × √9.81 = 11.276 where this key has 11.28"}}),
         Formula("ro2", navin, navinBlock(), R"(s = 3.87 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
             .listed(kRolloverCategory, 1, 1801, kEnglish)
-            .explained(navinNotes()),
+            .explained(navinNotes())
+            .relatedTo({{"ro4", "-0.146",
+                         "its s from the same R, h and half track with e = 0, against this key's, "
+                         "any values: ro4 uses 0.681 × √32.2 = 3.8644 where this key has 3.87"}}),
         Formula("ro3", simplified, simplifiedRolloverBlock(), R"(s = 3.6 sqrt{{R T g}/{h}})")
             .listed(kRolloverCategory, 2, 1802, kMetric)
-            .explained(simplifiedRolloverNotes()),
+            .explained(simplifiedRolloverNotes())
+            .relatedTo(
+                {{"ro1", "+0.0396",
+                  "its s from the same R, h and half track, e = 0 there, against this key's, any "
+                  "values: ro1 (Navin) uses 11.28 where this key has 3.6 × √9.81 = 11.276"}}),
         Formula("ro4", simplified, simplifiedRolloverBlock(), R"(s = 0.681 sqrt{{R T g}/{h}})")
             .listed(kRolloverCategory, 2, 1802, kEnglish)
-            .explained(simplifiedRolloverNotes()),
+            .explained(simplifiedRolloverNotes())
+            .relatedTo(
+                {{"ro2", "+0.147",
+                  "its s from the same R, h and half track, e = 0 there, against this key's, any "
+                  "values: ro2 (Navin) uses 3.87 where this key has 0.681 × √32.2 = 3.8644"}}),
         Formula("ro6", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{127R})")
             .listed(kRolloverCategory, 3, 1806, kMetric)
-            .explained(lateralAccelerationNotes()),
+            .explained(lateralAccelerationNotes())
+            .relatedTo({{"sp13", "+0.0542",
+                         "its s from the same fLat (f there) and R, e = 0 there, against this "
+                         "key's, any values: sp13, the critical curve speed, uses 3.6² × 9.81 = "
+                         "127.14 where this key has 127"}}),
         Formula("ro7", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{14.9R})")
             .listed(kRolloverCategory, 3, 1806, kEnglish)
-            .explained(lateralAccelerationNotes()),
+            .explained(lateralAccelerationNotes())
+            .relatedTo({{"sp14", "+0.00402",
+                         "its s from the same fLat (f there) and R, e = 0 there, against this "
+                         "key's, any values: sp14, the critical curve speed, uses 32.2 / 1.47² = "
+                         "14.901 where this key has 14.9"}}),
         Formula("ro5",
                 {{"f", "Drag Factor", kNoUnit, E},
                  {"tw", "Track Width", kLength, E},

@@ -96,12 +96,33 @@ struct ConstantNote {
     SystemText derivationFtsMs{""};
 };
 
+// Other keys that compute the same quantity from the same inputs with another
+// constant or another form of the relation, and by how much their answer
+// differs, so that an expert is never surprised by the program disagreeing
+// with itself: "di3: +0.634 % — its d from the same s and f, against this key's ...".
+struct RelatedKey {
+    const char* keys = ""; // "di3", or "sp7, mc3" where several give the same answer
+    // The difference in percent, signed, to the digits it is held to ("+0.634").
+    const char* percent = "";
+    // What is compared, for which case ("any values" where the ratio is a
+    // ratio of constants), and why the keys differ.
+    const char* about = "";
+    Offered offered = Offered::InBoth; // a key listed in both systems: the system meant
+};
+
 // What the formula stands for, so the other side can check it: the textbook
-// relation, the assumptions under which it holds, and its constants.
+// relation, the assumptions under which it holds, its constants and the keys
+// that compute the same quantity otherwise.
 struct FormulaNotes {
     const char* relation = "";    // "v² = 2·a·d, the speed lost to a constant deceleration"
     const char* assumptions = ""; // "constant deceleration over the whole skid; level road"
     std::vector<ConstantNote> constants;
+    std::vector<RelatedKey> related; // added by FormulaDefinition::relatedTo
+
+    FormulaNotes(const char* relationText = "", const char* assumptionsText = "",
+                 std::vector<ConstantNote> constantNotes = {})
+        : relation(relationText), assumptions(assumptionsText),
+          constants(std::move(constantNotes)) {}
 };
 
 struct FormulaDefinition {
@@ -148,6 +169,12 @@ struct FormulaDefinition {
         notes = std::move(formulaNotes);
         return *this;
     }
+    // Added after `explained`, whose notes several keys share.
+    FormulaDefinition& relatedTo(std::vector<RelatedKey> keys) {
+        for (RelatedKey& key : keys)
+            notes.related.push_back(key);
+        return *this;
+    }
 };
 
 // A formula's solving rules: the preparations (K, g and value changes) in
@@ -173,6 +200,10 @@ inline FormulaDefinition Formula(std::string key, Panel panel, EquationBlock blo
 // The constant lines of a formula's notes in the given system and speed
 // mode, each "symbol = derivation".
 std::vector<std::string> ConstantLines(const FormulaNotes& notes, Units units, SpeedMode mode);
+
+// The related keys of a formula's notes that hold in the given system, each
+// "di3: +0.634 % — its d from the same s and f, against this key's ...".
+std::vector<std::string> RelatedLines(const FormulaNotes& notes, Units units);
 
 // The formulas of one family and the captions their lists show.
 struct FormulaFamily {

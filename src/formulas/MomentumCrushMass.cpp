@@ -569,7 +569,11 @@ std::vector<FormulaDefinition> damageAndCrush() {
         Formula("da10", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
             .listed(kDamageCategory, 5, 841, Offered::EnglishOnly, "da7")
             .withTwoResults()
-            .explained(shared::BarrierSpeedNotes()),
+            .explained(shared::BarrierSpeedNotes())
+            .relatedTo({{"sp22", "+0.254",
+                         "its s from the same energy and weight, against this key's, any values: "
+                         "sp22, the speed from energy, uses K = 0.682 where this key has 1 / 1.47 "
+                         "= 0.68027"}}),
     };
 }
 

@@ -11,6 +11,8 @@
 // The constants keep the program's own digits; they are not all the same
 // approximation of one factor (0.682 and 1/1.47 both stand for ft/s to MPH),
 // and each is kept as it is so that results match the ones users already have.
+// Where two keys compute the same quantity with different constants, each
+// names the other in its notes with the difference (`relatedTo`).
 #include "base/NumberText.h"
 #include "formulas/Families.h"
 #include "formulas/Shared.h"
@@ -511,32 +513,102 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
     return {
         Formula("sp1", skidPanel(), skidBlock(), R"(s = 15.95 sqrt{d f})")
             .listed(kRoadSpeeds, 6, 801, kMetric)
-            .explained(skidNotes()),
+            .explained(skidNotes())
+            .relatedTo(
+                {{"di3", "+0.634",
+                  "its d from the same s and f, against this key's, any values: di3 uses v² = "
+                  "252.8·f·d where this key has 15.95² = 254.40 (2 × 9.81 × 3.6² = 254.27)"},
+                 {"df2", "+0.317",
+                  "s back from a test skid, any values: the f that df2 finds (with 252.8) for a "
+                  "test speed and distance, typed here with the same d, gives s this much above "
+                  "the test speed"},
+                 {"pd2", "-0.0250",
+                  "its s from the same f and d, against this key's, any values: pd2 (the throw "
+                  "taken as a slide) uses 3.6 × √(2 × 9.81) = 15.946 where this key has 15.95"}}),
         Formula("sp8", skidPanel(), skidBlock(), R"(s = 5.47 sqrt{d f})")
             .listed(kRoadSpeeds, 6, 801, kEnglish)
-            .explained(skidNotes()),
+            .explained(skidNotes())
+            .relatedTo(
+                {{"di6", "-0.264",
+                  "its d from the same s and f, against this key's, any values: di6 uses v² = "
+                  "30·f·d where this key has 5.47² = 29.92 (2 × 32.2 / 1.4667² = 29.94)"},
+                 {"df8", "-0.132",
+                  "s back from a test skid, any values: the f that df8 finds (with 30) for a test "
+                  "speed and distance, typed here with the same d, gives s this much below the "
+                  "test speed"},
+                 {"pd5", "-0.0914",
+                  "its s from the same f and d, against this key's, any values: pd5 (the throw "
+                  "taken as a slide) uses 0.681 × √(2 × 32.2) = 5.465 where this key has 5.47"}}),
         Formula("sp31", skidPanel(), skidBlock(), R"(s = 4.43 sqrt{d f})")
             .listed(kFeetOrMetres, 10, 801, kMetric)
-            .explained(skidNotes()),
+            .explained(skidNotes())
+            .relatedTo({{"sp34", "-0.0125",
+                         "its s from the same d and f, n = 100, against this key's, any values: "
+                         "sp34 uses √(2 × 9.81) = 4.4294 where this key has 4.43"}}),
         Formula("sp32", skidPanel(), skidBlock(), R"(s = 8.02 sqrt{d f})")
             .listed(kFeetOrMetres, 10, 801, kEnglish)
-            .explained(skidNotes()),
+            .explained(skidNotes())
+            .relatedTo({{"sp34", "+0.0619",
+                         "its s from the same d and f, n = 100, against this key's, any values: "
+                         "sp34 uses √(2 × 32.2) = 8.0250 where this key has 8.02"}}),
 
         Formula("sp2", yawPanel(), yawBlock(), yawPicture("s = 3.6 "))
             .listed(kRoadSpeeds, 7, 802, kMetric)
-            .explained(yawNotes(kYawAssumptions)),
+            .explained(yawNotes(kYawAssumptions))
+            .relatedTo(
+                {{"ra2", "+8.61",
+                  "R back from this key's speed: for R = 150 m, f = 0.8, e = 10 % this key gives s "
+                  "= 136.5872 KPH, from which ra2 gives R = 162.9143 m; ra2 leaves out the divisor "
+                  "1 − f·e of this key's relation (and uses K = 11.28, 11.28² = 127.24 where this "
+                  "key has 3.6² × 9.81 = 127.14); the difference grows with f·e"},
+                 {"df7", "+9.69",
+                  "f back from this key's speed: for R = 150 m, f = 0.8, e = 10 % this key gives s "
+                  "= 136.5872 KPH, from which df7 gives f = 0.8775; df7 leaves out the divisor 1 − "
+                  "f·e of this key's relation (and uses K = 11.28, 11.28² = 127.24 where this key "
+                  "has 3.6² × 9.81 = 127.14); the difference grows with f·e"}}),
         Formula("sp9", yawPanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
             .listed(kRoadSpeeds, 7, 802, kEnglish)
-            .explained(yawNotes(kYawAssumptions)),
+            .explained(yawNotes(kYawAssumptions))
+            .relatedTo(
+                {{"ra3", "+8.15",
+                  "R back from this key's speed: for R = 500 ft, f = 0.8, e = 10 % this key gives "
+                  "s = 85.3735 MPH, from which ra3 gives R = 540.7316 ft; ra3 leaves out the "
+                  "divisor 1 − f·e of this key's relation (and uses K = 3.87, 3.87² = 14.977 where "
+                  "this key has 32.2 / 1.47² = 14.901); the difference grows with f·e"},
+                 {"df10", "+9.16",
+                  "f back from this key's speed: for R = 500 ft, f = 0.8, e = 10 % this key gives "
+                  "s = 85.3735 MPH, from which df10 gives f = 0.8733; df10 leaves out the divisor "
+                  "1 − f·e of this key's relation (and uses K = 3.87, 3.87² = 14.977 where this "
+                  "key has 32.2 / 1.47² = 14.901); the difference grows with f·e"}}),
         Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = "))
             .listed(kFeetOrMetres, 6, 802)
             .explained(yawNotes(kYawAssumptions)),
         Formula("sp13", curvePanel(), yawBlock(), yawPicture("s = 3.6 "))
             .listed(kRoadSpeeds, 8, 813, kMetric)
-            .explained(yawNotes(kCurveAssumptions)),
+            .explained(yawNotes(kCurveAssumptions))
+            .relatedTo(
+                {{"df7", "+9.69",
+                  "f back from this key's speed: for R = 150 m, f = 0.8, e = 10 % this key gives s "
+                  "= 136.5872 KPH, from which df7 gives f = 0.8775; df7 leaves out the divisor 1 − "
+                  "f·e of this key's relation (and uses K = 11.28, 11.28² = 127.24 where this key "
+                  "has 3.6² × 9.81 = 127.14); the difference grows with f·e"},
+                 {"ro6", "-0.0541",
+                  "its s from the same R and f with e = 0, against this key's, any values: ro6 "
+                  "(the lateral acceleration factor, fLat = s² / (127·R)) uses 127 where this key "
+                  "has 3.6² × 9.81 = 127.14"}}),
         Formula("sp14", curvePanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
             .listed(kRoadSpeeds, 8, 813, kEnglish)
-            .explained(yawNotes(kCurveAssumptions)),
+            .explained(yawNotes(kCurveAssumptions))
+            .relatedTo(
+                {{"df10", "+9.16",
+                  "f back from this key's speed: for R = 500 ft, f = 0.8, e = 10 % this key gives "
+                  "s = 85.3735 MPH, from which df10 gives f = 0.8733; df10 leaves out the divisor "
+                  "1 − f·e of this key's relation (and uses K = 3.87, 3.87² = 14.977 where this "
+                  "key has 32.2 / 1.47² = 14.901); the difference grows with f·e"},
+                 {"ro7", "-0.00402",
+                  "its s from the same R and f with e = 0, against this key's, any values: ro7 "
+                  "(the lateral acceleration factor, fLat = s² / (14.9·R)) uses 14.9 where this "
+                  "key has 32.2 / 1.47² = 14.901"}}),
         Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = "))
             .listed(kFeetOrMetres, 7, 813)
             .explained(yawNotes(kCurveAssumptions)),
@@ -544,15 +616,31 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
         Formula("sp7", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidMetricPicture)
             .listed(kRoadSpeeds, 9, 807, kMetric)
-            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant())),
+            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant()))
+            .relatedTo(
+                {{"di4, df3", "+0.634",
+                  "their d (di4) or f (df3) from the same other inputs, n being e there, against "
+                  "this key's, any values: they use 252.8 where this key has 15.95² = 254.40"}}),
         Formula("sp10", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidEnglishPicture)
             .listed(kRoadSpeeds, 9, 807, kEnglish)
-            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant())),
+            .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant()))
+            .relatedTo(
+                {{"di7, df9", "-0.264",
+                  "their d (di7) or f (df9) from the same other inputs, n being e there, against "
+                  "this key's, any values: they use 30 where this key has 5.47² = 29.92"}}),
         Formula("sp34", shared::BrakingWheelSkidPanel(), brakingWheelSkidInMetresOrFeetBlock(),
                 R"(s = sqrt{2g d f n//100})")
             .listed(kFeetOrMetres, 8, 807)
-            .explained(brakingWheelSkidNotes({"K", "2, from v² = 2·a·d"}, true)),
+            .explained(brakingWheelSkidNotes({"K", "2, from v² = 2·a·d"}, true))
+            .relatedTo({{"sp31", "+0.0125",
+                         "its s from the same d and f, n = 100, against this key's, any values: "
+                         "sp31 uses 4.43 where this key has √(2 × 9.81) = 4.4294",
+                         Offered::MetricOnly},
+                        {"sp32", "-0.0618",
+                         "its s from the same d and f, n = 100, against this key's, any values: "
+                         "sp32 uses 8.02 where this key has √(2 × 32.2) = 8.0250",
+                         Offered::EnglishOnly}}),
     };
 }
 
@@ -563,7 +651,11 @@ std::vector<FormulaDefinition> energyFormulas() {
             .explained(energyNotes()),
         Formula("sp22", energyPanel(), energyBlock(), R"(s = 0.682 sqrt{{2g K_e}/M})")
             .listed(kRoadSpeeds, 11, 815, kEnglish)
-            .explained(energyNotes()),
+            .explained(energyNotes())
+            .relatedTo({{"sp42, da10", "-0.253",
+                         "their s from the same energy and weight, against this key's, any values: "
+                         "the equivalent barrier speed uses K = 1 / 1.47 = 0.68027 where this key "
+                         "has 0.682 (1 / 1.4667 = 0.68182)"}}),
         Formula("sp29", energyPanel(), energyBlock(), R"(s = sqrt{{2K_e}/M})")
             .listed(kFeetOrMetres, 11, 815, kMetric)
             .explained(energyNotes()),
@@ -579,7 +671,11 @@ std::vector<FormulaDefinition> energyFormulas() {
         Formula("sp42", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(),
                 shared::kBarrierEnglishPicture)
             .listed(kRoadSpeeds, 17, 841, kEnglish)
-            .explained(shared::BarrierSpeedNotes()),
+            .explained(shared::BarrierSpeedNotes())
+            .relatedTo(
+                {{"sp22", "+0.254",
+                  "its s from the same energy and weight, against this key's, any values: sp22, "
+                  "the speed from energy, uses K = 0.682 where this key has 1 / 1.47 = 0.68027"}}),
     };
 }
 
@@ -588,11 +684,19 @@ std::vector<FormulaDefinition> accelerationFormulas() {
         Formula("sp11", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 35.32 f t)")
             .listed(kRoadSpeeds, 10, 811, kMetric)
-            .explained(accelerationTimeNotes(kRoadSpeedPerSecond)),
+            .explained(accelerationTimeNotes(kRoadSpeedPerSecond))
+            .relatedTo({{"df11, df12", "-0.0113",
+                         "their s from the same f and t, from rest or to a stop, against this "
+                         "key's, any values: df11 and df12 use 3.6 × 9.81 = 35.316 km/h per second "
+                         "at 1 g where this key has 35.32"}}),
         Formula("sp21", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 21.9 f t)")
             .listed(kRoadSpeeds, 10, 811, kEnglish)
-            .explained(accelerationTimeNotes(kRoadSpeedPerSecond)),
+            .explained(accelerationTimeNotes(kRoadSpeedPerSecond))
+            .relatedTo({{"df15, df16", "+0.0217",
+                         "their s from the same f and t, from rest or to a stop, against this "
+                         "key's, any values: df15 and df16 use 32.2 / 1.47 = 21.905 mph per second "
+                         "at 1 g where this key has 21.9"}}),
         Formula("sp28", accelerationTimePanel(), accelerationTimeInMetresOrFeetBlock(),
                 R"(s = f g t)")
             .listed(kFeetOrMetres, 9, 811)
@@ -655,7 +759,11 @@ std::vector<FormulaDefinition> accelerationFormulas() {
             .explained(constantSpeedNotes()),
         Formula("sp27", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{1.47t})")
             .listed(kRoadSpeeds, 16, 820, kEnglish)
-            .explained(constantSpeedNotes()),
+            .explained(constantSpeedNotes())
+            .relatedTo({{"di9", "-0.272",
+                         "its d from the same s and t, against this key's, any values: di9 (the "
+                         "reaction distance) uses 1.466 ft/s per mph where this key has 1.47 (5280 "
+                         "/ 3600 = 1.4667)"}}),
         Formula("sp39", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{t})")
             .listed(kFeetOrMetres, 16, 820)
             .explained(constantSpeedNotes()),

@@ -148,21 +148,33 @@ std::vector<FormulaDefinition> distanceFormulas() {
         Formula("di3", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
             .listed(kDistanceCategory, 1, 303, Offered::MetricOnly)
-            .explained(shared::SkidDistanceNotes()),
+            .explained(shared::SkidDistanceNotes())
+            .relatedTo({{"sp1", "-0.630",
+                         "its d from the same s and f, against this key's, any values: sp1 uses s "
+                         "= 15.95·√(d·f), 15.95² = 254.40 where this key has 252.8"}}),
         Formula("di6", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
             .listed(kDistanceCategory, 1, 303, Offered::EnglishOnly)
-            .explained(shared::SkidDistanceNotes()),
+            .explained(shared::SkidDistanceNotes())
+            .relatedTo({{"sp8", "+0.264",
+                         "its d from the same s and f, against this key's, any values: sp8 uses s "
+                         "= 5.47·√(d·f), 5.47² = 29.92 where this key has 30"}}),
 
         // The same skid with only part of the weight on braking wheels.
         Formula("di4", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
             .listed(kDistanceCategory, 2, 304, Offered::MetricOnly)
-            .explained(shared::WheelSkidNotes()),
+            .explained(shared::WheelSkidNotes())
+            .relatedTo({{"sp7, mc3", "-0.630",
+                         "their d from the same s, f and e (n there), against this key's, any "
+                         "values: sp7 and mc3 use 15.95² = 254.40 where this key has 252.8"}}),
         Formula("di7", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
             .listed(kDistanceCategory, 2, 304, Offered::EnglishOnly)
-            .explained(shared::WheelSkidNotes()),
+            .explained(shared::WheelSkidNotes())
+            .relatedTo({{"sp10, mc4", "+0.264",
+                         "their d from the same s, f and e (n there), against this key's, any "
+                         "values: sp10 and mc4 use 5.47² = 29.92 where this key has 30"}}),
 
         // The kinetic energy a skid takes away: mass in kg, or weight in lbs.
         Formula("di13", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
@@ -186,7 +198,11 @@ std::vector<FormulaDefinition> distanceFormulas() {
             .explained(reactionNotes(kReactionMetric)),
         Formula("di9", reactionPanel(), shared::ProductBlock(kFtsPerMph), R"(d = 1.466 s * t)")
             .listed(kDistanceCategory, 3, 309, Offered::EnglishOnly)
-            .explained(reactionNotes(kReactionEnglish)),
+            .explained(reactionNotes(kReactionEnglish))
+            .relatedTo({{"sp27", "+0.273",
+                         "its d from the same s and t, against this key's, any values: sp27 (the "
+                         "constant speed) uses 1.47 ft/s per mph where this key has 1.466 (5280 / "
+                         "3600 = 1.4667)"}}),
 
         Formula("di10", swervePanel(), swerveBlock(2),
                 R"(d &= K s * sqrt{{L}/{a}} \\ )"

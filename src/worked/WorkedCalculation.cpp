@@ -144,6 +144,7 @@ public:
     void run() {
         out_.relation = formula_.notes.relation;
         out_.assumptions = formula_.notes.assumptions;
+        out_.related = RelatedLines(formula_.notes, state_.units);
         prepare();
         const Rule* rule = uncertainty::ChosenRule(state_);
         if (rule)

@@ -37,6 +37,9 @@ struct WorkedCalculation {
     std::string relation;
     std::string assumptions;
     std::vector<std::string> constants; // "K = 15.95 ≈ √(2 × 9.81) × 3.6, ...", "g = 9.81"
+    // Other keys that compute the same quantity with another constant or form,
+    // and by how much ("di3: +0.634 % — its d from the same s and f, ...").
+    std::vector<std::string> related;
     std::vector<WorkedLine> lines;
     std::vector<WorkedResult> results;
 };

@@ -86,6 +86,8 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QVERIFY(dialog->plainText().contains("Relation"));
         QVERIFY(dialog->plainText().contains("K = 15.95"));
+        QVERIFY(dialog->plainText().contains("Related keys"));
+        QVERIFY(dialog->plainText().contains("di3: +0.634 % — its d from the same s and f"));
 
         QTest::keyClicks(window.panel()->entryBox(1), "22");
         QTest::keyClicks(window.panel()->entryBox(2), "0.7");

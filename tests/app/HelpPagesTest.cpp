@@ -170,7 +170,7 @@ TEST_P(CategoryPageTest, NamesEveryFormulaOfTheCategoryInBothSystems) {
 }
 
 // The page as the help window shows it carries, from the definitions, every
-// listed formula's relation, assumptions and constants in its own system.
+// listed formula's relation, assumptions, constants and related keys in its own system.
 TEST_P(CategoryPageTest, ShowsTheNotesOfEveryFormulaOfTheCategory) {
     const CategoryPage& row = GetParam();
     const std::string text = visibleText(WithFormulaNotes(readFile(helpDirectory() / row.file)));
@@ -184,6 +184,8 @@ TEST_P(CategoryPageTest, ShowsTheNotesOfEveryFormulaOfTheCategory) {
             EXPECT_NE(text.find(formula->notes.relation), std::string::npos);
             EXPECT_NE(text.find(formula->notes.assumptions), std::string::npos);
             for (const std::string& line : ConstantLines(formula->notes, units, mode))
+                EXPECT_NE(text.find(line), std::string::npos) << line;
+            for (const std::string& line : RelatedLines(formula->notes, units))
                 EXPECT_NE(text.find(line), std::string::npos) << line;
         }
 }

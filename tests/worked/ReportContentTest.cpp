@@ -61,11 +61,14 @@ TEST(WorkedReportContent, ARecordWithACalculationRowShowsItsWorking) {
     EXPECT_EQ(paragraphs[1].kind, Paragraph::Kind::Picture);
     const auto lines = texts(paragraphs);
     expectInOrder(
-        lines, {"Formula sp1 (metric, road speeds), stored 2026-12-15T20:41:07Z by Velquor 1.2.0",
-                "Constants", "Working", "s = K × √(d × f)",
-                "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH",
-                "Result", "s = 62.5923 KPH   (62.6 KPH to three significant figures)",
-                "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
+        lines,
+        {"Formula sp1 (metric, road speeds), stored 2026-12-15T20:41:07Z by Velquor 1.2.0",
+         "Constants", "Working", "s = K × √(d × f)",
+         "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH", "Result",
+         "s = 62.5923 KPH   (62.6 KPH to three significant figures)", "Related keys",
+         "di3: +0.634 % — its d from the same s and f, against this key's, any values: di3 uses "
+         "v² = 252.8·f·d where this key has 15.95² = 254.40 (2 × 9.81 × 3.6² = 254.27)",
+         "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
 }
 
 TEST(WorkedReportContent, UncertaintyLinesAndChartsFollowTheResult) {

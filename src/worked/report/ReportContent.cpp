@@ -83,6 +83,7 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
         out.push_back(text("Relation: " + worked.relation));
     if (!worked.assumptions.empty())
         out.push_back(text("Assumptions: " + worked.assumptions));
+    section(out, "Related keys", worked.related);
 }
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
