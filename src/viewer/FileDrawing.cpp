@@ -46,8 +46,9 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
     drawing_.setFirstTop(metrics.lineHeight());
 }
 
-void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis) {
-    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns, analysis);
+void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis,
+                             const std::string* banner) {
+    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns, analysis, banner);
     ++added_;
     if (!drawing.problem.empty() && !firstProblem_)
         firstProblem_ = RecordProblem(added_, drawing.problem).report();
@@ -106,12 +107,14 @@ std::map<std::int64_t, StoredAnalysis> storedAnalyses(const std::string& path) {
 
 } // namespace
 
-FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics) {
+FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics,
+                               const RecordBanners& banners) {
     const std::map<std::int64_t, StoredAnalysis> analyses = storedAnalyses(path);
     return drawWith(metrics, [&](FileDrawingBuilder& builder) {
         ForEachCalcRecord(path, [&](const CalcRecord& record) {
             const auto analysis = analyses.find(record.rowId);
-            builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second);
+            builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second,
+                        banners.find(record.rowId));
             return true;
         });
     });

@@ -70,8 +70,11 @@ int SensitivityChartHeight(int rows, const TextMetrics& metrics);
 AppError RecordProblem(long long recordNumber, const std::string& problem);
 
 // With `analysis`, its lines and charts go after the comment, above the
-// dashed line; without, the record is laid out as it always was.
+// dashed line; with `banner` (the record failed verification), a red band
+// holding it opens the record; without either, the record is laid out as it
+// always was.
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
-                           const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr);
+                           const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr,
+                           const std::string* banner = nullptr);
 
 } // namespace velquor

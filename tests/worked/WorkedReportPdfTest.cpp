@@ -45,7 +45,7 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
     row.hash = hash;
     if (key == "sp6")
         row.surfaces = std::to_string(boxes.size() - 1); // the answer to the surfaces prompt
-    return {std::move(stored), row, "ok", {}};
+    return {std::move(stored), row, "ok", {}, std::nullopt};
 }
 
 // What the uncertainty engine stores for sp1 with d between 20 and 24 m.
