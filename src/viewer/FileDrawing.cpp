@@ -4,6 +4,7 @@
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "viewer/Twips.h"
+#include "viewer/ViewerGeometry.h"
 
 #include <algorithm>
 #include <exception>
@@ -48,7 +49,12 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
 
 void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis,
                              const std::string* banner) {
-    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns, analysis, banner);
+    // A banner wraps within the surface the window shows at its design
+    // size, ending as far from its right edge as the picture starts from
+    // its left.
+    LayoutColumns columns = kViewerColumns;
+    columns.bannerRightLimit = kDesignSurfaceWidth - kViewerColumns.pictureX;
+    RecordDrawing drawing = LayoutRecord(record, metrics_, columns, analysis, banner);
     ++added_;
     if (!drawing.problem.empty() && !firstProblem_)
         firstProblem_ = RecordProblem(added_, drawing.problem).report();

@@ -113,22 +113,26 @@ void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
 
 // The band over a record that failed verification: its text bold, light on
 // red, a character's width in from either end and a quarter line from top
-// and bottom. On paper it runs the width of the text; on the viewer's surface
-// it is widened to the record once the record is laid out (widenBanner).
+// and bottom, wrapped within the page or the viewer's surface. On the
+// viewer's surface it is widened to the record once the record is laid out
+// (widenBanner).
 void printBanner(PrintCursor& cursor, const std::string& banner, const LayoutColumns& columns,
                  const TextMetrics& metrics) {
     const int padX = metrics.averageCharWidth();
     const int padY = metrics.lineHeight() / 4;
     const int x = std::min(columns.pictureX,
                            CheckedTwips(static_cast<long long>(columns.caption - 1) * padX));
+    const int limit =
+        columns.textRightLimit > 0 ? columns.textRightLimit : columns.bannerRightLimit;
     std::vector<std::string> lines{banner};
-    if (columns.textRightLimit > 0)
-        lines = WrapText(banner, columns.textRightLimit - x - 2 * padX, metrics, true);
+    if (limit > 0)
+        lines = WrapText(banner, limit - x - 2 * padX, metrics, true);
     int width = 0;
     for (const std::string& line : lines)
         width = std::max(width, metrics.textWidth(line, true));
-    width = columns.textRightLimit > 0 ? std::max(width + 2 * padX, columns.textRightLimit - x)
-                                       : AddTwips(width, 2 * padX);
+    width = AddTwips(width, 2 * padX);
+    if (limit > 0)
+        width = std::max(width, limit - x);
     const long long height = static_cast<long long>(metrics.lineHeight()) * lines.size() + 2 * padY;
     cursor.box(StepKind::Banner, x, width, CheckedTwips(height));
     cursor.moveDown(padY);

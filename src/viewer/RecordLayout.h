@@ -29,6 +29,10 @@ struct LayoutColumns {
     // The right edge text may reach, 0 for none: a caption, description or
     // comment that would run past it goes on in its column on the next lines.
     int textRightLimit = 0;
+    // Where text does not wrap, the right edge a banner's band reaches and
+    // its text wraps at (the surface the viewer shows at its design size),
+    // 0 for none.
+    int bannerRightLimit = 0;
 };
 
 inline constexpr LayoutColumns kViewerColumns{200, 5, 10, 20, 33, 43, 10, 0, 10};
