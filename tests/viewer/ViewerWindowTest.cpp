@@ -277,7 +277,7 @@ private Q_SLOTS:
             std::string text;
             for (const DrawStep& step : record.drawing.steps)
                 if (step.onBanner)
-                    text += step.text;
+                    text += (text.empty() ? "" : " ") + step.text;
             return text;
         };
         QCOMPARE(bandOf(placed[0]), std::string());

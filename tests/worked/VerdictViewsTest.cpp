@@ -159,7 +159,7 @@ TEST_P(VerdictViews, MarkTheRecordWhereverItIsShown) {
     if (!c.banner.empty())
         expectBanner(banner, c, "verdict");
 
-    // The viewer: a red band over the record, its text on it in one line.
+    // The viewer: a red band over the record, its text on it.
     const QtTextMetrics metrics(ViewerFont(), 96);
     const FileDrawingResult drawn = DrawCalcFile(path, metrics, banners);
     ASSERT_FALSE(drawn.failure) << *drawn.failure;
@@ -167,10 +167,11 @@ TEST_P(VerdictViews, MarkTheRecordWhereverItIsShown) {
     const RecordDrawing& first = drawn.drawing.records().front().drawing;
     const auto band = std::find_if(first.steps.begin(), first.steps.end(),
                                    [](const DrawStep& s) { return s.kind == StepKind::Banner; });
+    // The band wraps within the surface the window shows at its design size.
     std::string onBand;
     for (const DrawStep& step : first.steps)
         if (step.onBanner)
-            onBand += step.text;
+            onBand += (onBand.empty() ? "" : " ") + step.text;
     if (c.banner.empty()) {
         EXPECT_EQ(band, first.steps.end());
         EXPECT_TRUE(onBand.empty());
