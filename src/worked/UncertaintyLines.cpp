@@ -42,9 +42,8 @@ std::string variedInput(const QJsonObject& in) {
                (in["mode"].isDouble() ? ", mode " + number(in["mode"]) : std::string()) + ")";
     if (shape == "normal")
         return text + " (normal" +
-               (in["mean"].isDouble()
-                    ? ", mean " + number(in["mean"]) + ", SD " + number(in["sd"])
-                    : std::string()) +
+               (in["mean"].isDouble() ? ", mean " + number(in["mean"]) + ", SD " + number(in["sd"])
+                                      : std::string()) +
                "; range " + range + ")";
     return text + " (" + shape + " from " + range + ")";
 }
