@@ -64,7 +64,8 @@ Uncertainty (solve):
   the sensitivity to each input (the result at its ends, share swing²/Σswing²)
   and warnings where the result is ill-conditioned. With --json the solve
   object gains:
-    "varied":[{"slot","symbol","given","shape","low","high","nominal","angle"}],
+    "varied":[{"slot","symbol","given","shape","low","high","nominal","angle","unit",
+               "mode" (triangular), "mean","sd" (normal)}],
     "range":{"slot","symbol","unit","nominal","has_answer",
              "low":{"value","at":[{"slot","symbol","value"}],"proven","proven_bound"},
              "high":{...},"relative_tolerance",

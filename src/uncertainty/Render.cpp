@@ -194,6 +194,18 @@ std::string jsonResult(const UncertaintyResult& result, const OutputResult& outp
            ",\"sensitivity\":" + jsonSensitivity(result, output);
 }
 
+// What a reader of the stored analysis needs besides the text as typed: the
+// box's unit and the shape's own figures (its mode, or its mean and SD).
+std::string jsonInputDetails(const InputSummary& in) {
+    const Distribution& d = in.distribution;
+    std::string out = ",\"unit\":" + quoted(in.unit);
+    if (d.shape == Distribution::Shape::Triangular)
+        out += ",\"mode\":" + JsonNumber(d.mode);
+    if (d.shape == Distribution::Shape::Normal)
+        out += ",\"mean\":" + JsonNumber(d.mean) + ",\"sd\":" + JsonNumber(d.sd);
+    return out;
+}
+
 std::string jsonVaried(const UncertaintyResult& result) {
     static const char* const shapes[] = {"uniform", "triangular", "normal"};
     std::string out = "[";
@@ -205,7 +217,7 @@ std::string jsonVaried(const UncertaintyResult& result) {
                ",\"shape\":\"" + shapes[static_cast<int>(d.shape)] +
                "\",\"low\":" + JsonNumber(d.low) + ",\"high\":" + JsonNumber(d.high) +
                ",\"nominal\":" + JsonNumber(in.nominal) +
-               ",\"angle\":" + (in.angle ? "true" : "false") + "}";
+               ",\"angle\":" + (in.angle ? "true" : "false") + jsonInputDetails(in) + "}";
     }
     return out + "]";
 }

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -151,6 +152,29 @@ uncertainty::UncertaintyRequest requestOf(const CalculationRow& row, const QJson
 
 // ---------------------------------------------------- the comparison
 
+// Members this program stores that earlier versions did not, with any list
+// index written "[]". An analysis stored before one of them existed lacks it
+// and is still what its settings give; where it is stored, it is compared
+// like every other member.
+constexpr const char* kAddedLater[] = {
+    "varied[].unit", // the box's unit
+    "varied[].mode", // a triangular shape's mode
+    "varied[].mean", // a normal shape's mean and SD
+    "varied[].sd",
+};
+
+bool addedLater(const std::string& path) {
+    std::string general;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        general += path[i];
+        if (path[i] == '[')
+            while (i + 1 < path.size() && path[i + 1] != ']')
+                ++i;
+    }
+    return std::find(std::begin(kAddedLater), std::end(kAddedLater), general) !=
+           std::end(kAddedLater);
+}
+
 class Comparison {
 public:
     explicit Comparison(std::vector<VerdictFinding>& findings) : findings_(findings) {}
@@ -191,8 +215,12 @@ private:
     void compareObjects(const std::string& path, const QJsonObject& stored,
                         const QJsonObject& again) {
         const std::string prefix = path.empty() ? "" : path + ".";
-        for (auto member = again.begin(); member != again.end(); ++member)
-            compare(prefix + member.key().toStdString(), stored[member.key()], member.value());
+        for (auto member = again.begin(); member != again.end(); ++member) {
+            const std::string memberPath = prefix + member.key().toStdString();
+            if (!stored.contains(member.key()) && addedLater(memberPath))
+                continue;
+            compare(memberPath, stored[member.key()], member.value());
+        }
         for (auto member = stored.begin(); member != stored.end(); ++member)
             if (!again.contains(member.key()))
                 differs(prefix + member.key().toStdString(), member.value(), QJsonValue::Undefined);

@@ -7,8 +7,9 @@ namespace velquor {
 
 // A PicturePlaceholder is a frame where a picture too large to draw stands;
 // Histogram and Sensitivity hold the place of the charts of the record's
-// stored uncertainty analysis.
-enum class StepKind { Text, Picture, PicturePlaceholder, Histogram, Sensitivity };
+// stored uncertainty analysis; a Banner is the red band over a record that
+// failed verification, its text in Text steps marked onBanner.
+enum class StepKind { Text, Picture, PicturePlaceholder, Histogram, Sensitivity, Banner };
 
 // One thing to paint, in twips relative to the top of what it belongs to (a
 // record, or a page of the report). A Text step is drawn with its top-left
@@ -23,6 +24,7 @@ struct DrawStep {
     std::string text;
     bool bold = false;
     bool underline = false;
+    bool onBanner = false; // Text painted light on the banner's red
 };
 
 // The font facts the print cursor needs, in twips. The windows answer them for

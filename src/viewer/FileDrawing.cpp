@@ -4,6 +4,7 @@
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "viewer/Twips.h"
+#include "viewer/ViewerGeometry.h"
 
 #include <algorithm>
 #include <exception>
@@ -46,8 +47,14 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
     drawing_.setFirstTop(metrics.lineHeight());
 }
 
-void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis) {
-    RecordDrawing drawing = LayoutRecord(record, metrics_, kViewerColumns, analysis);
+void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis,
+                             const std::string* banner) {
+    // A banner wraps within the surface the window shows at its design
+    // size, ending as far from its right edge as the picture starts from
+    // its left.
+    LayoutColumns columns = kViewerColumns;
+    columns.bannerRightLimit = kDesignSurfaceWidth - kViewerColumns.pictureX;
+    RecordDrawing drawing = LayoutRecord(record, metrics_, columns, analysis, banner);
     ++added_;
     if (!drawing.problem.empty() && !firstProblem_)
         firstProblem_ = RecordProblem(added_, drawing.problem).report();
@@ -106,12 +113,14 @@ std::map<std::int64_t, StoredAnalysis> storedAnalyses(const std::string& path) {
 
 } // namespace
 
-FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics) {
+FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics,
+                               const RecordBanners& banners) {
     const std::map<std::int64_t, StoredAnalysis> analyses = storedAnalyses(path);
     return drawWith(metrics, [&](FileDrawingBuilder& builder) {
         ForEachCalcRecord(path, [&](const CalcRecord& record) {
             const auto analysis = analyses.find(record.rowId);
-            builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second);
+            builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second,
+                        banners.find(record.rowId));
             return true;
         });
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calcfile/CalcRecord.h"
+#include "viewer/RecordBanners.h"
 #include "viewer/RecordLayout.h"
 
 #include <cstddef>
@@ -71,7 +72,8 @@ struct FileDrawingResult {
 class FileDrawingBuilder {
 public:
     explicit FileDrawingBuilder(const TextMetrics& metrics);
-    void add(const CalcRecord& record, const StoredAnalysis* analysis = nullptr);
+    void add(const CalcRecord& record, const StoredAnalysis* analysis = nullptr,
+             const std::string* banner = nullptr);
     FileDrawing take() { return std::move(drawing_); }
     // The first record drawn otherwise than stored, as a failure report.
     const std::optional<std::string>& firstProblem() const { return firstProblem_; }
@@ -86,7 +88,9 @@ private:
 FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const TextMetrics& metrics);
 // Reads the calculation file record by record (nothing of it is kept but the
 // steps, one copy of each distinct picture and the stored uncertainty
-// analyses, which are drawn under their records).
-FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics);
+// analyses, which are drawn under their records). A record with a banner
+// (it failed verification) opens with it.
+FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics,
+                               const RecordBanners& banners = {});
 
 } // namespace velquor

@@ -36,6 +36,7 @@ void PrintCursor::text(const std::string& text) {
     step.text = text;
     step.bold = bold_;
     step.underline = underline_;
+    step.onBanner = onBanner_;
     x_ = AddTwips(x_, step.width);
     right_ = std::max(right_, x_);
     steps_.push_back(std::move(step));

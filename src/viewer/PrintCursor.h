@@ -28,6 +28,7 @@ public:
     void text(const std::string& text);
     void setBold(bool on) { bold_ = on; }
     void setUnderline(bool on) { underline_ = on; }
+    void setOnBanner(bool on) { onBanner_ = on; }
     // Records the picture (or the frame in its place) at (x, current y); the
     // position does not move.
     void picture(int x, int width, int height, bool placeholder = false);
@@ -47,6 +48,7 @@ private:
     int right_ = 0;
     bool bold_ = false;
     bool underline_ = false;
+    bool onBanner_ = false;
     std::vector<DrawStep> steps_;
 };
 

@@ -5,6 +5,8 @@
 #include "viewer/TextWrap.h"
 #include "viewer/Twips.h"
 
+#include <algorithm>
+
 namespace velquor {
 
 namespace {
@@ -109,6 +111,50 @@ void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
     cursor.newLine();
 }
 
+// The band over a record that failed verification: its text bold, light on
+// red, a character's width in from either end and a quarter line from top
+// and bottom, wrapped within the page or the viewer's surface. On the
+// viewer's surface it is widened to the record once the record is laid out
+// (widenBanner).
+void printBanner(PrintCursor& cursor, const std::string& banner, const LayoutColumns& columns,
+                 const TextMetrics& metrics) {
+    const int padX = metrics.averageCharWidth();
+    const int padY = metrics.lineHeight() / 4;
+    const int x = std::min(columns.pictureX,
+                           CheckedTwips(static_cast<long long>(columns.caption - 1) * padX));
+    const int limit =
+        columns.textRightLimit > 0 ? columns.textRightLimit : columns.bannerRightLimit;
+    std::vector<std::string> lines{banner};
+    if (limit > 0)
+        lines = WrapText(banner, limit - x - 2 * padX, metrics, true);
+    int width = 0;
+    for (const std::string& line : lines)
+        width = std::max(width, metrics.textWidth(line, true));
+    width = AddTwips(width, 2 * padX);
+    if (limit > 0)
+        width = std::max(width, limit - x);
+    const long long height = static_cast<long long>(metrics.lineHeight()) * lines.size() + 2 * padY;
+    cursor.box(StepKind::Banner, x, width, CheckedTwips(height));
+    cursor.moveDown(padY);
+    cursor.setBold(true);
+    cursor.setOnBanner(true);
+    for (const std::string& line : lines) {
+        cursor.setX(x + padX);
+        cursor.text(line);
+        cursor.newLine();
+    }
+    cursor.setOnBanner(false);
+    cursor.setBold(false);
+    // The bottom padding and half a line before the picture.
+    cursor.moveDown(padY + metrics.lineHeight() / 2);
+}
+
+void widenBanner(std::vector<DrawStep>& steps, int rightEdge) {
+    for (DrawStep& step : steps)
+        if (step.kind == StepKind::Banner)
+            step.width = std::max(step.width, rightEdge - step.x);
+}
+
 PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
     const long long room = static_cast<long long>(columns.pictureRightLimit) - columns.pictureX;
     if (columns.pictureRightLimit <= 0 || room <= 0 || picture.width <= room)
@@ -130,10 +176,13 @@ AppError RecordProblem(long long recordNumber, const std::string& problem) {
 }
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
-                           const LayoutColumns& columns, const StoredAnalysis* analysis) {
+                           const LayoutColumns& columns, const StoredAnalysis* analysis,
+                           const std::string* banner) {
     const PicturePlan plan = PlanPicture(record.equation);
     const PictureSize picture = fitPicture(plan.twips, columns);
     PrintCursor cursor(metrics);
+    if (banner)
+        printBanner(cursor, *banner, columns, metrics);
     cursor.picture(columns.pictureX, CheckedTwips(picture.width), CheckedTwips(picture.height),
                    plan.placeholder);
     cursor.moveDown(CheckedTwips(picture.height));
@@ -152,6 +201,8 @@ RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
     drawing.height = cursor.y();
     drawing.width = cursor.rightEdge();
     drawing.steps = cursor.takeSteps();
+    if (banner && columns.textRightLimit <= 0)
+        widenBanner(drawing.steps, drawing.width);
     return drawing;
 }
 

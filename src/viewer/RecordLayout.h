@@ -29,6 +29,10 @@ struct LayoutColumns {
     // The right edge text may reach, 0 for none: a caption, description or
     // comment that would run past it goes on in its column on the next lines.
     int textRightLimit = 0;
+    // Where text does not wrap, the right edge a banner's band reaches and
+    // its text wraps at (the surface the viewer shows at its design size),
+    // 0 for none.
+    int bannerRightLimit = 0;
 };
 
 inline constexpr LayoutColumns kViewerColumns{200, 5, 10, 20, 33, 43, 10, 0, 10};
@@ -70,8 +74,11 @@ int SensitivityChartHeight(int rows, const TextMetrics& metrics);
 AppError RecordProblem(long long recordNumber, const std::string& problem);
 
 // With `analysis`, its lines and charts go after the comment, above the
-// dashed line; without, the record is laid out as it always was.
+// dashed line; with `banner` (the record failed verification), a red band
+// holding it opens the record; without either, the record is laid out as it
+// always was.
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
-                           const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr);
+                           const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr,
+                           const std::string* banner = nullptr);
 
 } // namespace velquor

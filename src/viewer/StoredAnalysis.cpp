@@ -38,12 +38,61 @@ std::string rangeLine(const QJsonObject& range, const std::string& unit) {
            withUnit(FormatValue(range["high"].toObject()["value"].toDouble()), unit);
 }
 
+// "d = 20..24 m (uniform)": the text as typed, its unit and its shape, as far
+// as the analysis stored them.
+std::string variedInput(const QJsonObject& input) {
+    const std::string unit = str(input["unit"]) == " " ? "" : str(input["unit"]);
+    const std::string shape = str(input["shape"]);
+    return withUnit(str(input["symbol"]) + " = " + str(input["given"]), unit) +
+           (shape.empty() ? "" : " (" + shape + ")");
+}
+
+std::string pointText(const QJsonArray& at) {
+    std::string text;
+    for (const QJsonValue& entry : at) {
+        const QJsonObject input = entry.toObject();
+        text += (text.empty() ? "" : ", ") + str(input["symbol"]) + " = " +
+                FormatInput(input["value"].toDouble());
+    }
+    return text;
+}
+
+// What the range does not say by itself: an end not proven (with the bracket
+// it lies in), combinations left out for having no answer, a nominal value
+// outside it.
+void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
+    if (!range["has_answer"].toBool())
+        return;
+    const QJsonObject low = range["low"].toObject(), high = range["high"].toObject();
+    if (!low["proven"].toBool())
+        lines.push_back("Lowest not proven: it lies between " +
+                        FormatValue(low["proven_bound"].toDouble()) + " and " +
+                        FormatValue(low["value"].toDouble()));
+    if (!high["proven"].toBool())
+        lines.push_back("Highest not proven: it lies between " +
+                        FormatValue(high["value"].toDouble()) + " and " +
+                        FormatValue(high["proven_bound"].toDouble()));
+    const QJsonObject without = range["without_answer"].toObject();
+    if (!without.isEmpty())
+        lines.push_back("Only the combinations with an answer: at " +
+                        pointText(without["at"].toArray()) + " there is none (\"" +
+                        str(without["message"]) + "\")");
+    const QJsonValue nominal = range["nominal"];
+    if (nominal.isDouble() && (nominal.toDouble() < low["value"].toDouble() ||
+                               nominal.toDouble() > high["value"].toDouble()))
+        lines.push_back("The nominal value " + FormatValue(nominal.toDouble()) +
+                        " lies outside this range");
+}
+
 void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
                      std::vector<std::string>& lines) {
     const auto median = percentile(mc, 50), low = percentile(mc, 2.5), high = percentile(mc, 97.5);
+    const long long without = mc["without_answer"].toVariant().toLongLong();
     const std::string samples =
         "Monte Carlo, " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + mc["seed"].toVariant().toString().toStdString() + ")";
+        " samples (seed " + mc["seed"].toVariant().toString().toStdString() + ")" +
+        (without > 0 ? ", " + std::to_string(without) + " without an answer left out"
+                     : std::string());
     if (!median || !low || !high) {
         lines.push_back(samples + ": no sample has an answer");
         return;
@@ -80,13 +129,17 @@ std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
     const std::string symbol = str(range["symbol"]), unit = str(range["unit"]);
     std::string varied;
     for (const QJsonValue& input : root["varied"].toArray())
-        varied += (varied.empty() ? "" : ", ") + str(input.toObject()["symbol"]) + " = " +
-                  str(input.toObject()["given"]);
+        varied += (varied.empty() ? "" : ", ") + variedInput(input.toObject());
     analysis.lines.push_back("Uncertainty of " + symbol + ", with " + varied);
     analysis.lines.push_back(rangeLine(range, unit));
+    rangeCaveats(range, analysis.lines);
     const QJsonObject mc = root["monte_carlo"].toObject();
     if (!mc.isEmpty())
         monteCarloLines(mc, symbol, unit, analysis.lines);
+    for (const QJsonValue& warning : root["sensitivity"].toObject()["warnings"].toArray())
+        analysis.lines.push_back("Warning: " + str(warning));
+    for (const QJsonValue& note : root["uncertainty_notes"].toArray())
+        analysis.lines.push_back("Note: " + str(note));
     analysis.histogram =
         !mc["histogram"].toObject()["counts"].toArray().isEmpty() && percentile(mc, 50).has_value();
     if (range["nominal"].isDouble())

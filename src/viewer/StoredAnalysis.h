@@ -7,9 +7,11 @@
 namespace velquor {
 
 // What the viewer shows under a record whose calculation stored an
-// uncertainty analysis: a few lines (the range, the Monte Carlo median with
-// the 2.5 and 97.5 percentiles, the threshold's probability) and the charts
-// of its first result, painted from the stored text.
+// uncertainty analysis: a few lines (the varied inputs with their units and
+// shapes, the range with its caveats, the Monte Carlo median with the 2.5 and
+// 97.5 percentiles and the samples left out, the threshold's probability,
+// the warnings and notes) and the charts of its first result, painted from
+// the stored text.
 struct StoredAnalysis {
     std::vector<std::string> lines;
     bool histogram = false;

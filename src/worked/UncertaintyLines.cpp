@@ -22,14 +22,74 @@ std::string withUnit(const std::string& text, const std::string& unit) {
     return unit.empty() ? text : text + " " + unit;
 }
 
+// A unit stored empty or as one blank is no unit.
+std::string unitOf(const QJsonObject& object) {
+    const std::string unit = str(object["unit"]);
+    return unit == " " ? std::string() : unit;
+}
+
+// "d = 20..24 m (uniform from 20 to 24)", "f = normal:0.7,0.05 (normal,
+// mean 0.7, SD 0.05; range 0.55 to 0.85)": the text as typed with its unit,
+// then the shape Monte Carlo drew from, as far as the analysis stored it.
+std::string variedInput(const QJsonObject& in) {
+    std::string text = withUnit(str(in["symbol"]) + " = " + str(in["given"]), unitOf(in));
+    const std::string shape = str(in["shape"]);
+    if (shape.empty())
+        return text;
+    const std::string range = number(in["low"]) + " to " + number(in["high"]);
+    if (shape == "triangular")
+        return text + " (triangular from " + range +
+               (in["mode"].isDouble() ? ", mode " + number(in["mode"]) : std::string()) + ")";
+    if (shape == "normal")
+        return text + " (normal" +
+               (in["mean"].isDouble() ? ", mean " + number(in["mean"]) + ", SD " + number(in["sd"])
+                                      : std::string()) +
+               "; range " + range + ")";
+    return text + " (" + shape + " from " + range + ")";
+}
+
 void variedLine(const QJsonArray& varied, std::vector<std::string>& lines) {
     std::string line;
-    for (const QJsonValue& input : varied) {
-        const QJsonObject in = input.toObject();
-        line += (line.empty() ? "" : ", ") + str(in["symbol"]) + " = " + str(in["given"]);
-    }
+    for (const QJsonValue& input : varied)
+        line += (line.empty() ? "" : "; ") + variedInput(input.toObject());
     if (!line.empty())
         lines.push_back("Inputs varied: " + line);
+}
+
+// "H = 3, f = 0.1": a point of the varied inputs.
+std::string pointText(const QJsonArray& at) {
+    std::string text;
+    for (const QJsonValue& entry : at) {
+        const QJsonObject input = entry.toObject();
+        text += (text.empty() ? "" : ", ") + str(input["symbol"]) + " = " + number(input["value"]);
+    }
+    return text;
+}
+
+// What a reader must know to read the range right: an end the search did
+// not prove (with the bracket it is known to lie in), the combinations left
+// out for having no answer, a nominal value outside the range.
+void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
+    const QJsonObject low = range["low"].toObject();
+    const QJsonObject high = range["high"].toObject();
+    if (!low["proven"].toBool())
+        lines.push_back("Lowest not proven: the search stopped at its limit; the lowest lies "
+                        "between " +
+                        number(low["proven_bound"]) + " and " + number(low["value"]));
+    if (!high["proven"].toBool())
+        lines.push_back("Highest not proven: the search stopped at its limit; the highest lies "
+                        "between " +
+                        number(high["value"]) + " and " + number(high["proven_bound"]));
+    const QJsonObject without = range["without_answer"].toObject();
+    if (!without.isEmpty())
+        lines.push_back("The range covers only the combinations that have an answer; at " +
+                        pointText(without["at"].toArray()) + " there is none: \"" +
+                        str(without["message"]) + "\"");
+    const QJsonValue nominal = range["nominal"];
+    if (nominal.isDouble() && low["value"].isDouble() && high["value"].isDouble() &&
+        (nominal.toDouble() < low["value"].toDouble() ||
+         nominal.toDouble() > high["value"].toDouble()))
+        lines.push_back("The nominal value " + number(nominal) + " lies outside this range");
 }
 
 void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
@@ -45,16 +105,21 @@ void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
     lines.push_back("Range of " + symbol + ": " + number(low["value"]) + " to " +
                     withUnit(number(high["value"]), unit) +
                     (proven ? " (proven bounds)" : " (found by search)"));
+    rangeCaveats(range, lines);
 }
 
 void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
                     std::vector<std::string>& lines) {
     if (mc.isEmpty())
         return;
+    // Samples without an answer are left out of every figure that follows.
+    const long long without = mc["without_answer"].toVariant().toLongLong();
     std::string line =
         "Monte Carlo of " + symbol + ": " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + "), mean " +
-        number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
+        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + ")" +
+        (without > 0 ? ", " + std::to_string(without) + " without an answer and left out"
+                     : std::string()) +
+        ", mean " + number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
     std::string percentiles;
     for (const QJsonValue& p : mc["percentiles"].toArray()) {
         const QJsonObject percentile = p.toObject();
@@ -82,6 +147,8 @@ void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& 
                         " gives " + number(input["result_at_high"]) + "; share " +
                         StepNumber(100 * input["share"].toDouble()) + "%");
     }
+    for (const QJsonValue& warning : sensitivity["warnings"].toArray())
+        lines.push_back("Warning: " + str(warning));
 }
 
 void resultLines(const QJsonObject& result, std::vector<std::string>& lines) {

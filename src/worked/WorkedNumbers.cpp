@@ -51,7 +51,12 @@ std::string fixedFigures(double magnitude, int figures) {
 
 std::string scientific(double magnitude, int figures, bool trim) {
     const int exponent = decimalExponent(magnitude);
-    std::string mantissa = fixedFigures(magnitude / std::pow(10.0, exponent), figures);
+    // 10^exponent itself underflows to 0 below about 10^-308 (a subnormal
+    // such as 4.94 × 10^-324): such a magnitude is scaled up in two steps.
+    const double mantissaValue = exponent < -300
+                                     ? magnitude * 1e300 / std::pow(10.0, exponent + 300)
+                                     : magnitude / std::pow(10.0, exponent);
+    std::string mantissa = fixedFigures(mantissaValue, figures);
     if (trim)
         mantissa = dropTrailingZeros(mantissa);
     std::string power =

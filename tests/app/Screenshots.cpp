@@ -207,6 +207,19 @@ int main(int argc, char** argv) {
     saveReportPage(analysed, work.filePath("report.pdf"),
                    out.filePath("worked-report-analysis-" + suffix + ".png"),
                    qRound(96 * app.devicePixelRatio()));
+    // The same calculation with its result changed by hand after it was
+    // stored: the viewer and the worked report open the record with the band.
+    const std::string failed = work.filePath("failed.vqx").toStdString();
+    testing::WriteCalcFile(failed, {});
+    AppendCalculation(failed, MakeCalculationRow(main.controller(), "2026-12-16T00:00:00Z"),
+                      testing::PictureBytes(40, 40));
+    AlterFirstValueOfRecord(failed, 1, "65");
+    QPointer<frmViewer> failedViewer = new frmViewer(failed, "failed.vqx");
+    save(*failedViewer, out.filePath("viewer-failed-" + suffix + ".png"));
+    failedViewer->close();
+    saveReportPage(failed, work.filePath("failed.pdf"),
+                   out.filePath("worked-report-failed-" + suffix + ".png"),
+                   qRound(96 * app.devicePixelRatio()));
 
     frmConversions conversions;
     save(conversions, out.filePath("conversions-" + suffix + ".png"));

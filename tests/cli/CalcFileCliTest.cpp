@@ -254,8 +254,36 @@ TEST_F(Cli, AnUncertainCalculationStoresItsAnalysis) {
         EXPECT_NE(dump.out.find(member), std::string::npos) << member << "\n" << dump.out;
     const CliRun text = run({"dump", file});
     for (const char* line :
-         {"  Uncertainty:\n    Inputs varied: f = 0.4..0.6\n    Range of a: ",
+         {"  Uncertainty:\n    Inputs varied: f = 0.4..0.6 (uniform from 0.4 to 0.6)\n    Range of "
+          "a: ",
           "    Monte Carlo of a: 200 samples (seed 1), mean ", "    Sensitivity to f: 0.4 gives "})
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+    EXPECT_EQ(run({"verify", file}).status, 0);
+}
+
+// What solve showed is what the file keeps and dump prints: the warning, each
+// input's unit and shape, the samples without an answer, an end not proven
+// and the combinations left out of the range.
+TEST_F(Cli, DumpPrintsWhatTheSolveShowed) {
+    const CliRun closing = run({"solve", "sp12", "--set", "1=50", "--set", "2=50", "--set", "3=5",
+                                "--vary", "3=3..7", "--mc", "300", "--add-to", file});
+    ASSERT_EQ(closing.status, 0) << closing.err;
+    EXPECT_NE(closing.out.find("warning: Sc depends very strongly on H"), std::string::npos)
+        << closing.out;
+    const CliRun curve =
+        run({"solve", "sp40", "--set", "1=50", "--set", "2=0.1", "--set", "3=2", "--vary",
+             "2=-0.1..0.3", "--vary", "1=normal:50,2", "--mc", "2000", "--add-to", file});
+    ASSERT_EQ(curve.status, 0) << curve.err;
+    const CliRun text = run({"dump", file});
+    for (const char* line :
+         {"    Inputs varied: H = 3..7 degrees (uniform from 3 to 7)\n",
+          "    Warning: Sc depends very strongly on H: H one degree higher moves Sc by +",
+          "    Inputs varied: f = -0.1..0.3 (uniform from \u22120.1 to 0.3); R = normal:50,2 m "
+          "(normal, mean 50, SD 2; range 44 to 56)\n",
+          "    Lowest not proven: the search stopped at its limit; the lowest lies between ",
+          "    The range covers only the combinations that have an answer; at f = \u22120.1, "
+          "R = 44 there is none: \"",
+          " without an answer and left out, mean "})
         EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
     EXPECT_EQ(run({"verify", file}).status, 0);
 }

@@ -32,7 +32,7 @@ contains "sensitivity" "d: 20 -> 59.6794, 24 -> 65.3755; share 61.85%" "$out"
 
 out=$("$cli" solve sp1 --set 1=22 --set 2=0.7 --vary 1=±2 --vary 2=+-0.05 --mc 1000 --below 60 --json); rc=$?
 check "json exit" 0 "$rc"
-contains "solve object kept" '"calculate_enabled":false,"add_to_file_enabled":false,"varied":[{"slot":1,"symbol":"d","given":"±2","shape":"uniform","low":20,"high":24,"nominal":22,"angle":false}' "$out"
+contains "solve object kept" '"calculate_enabled":false,"add_to_file_enabled":false,"varied":[{"slot":1,"symbol":"d","given":"±2","shape":"uniform","low":20,"high":24,"nominal":22,"angle":false,"unit":"m"}' "$out"
 contains "range object" '"range":{"slot":0,"symbol":"s","unit":"KPH"' "$out"
 contains "monte carlo object" '"monte_carlo":{"samples":1000,"seed":1,"without_answer":0,"percentiles":[{"percent":0.5,' "$out"
 contains "threshold" '"threshold":{"side":"below","value":60,' "$out"

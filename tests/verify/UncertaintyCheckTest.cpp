@@ -109,6 +109,7 @@ TEST_F(UncertaintyCheck, NamesTheMemberThatDiffers) {
         {"range.unit", "MPH", "range.unit"},
         {"varied.0.given", "20..25", "range.high.value"},
         {"monte_carlo.threshold.value", 60.0, "monte_carlo.threshold.probability"},
+        {"varied.0.unit", "ft", "varied[0].unit"},
     };
     for (const auto& c : cases)
         store(edited(original, c.path, c.value));
@@ -138,6 +139,49 @@ TEST_F(UncertaintyCheck, ManyDifferencesAreNamedUpToADozen) {
     ASSERT_EQ(verdicts[0].findings.size(), 13u);
     EXPECT_EQ(verdicts[0].findings.back().field, "uncertainty");
     EXPECT_NE(verdicts[0].findings.back().stored.find("more members differ"), std::string::npos);
+}
+
+// The unit and the shape's figures are stored by this version: an analysis
+// stored before them still verifies, and where they are stored they are
+// checked like every other member.
+TEST_F(UncertaintyCheck, AnAnalysisStoredBeforeUnitsAndShapeFiguresStillVerifies) {
+    using namespace uncertainty;
+    const std::string current =
+        RenderJsonObject(Analyse({testing::SkidPanel(),
+                                  {{1, ParseDistribution("tri:20,22,24", std::nullopt)},
+                                   {2, ParseDistribution("normal:0.7,0.05", std::nullopt)}},
+                                  MonteCarloSettings{500, 3, std::nullopt}}));
+    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(current)).object();
+    QJsonArray varied = root["varied"].toArray();
+    ASSERT_EQ(varied.size(), 2);
+    EXPECT_EQ(varied[0].toObject()["unit"].toString(), QStringLiteral("m"));
+    EXPECT_EQ(varied[0].toObject()["mode"].toDouble(), 22);
+    EXPECT_EQ(varied[1].toObject()["mean"].toDouble(), 0.7);
+    EXPECT_EQ(varied[1].toObject()["sd"].toDouble(), 0.05);
+    for (qsizetype i = 0; i < varied.size(); ++i) {
+        QJsonObject input = varied[i].toObject();
+        for (const char* later : {"unit", "mode", "mean", "sd"})
+            input.remove(QString::fromUtf8(later));
+        varied[i] = input;
+    }
+    root["varied"] = varied;
+    const std::string old = QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+    ASSERT_EQ(old.find("\"mode\""), std::string::npos);
+
+    store(current);
+    store(old);
+    store(edited(current, "varied.0.mode", 21.0));
+    store(edited(current, "varied.1.sd", 0.06));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 4u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    EXPECT_EQ(verdicts[1].status, VerdictStatus::Ok);
+    for (const VerdictFinding& f : verdicts[1].findings)
+        ADD_FAILURE() << f.field << ": " << f.stored << " / " << f.expected;
+    EXPECT_EQ(verdicts[2].status, VerdictStatus::UncertaintyDiffers);
+    EXPECT_TRUE(names(verdicts[2], "varied[0].mode"));
+    EXPECT_EQ(verdicts[3].status, VerdictStatus::UncertaintyDiffers);
+    EXPECT_TRUE(names(verdicts[3], "varied[1].sd"));
 }
 
 // Texts that cannot be read back as settings (an older layout, a damaged

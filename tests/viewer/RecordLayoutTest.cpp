@@ -183,11 +183,12 @@ TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) 
     const auto analysis = ReadStoredAnalysis(SkidAnalysisJson());
     ASSERT_TRUE(analysis);
     EXPECT_EQ(analysis->lines,
-              (std::vector<std::string>{"Uncertainty of s, with d = 20..24, f = 0.65..0.75",
-                                        "Range: 57.5085 to 67.6701 KPH",
-                                        "Monte Carlo, 1000 samples (seed 3): median 62.5200 KPH",
-                                        "2.5 to 97.5 percentile: 58.6700 to 66.4900 KPH",
-                                        "Probability of s at or above 65 KPH: 13.13%"}));
+              (std::vector<std::string>{
+                  "Uncertainty of s, with d = 20..24 (uniform), f = 0.65..0.75 (uniform)",
+                  "Range: 57.5085 to 67.6701 KPH",
+                  "Monte Carlo, 1000 samples (seed 3): median 62.5200 KPH",
+                  "2.5 to 97.5 percentile: 58.6700 to 66.4900 KPH",
+                  "Probability of s at or above 65 KPH: 13.13%"}));
     EXPECT_TRUE(analysis->histogram);
     EXPECT_EQ(analysis->sensitivityRows, 2);
     for (const char* unreadable : {"", "{not json", "[1,2]", "{}"})

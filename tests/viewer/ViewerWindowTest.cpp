@@ -247,6 +247,76 @@ private Q_SLOTS:
         QVERIFY(port.messages.empty());
     }
 
+    // A record whose result was changed and sealed again opens with a red
+    // band naming the finding, on the panel, in the saved image and in the
+    // classic report printed from the window; the sound record has none.
+    void aRecordThatFailsVerificationOpensWithARedBand() {
+        const QString path = dir.filePath(QStringLiteral("failed.vqx"));
+        WriteCalcFile(path.toStdString(), {});
+        CalculationRow row;
+        row.formulaKey = "ac1";
+        row.caption = "Acceleration from drag factor";
+        row.boxes[0] = {"6.867", 6.867, "a", "m/s²", "Acceleration", false};
+        row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
+        row.solvedSlots = {0};
+        row.results = {6.867};
+        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        row.boxes[0] = {"7.5", 7.5, "a", "m/s²", "Acceleration", false};
+        row.results = {7.5};
+        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), "failed.vqx", port);
+        opened.push_back(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const std::string banner =
+            "Verification failed: result differs \u2014 stored 7.5, computed 6.867";
+        const auto& placed = window->drawing().records();
+        QCOMPARE(placed.size(), std::size_t{2});
+        const auto bandOf = [](const PlacedRecord& record) {
+            std::string text;
+            for (const DrawStep& step : record.drawing.steps)
+                if (step.onBanner)
+                    text += (text.empty() ? "" : " ") + step.text;
+            return text;
+        };
+        QCOMPARE(bandOf(placed[0]), std::string());
+        QCOMPARE(bandOf(placed[1]), banner);
+
+        // On the panel: the band's red, scrolled into view.
+        DrawingPanel* p = panel(*window);
+        window->findChild<QScrollBar*>(QStringLiteral("vscFormulas"))
+            ->setValue(TwipsToPixels(placed[1].top, p));
+        const QImage shown = p->viewport()->grab().toImage();
+        int red = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                red += shown.pixelColor(x, y) == QColor(176, 0, 32);
+        QVERIFY2(red > 2000, std::to_string(red).c_str());
+
+        // "Save Image" of the window: the band is black in the one-bit image.
+        const QString bmp = dir.filePath(QStringLiteral("failed.bmp"));
+        port.saveAnswer = bmp.toStdString();
+        button(*window, "cmdSave")->click();
+        const QImage image(bmp);
+        QVERIFY(!image.isNull());
+        int longest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0, run = 0; x < image.width(); ++x) {
+                run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        QVERIFY2(longest > 150, std::to_string(longest).c_str());
+
+        auto* choice = window->findChild<QComboBox*>(QStringLiteral("cboReport"));
+        choice->setCurrentIndex(1);
+        port.pdfAnswer = dir.filePath(QStringLiteral("failed.pdf"));
+        button(*window, "cmdPrint")->click();
+        const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
+        QVERIFY2(text.find(banner) != std::string::npos, text.c_str());
+        QVERIFY(port.messages.empty());
+    }
+
     void escapeSavesTheWholeDrawingAsABitmap() {
         auto window = open("ten.vqx", records(10));
         QTest::keyClick(window, Qt::Key_Escape);

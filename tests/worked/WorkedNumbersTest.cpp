@@ -26,6 +26,9 @@ const NumberCase kNumbers[] = {
     {"TooLargeForFixedPoint", -2.5e16, "(\u22122.5 × 10^16)", "(\u22122.5 × 10^16)",
      "(\u22122.50 × 10^16)"},
     {"Zero", 0, "0", "0", "0"},
+    // A search's bound can be the smallest subnormal below zero.
+    {"Subnormal", -4.9406564584124654e-324, "(\u22124.940656458 × 10^\u2212324)",
+     "(\u22124.94066 × 10^\u2212324)", "(\u22124.94 × 10^\u2212324)"},
 };
 
 class Numbers : public ::testing::TestWithParam<NumberCase> {};

@@ -45,7 +45,7 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
     row.hash = hash;
     if (key == "sp6")
         row.surfaces = std::to_string(boxes.size() - 1); // the answer to the surfaces prompt
-    return {std::move(stored), row, "ok", {}};
+    return {std::move(stored), row, "ok", {}, std::nullopt};
 }
 
 // What the uncertainty engine stores for sp1 with d between 20 and 24 m.
@@ -61,7 +61,7 @@ std::string skidUncertaintyJson() {
 TEST(WorkedReportUncertainty, StoredFiguresBecomeLinesAndAHistogram) {
     const UncertaintySummary summary = SummariseUncertainty(skidUncertaintyJson());
     ASSERT_GE(summary.lines.size(), 3u);
-    EXPECT_EQ(summary.lines[0], "Inputs varied: d = 20..24");
+    EXPECT_EQ(summary.lines[0], "Inputs varied: d = 20..24 m (uniform from 20 to 24)");
     // s = 15.95 √(d × 0.7) over d from 20 to 24 m.
     EXPECT_EQ(summary.lines[1], "Range of s: 59.6794 to 65.3755 KPH (proven bounds)");
     EXPECT_EQ(summary.lines[2].rfind("Monte Carlo of s: 2000 samples (seed 1), mean ", 0), 0u)

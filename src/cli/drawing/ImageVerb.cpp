@@ -1,6 +1,7 @@
 #include "cli/FileArgs.h"
 #include "cli/Verbs.h"
 #include "viewer/render/DrawingImage.h"
+#include "worked/report/WorkedReportPrinter.h"
 
 #include <ostream>
 
@@ -12,7 +13,9 @@ int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const std::string bmp = RequiredOutput(args, "--bmp");
     CheckCalcFile(file);
     PendingOutput output(bmp);
-    const SavedImage saved = SaveCalcFileImage(file, output.path());
+    // A record that fails verification carries its band in the image too.
+    const SavedImage saved =
+        SaveCalcFileImage(file, output.path(), worked::VerificationBanners(file));
     // The viewer shows what it drew before a failure and reports it; a
     // script gets the reason and no image that looks complete.
     if (saved.failure)

@@ -18,9 +18,10 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const bool worked = args.flag("--worked");
     CheckCalcFile(file);
     PendingOutput output(pdf);
-    const auto failure = worked ? worked::WriteWorkedReportPdf(file, name, output.path())
-                                : WriteReportPdf(file, name, output.path(),
-                                                 worked::ClassicReportVectors(file));
+    const auto failure =
+        worked ? worked::WriteWorkedReportPdf(file, name, output.path())
+               : WriteReportPdf(file, name, output.path(), worked::ClassicReportVectors(file),
+                                worked::VerificationBanners(file));
     if (failure)
         throw Failure(*failure);
     output.commit();

@@ -45,11 +45,12 @@ int SurfaceWidthPixels(const FileDrawing& drawing, int surfaceTwips, int dpi) {
     return CheckedTwips(static_cast<long long>(std::ceil(twips * dpi / 1440.0)));
 }
 
-SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string& bitmapPath) {
+SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string& bitmapPath,
+                             const RecordBanners& banners) {
     // The screen the viewer was designed on: 96 pixels per inch.
     constexpr int kScreenDpi = 96;
     const QtTextMetrics metrics(ViewerFont(), kScreenDpi);
-    FileDrawingResult result = DrawCalcFile(calcFilePath, metrics);
+    FileDrawingResult result = DrawCalcFile(calcFilePath, metrics, banners);
     const DrawingPixelSource source(
         result.drawing, ViewerFont(), kScreenDpi,
         SurfaceWidthPixels(result.drawing, kDesignSurfaceWidth, kScreenDpi));

@@ -51,8 +51,9 @@ struct SavedImage {
 };
 
 // "Save Image" of a whole calculation file as the viewer at its design size
-// draws it (used by the command line). Throws AppError when the bitmap cannot
-// be written.
-SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string& bitmapPath);
+// draws it, with the banners of the records that failed verification (used by
+// the command line). Throws AppError when the bitmap cannot be written.
+SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string& bitmapPath,
+                             const RecordBanners& banners = {});
 
 } // namespace velquor

@@ -40,7 +40,8 @@ int printableWidthTwips(const QPagedPaintDevice& device) {
 // stored (an oversized picture printed as a frame).
 std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& device,
                                         const std::string& path, const std::string& fileName,
-                                        const RecordPicturePainter& pictures) {
+                                        const RecordPicturePainter& pictures,
+                                        const RecordBanners& banners) {
     const long long count = CountCalcRecords(path);
     if (count == 0)
         return std::nullopt;
@@ -54,7 +55,8 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
     long long number = 0;
     std::optional<std::string> firstProblem;
     ForEachCalcRecord(path, [&](const CalcRecord& record) {
-        const RecordDrawing drawing = LayoutRecord(record, metrics, columns);
+        const RecordDrawing drawing =
+            LayoutRecord(record, metrics, columns, nullptr, banners.find(record.rowId));
         ++number;
         if (!drawing.problem.empty() && !firstProblem)
             firstProblem = RecordProblem(number, drawing.problem).report();
@@ -64,8 +66,8 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
         PicturePainter vector;
         if (pictures)
             vector = [&](QPainter& p, const QRectF& place) { return pictures(record, p, place); };
-        steps.paint(painter, drawing.steps, placement.top, 0,
-                    DecodePicture(record.equation), vector);
+        steps.paint(painter, drawing.steps, placement.top, 0, DecodePicture(record.equation),
+                    vector);
         return true;
     });
     return firstProblem;
@@ -75,14 +77,15 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
 
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
                                        const std::string& calcFileName,
-                                       const RecordPicturePainter& pictures) {
+                                       const RecordPicturePainter& pictures,
+                                       const RecordBanners& banners) {
     setOneInchMargins(device);
     QPainter painter;
     if (!painter.begin(&device))
         return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
     try {
-        failure = printRecords(painter, device, calcFilePath, calcFileName, pictures);
+        failure = printRecords(painter, device, calcFilePath, calcFileName, pictures, banners);
     } catch (const AppError& e) {
         if (e.number() != engine::NoCurrentRecord)
             failure = e.report();
@@ -96,14 +99,15 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
 std::optional<std::string> WriteReportPdf(const std::string& calcFilePath,
                                           const std::string& calcFileName,
                                           const std::string& pdfPath,
-                                          const RecordPicturePainter& pictures) {
+                                          const RecordPicturePainter& pictures,
+                                          const RecordBanners& banners) {
     QPdfWriter writer(QString::fromStdString(pdfPath));
     // The paper a printer of this locale would offer first.
     const bool letter = QLocale::system().measurementSystem() != QLocale::MetricSystem;
     writer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
     writer.setTitle(QStringLiteral("Velquor Report"));
     writer.setCreator(QStringLiteral("Velquor"));
-    return PrintReport(writer, calcFilePath, calcFileName, pictures);
+    return PrintReport(writer, calcFilePath, calcFileName, pictures, banners);
 }
 
 } // namespace velquor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calcfile/CalcRecord.h"
+#include "viewer/RecordBanners.h"
 
 #include <functional>
 #include <optional>
@@ -20,15 +21,18 @@ using RecordPicturePainter = std::function<bool(const CalcRecord&, QPainter&, co
 // title block, then every record read from the file, with one-inch margins on
 // every side. Returns the failure report ("number description") when printing
 // stopped early; the document is ended either way. A file without records
-// ends the document without printing anything and without a failure.
+// ends the document without printing anything and without a failure. A
+// record with a banner (it failed verification) opens with it.
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
                                        const std::string& calcFileName,
-                                       const RecordPicturePainter& pictures = {});
+                                       const RecordPicturePainter& pictures = {},
+                                       const RecordBanners& banners = {});
 
 // The same report written as a PDF file (the command line's `report`).
 std::optional<std::string> WriteReportPdf(const std::string& calcFilePath,
                                           const std::string& calcFileName,
                                           const std::string& pdfPath,
-                                          const RecordPicturePainter& pictures = {});
+                                          const RecordPicturePainter& pictures = {},
+                                          const RecordBanners& banners = {});
 
 } // namespace velquor

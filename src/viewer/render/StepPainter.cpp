@@ -9,6 +9,10 @@
 
 namespace velquor {
 
+QColor BannerColour() {
+    return QColor(176, 0, 32);
+}
+
 QImage DecodePicture(const std::string& bytes) {
     // The header is read first: an oversized picture is never allocated.
     const auto pixels = BitmapPixelSize(bytes);
@@ -69,6 +73,7 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
         const double x = metrics_.toPixels(step.x);
         const double y = static_cast<double>(pixelRow(top + step.y) + originY);
         if (step.kind == StepKind::PicturePlaceholder) {
+            painter.setPen(ink_);
             const QRectF frame(std::round(x), y, std::round(metrics_.toPixels(step.width)) - 1,
                                std::round(metrics_.toPixels(step.height)) - 1);
             painter.drawRect(frame);
@@ -82,6 +87,12 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
                        analysis);
             continue;
         }
+        if (step.kind == StepKind::Banner) {
+            painter.fillRect(QRectF(std::round(x), y, std::round(metrics_.toPixels(step.width)),
+                                    std::round(metrics_.toPixels(step.height))),
+                             BannerColour());
+            continue;
+        }
         if (step.kind == StepKind::Picture) {
             const QRectF place(std::round(x), y, std::round(metrics_.toPixels(step.width)),
                                std::round(metrics_.toPixels(step.height)));
@@ -92,6 +103,7 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
             continue;
         }
         painter.setFont(metrics_.font(step.bold, step.underline));
+        painter.setPen(step.onBanner ? QColor(Qt::white) : ink_);
         painter.drawText(QPointF(x, y + metrics_.ascentPixels()),
                          QString::fromStdString(step.text));
     }

@@ -36,6 +36,11 @@ private:
     std::unordered_map<int, std::pair<QImage, std::list<int>::iterator>> images_;
 };
 
+// The band over a record that failed verification, under white text: a dark
+// red that prints as a dark grey and becomes black in a one-bit image, so the
+// band reads on screen, on paper and in "Save Image" alike.
+QColor BannerColour();
+
 // Paints a record's picture into its place some other way than its stored
 // bitmap (as vectors, say); false leaves the bitmap to be painted.
 using PicturePainter = std::function<bool(QPainter&, const QRectF&)>;

@@ -102,7 +102,8 @@ void frmViewer::createControls() {
 void frmViewer::renderFile() {
     WaitCursor wait;
     metrics_ = std::make_unique<QtTextMetrics>(ViewerFont(), *picParent_->viewport());
-    FileDrawingResult result = DrawCalcFile(calcFilePath_, *metrics_);
+    banners_ = worked::VerificationBanners(calcFilePath_);
+    FileDrawingResult result = DrawCalcFile(calcFilePath_, *metrics_, banners_);
     drawing_ = std::make_unique<FileDrawing>(std::move(result.drawing));
     // Reported once the window is on screen, over what was drawn before it.
     loadFailure_ = result.failure;
@@ -133,7 +134,7 @@ void frmViewer::printReport() {
         failure = cboReport_->currentIndex() == 0
                       ? worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_)
                       : PrintReport(*printer, calcFilePath_, calcFileName_,
-                                    worked::ClassicReportVectors(calcFilePath_));
+                                    worked::ClassicReportVectors(calcFilePath_), banners_);
     }
     if (failure)
         report(*failure);

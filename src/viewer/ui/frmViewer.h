@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/RecordBanners.h"
 #include "viewer/ui/ViewerPort.h"
 
 #include <QWidget>
@@ -19,7 +20,8 @@ class QtTextMetrics;
 
 // The calculation file viewer: every record of the file drawn one below the
 // other in a scrollable panel, with "Print" (Enter), "Save Image" (Esc) and
-// "Close". The drawing is made once, when the window is created; records
+// "Close". A record that fails verification opens with a red band naming
+// the finding. The drawing is made once, when the window is created; records
 // added later appear when the viewer is opened again. The window deletes
 // itself when closed: hold it in a QPointer.
 class frmViewer : public QWidget {
@@ -57,6 +59,9 @@ private:
     ViewerPort* port_ = nullptr;
     std::unique_ptr<QtTextMetrics> metrics_;
     std::unique_ptr<FileDrawing> drawing_;
+    // The records that failed verification when the window was opened: the
+    // drawing and the classic report mark them.
+    RecordBanners banners_;
     std::optional<std::string> loadFailure_;
 
     DrawingPanel* picParent_ = nullptr;

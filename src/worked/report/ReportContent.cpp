@@ -4,6 +4,8 @@
 #include "formulas/Catalogue.h"
 #include "worked/WorkedCalculation.h"
 
+#include <algorithm>
+
 namespace velquor::worked {
 
 namespace {
@@ -67,23 +69,70 @@ void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
     out.push_back(text(facts));
 }
 
-void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
-    const CalculationRow& row = *record.calculation;
+// The working of a stored calculation; none for a key this program does not carry.
+std::optional<WorkedCalculation> workedOf(const CalculationRow& row) {
     const auto state = StateOfRow(row);
-    if (!state) {
+    if (!state)
+        return std::nullopt;
+    return WorkCalculation(*state);
+}
+
+const WorkedResult* resultFor(const WorkedCalculation* worked, int slot) {
+    if (!worked)
+        return nullptr;
+    for (const WorkedResult& result : worked->results)
+        if (result.slot == slot)
+            return &result;
+    return nullptr;
+}
+
+// Where the record shows a slot otherwise than this program takes it, the
+// line says which is which: the result this program computes, or the input
+// its working uses (from the calculation row). Empty where they agree.
+std::string otherThanShown(const ShownSlot& slot, const CalculationRow& row,
+                           const WorkedCalculation* worked) {
+    const std::string shown = slot.value.value_or("");
+    if (const WorkedResult* result = resultFor(worked, slot.index))
+        return result->shown == shown ? ""
+                                      : " (as stored; this program computes " + result->shown + ")";
+    const bool solved = std::find(row.solvedSlots.begin(), row.solvedSlots.end(), slot.index) !=
+                        row.solvedSlots.end();
+    if (solved)
+        return worked ? " (as stored; this program computes no result)" : "";
+    const std::string held = row.boxes.at(static_cast<std::size_t>(slot.index)).text.value_or("");
+    return held == shown ? ""
+                         : " (as stored; the calculation row, which the working uses, holds " +
+                               (held.empty() ? std::string("nothing") : held) + ")";
+}
+
+void workedParts(std::vector<Paragraph>& out, const ReportRecord& record,
+                 const std::optional<WorkedCalculation>& worked) {
+    const CalculationRow& row = *record.calculation;
+    if (!worked) {
         out.push_back(text("This program does not carry formula " + row.formulaKey +
                            ": the calculation cannot be worked out."));
         return;
     }
-    const WorkedCalculation worked = WorkCalculation(*state);
-    section(out, "Constants", worked.constants);
-    section(out, "Working", WorkingLines(worked));
-    section(out, "Result", ResultLines(worked));
-    if (!worked.relation.empty())
-        out.push_back(text("Relation: " + worked.relation));
-    if (!worked.assumptions.empty())
-        out.push_back(text("Assumptions: " + worked.assumptions));
-    section(out, "Related keys", worked.related);
+    section(out, "Constants", worked->constants);
+    section(out, "Working", WorkingLines(*worked));
+    section(out, "Result", ResultLines(*worked));
+    // A result the record shows otherwise is named under the one computed.
+    for (const ShownSlot& slot : ShownSlots(record.record)) {
+        const WorkedResult* result = resultFor(&*worked, slot.index);
+        const std::string shown = slot.value.value_or("");
+        if (result && result->shown != shown) {
+            const std::string unit = result->unit.empty() ? "" : " " + result->unit;
+            out.push_back(text("This program computes " + result->symbol + " = " + result->shown +
+                                   unit + "; the record stores " + result->symbol + " = " +
+                                   (shown.empty() ? std::string("nothing") : shown + unit) + ".",
+                               kBodyIndent));
+        }
+    }
+    if (!worked->relation.empty())
+        out.push_back(text("Relation: " + worked->relation));
+    if (!worked->assumptions.empty())
+        out.push_back(text("Assumptions: " + worked->assumptions));
+    section(out, "Related keys", worked->related);
 }
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
@@ -102,12 +151,16 @@ void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, i
     }
 }
 
-// A record stored before calculations were kept: its slots as stored.
-void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record) {
+// A record's slots as stored; with its calculation row, each that this
+// program takes otherwise says so.
+void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record,
+                 const CalculationRow* row = nullptr, const WorkedCalculation* worked = nullptr) {
     for (const ShownSlot& slot : ShownSlots(record)) {
         std::string line = slot.variable + " = " + (slot.value ? *slot.value : "Null");
         if (slot.meas != " " && !slot.meas.empty())
             line += " " + slot.meas;
+        if (row)
+            line += otherThanShown(slot, *row, worked);
         if (slot.description && *slot.description != " ")
             line += "   " + *slot.description;
         out.push_back(text(line, kBodyIndent));
@@ -135,6 +188,13 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
 
 std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     std::vector<Paragraph> out;
+    if (record.banner) {
+        Paragraph band = text(*record.banner);
+        band.bold = true;
+        band.banner = true;
+        band.keepWithNext = true;
+        out.push_back(band);
+    }
     Paragraph caption = text(record.record.equationDescription.value_or(""));
     caption.bold = true;
     caption.underline = true;
@@ -147,9 +207,10 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     out.push_back(picture);
     if (record.calculation) {
         calculationFacts(out, *record.calculation);
+        const std::optional<WorkedCalculation> worked = workedOf(*record.calculation);
         out.push_back(heading("Values"));
-        storedSlots(out, record.record);
-        workedParts(out, record);
+        storedSlots(out, record.record, &*record.calculation, worked ? &*worked : nullptr);
+        workedParts(out, record, worked);
         uncertaintyParts(out, record, index);
     } else {
         storedSlots(out, record.record);

@@ -24,6 +24,9 @@ struct ReportRecord {
     std::optional<CalculationRow> calculation; // its calculation row, when it has one
     std::string verification;                  // "ok", "result differs", "not verifiable", ...
     UncertaintySummary uncertainty;
+    // The band that opens a record which failed verification
+    // ("Verification failed: result differs — stored 65, computed 62.5923").
+    std::optional<std::string> banner;
 };
 
 // The block that opens the report.
@@ -48,6 +51,7 @@ struct Paragraph {
     bool keepWithNext = false; // never the last thing on a page
     int record = -1;           // Picture, Histogram, Sensitivity: the record's index
     int chartRows = 0;         // Sensitivity: the bars it holds
+    bool banner = false;       // Text: bold and light on a red band the width of the page
 };
 
 inline constexpr const char* kWorkedReportTitle = "Velquor Worked Report";

@@ -62,7 +62,26 @@ private:
         b.height = height + line_ / 2;
     }
 
+    // A banner: its lines a character in from the band's left end, with a
+    // quarter line of band above the first and below the last.
+    void bannerText(const Paragraph& p, Block& b) const {
+        const int pad = metrics_.averageCharWidth();
+        const std::vector<std::string> lines =
+            WrapText(p.text, area_.width - 2 * pad, metrics_, true);
+        b.height = line_ / 4;
+        for (const std::string& line : lines) {
+            PageItem item{Kind::Text, pad,   b.height, metrics_.textWidth(line, true), line_, line,
+                          true,       false, -1};
+            item.banner = true;
+            b.items.push_back(std::move(item));
+            b.height += line_;
+        }
+        b.height += line_ / 4 + line_ / 2;
+    }
+
     void wrapText(const Paragraph& p, int x, Block& b) const {
+        if (p.banner)
+            return bannerText(p, b);
         const int hangingX =
             std::min(x + p.hanging * metrics_.averageCharWidth(), area_.width * 3 / 4);
         // Every line is wrapped to the width the continuation lines have, so
@@ -123,6 +142,11 @@ void frame(std::vector<ReportPage>& pages, const TextMetrics& metrics, PageArea 
 }
 
 } // namespace
+
+BannerBand BannerBandOf(const PageItem& item, const TextMetrics& metrics, PageArea area) {
+    const int pad = metrics.lineHeight() / 4;
+    return {0, item.y - pad, area.width, item.height + 2 * pad};
+}
 
 std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
                                     const TextMetrics& metrics, PageArea area,

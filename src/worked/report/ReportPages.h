@@ -20,7 +20,8 @@ struct PageItem {
     std::string text;
     bool bold = false;
     bool underline = false;
-    int record = -1; // Picture, Histogram, Sensitivity
+    int record = -1;     // Picture, Histogram, Sensitivity
+    bool banner = false; // Text on the red band of a record that failed verification
 };
 
 struct ReportPage {
@@ -31,6 +32,14 @@ struct PageArea {
     int width = 0;  // twips
     int height = 0; // twips
 };
+
+// The band behind a banner's line, in twips: the whole printable width, a
+// line high with room above and below, so that the lines of one banner
+// join into one band.
+struct BannerBand {
+    int x, y, width, height;
+};
+BannerBand BannerBandOf(const PageItem& item, const TextMetrics& metrics, PageArea area);
 
 // What every page carries besides its content.
 struct PageFrame {

@@ -8,6 +8,7 @@
 #include "catalogue/pictures/PictureMarkup.h"
 #include "formulas/Catalogue.h"
 #include "plots/Plots.h"
+#include "verify/VerdictBanner.h"
 #include "verify/Verify.h"
 #include "viewer/PictureSize.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -108,12 +109,22 @@ void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& targ
 
 class PagePainter {
 public:
-    PagePainter(QPainter& painter, const QtTextMetrics& metrics,
+    PagePainter(QPainter& painter, const QtTextMetrics& metrics, PageArea area,
                 const std::vector<ReportRecord>& records,
                 const std::vector<RecordPicture>& pictures)
-        : painter_(painter), metrics_(metrics), records_(records), pictures_(pictures) {}
+        : painter_(painter), metrics_(metrics), area_(area), records_(records),
+          pictures_(pictures) {}
 
     void paint(const ReportPage& page) const {
+        // The bands first: a band's padding may reach under the line above.
+        for (const PageItem& item : page.items)
+            if (item.banner) {
+                const BannerBand band = BannerBandOf(item, metrics_, area_);
+                painter_.fillRect(QRectF(metrics_.toPixels(band.x), metrics_.toPixels(band.y),
+                                         metrics_.toPixels(band.width),
+                                         metrics_.toPixels(band.height)),
+                                  BannerColour());
+            }
         for (const PageItem& item : page.items)
             paintItem(item);
     }
@@ -127,7 +138,7 @@ private:
     void paintItem(const PageItem& item) const {
         switch (item.kind) {
         case Paragraph::Kind::Text:
-            painter_.setPen(Qt::black);
+            painter_.setPen(item.banner ? Qt::white : Qt::black);
             painter_.setFont(metrics_.font(item.bold, item.underline));
             painter_.drawText(QPointF(metrics_.toPixels(item.x),
                                       metrics_.toPixels(item.y) + metrics_.ascentPixels()),
@@ -169,6 +180,7 @@ private:
 
     QPainter& painter_;
     const QtTextMetrics& metrics_;
+    PageArea area_;
     const std::vector<ReportRecord>& records_;
     const std::vector<RecordPicture>& pictures_;
 };
@@ -193,9 +205,10 @@ void printPages(QPainter& painter, QPagedPaintDevice& device,
         const RecordPicture& p = pictures[static_cast<std::size_t>(record)];
         return std::make_pair(static_cast<int>(p.naturalWidth), static_cast<int>(p.naturalHeight));
     };
-    const std::vector<ReportPage> pages = LayOutPages(paragraphs, metrics, printableArea(device),
-                                                      sizer, {cover.fileName, cover.datePrinted});
-    const PagePainter pagePainter(painter, metrics, records, pictures);
+    const PageArea area = printableArea(device);
+    const std::vector<ReportPage> pages =
+        LayOutPages(paragraphs, metrics, area, sizer, {cover.fileName, cover.datePrinted});
+    const PagePainter pagePainter(painter, metrics, area, records, pictures);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
             device.newPage();
@@ -214,11 +227,15 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
     for (CalculationRow& row : ReadCalculationRows(calcFilePath))
         rows.emplace(row.formulasRowId, std::move(row));
     std::map<std::int64_t, std::string> verdicts;
-    for (const RecordVerdict& verdict : VerifyFile(calcFilePath))
+    std::map<std::int64_t, std::string> banners;
+    for (const RecordVerdict& verdict : VerifyFile(calcFilePath)) {
         verdicts.emplace(verdict.record, StatusText(verdict.status));
+        if (auto banner = VerdictBanner(verdict))
+            banners.emplace(verdict.record, std::move(*banner));
+    }
     std::vector<ReportRecord> records;
     for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
-        ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}};
+        ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt};
         const auto row = rows.find(record.record.rowId);
         if (row != rows.end()) {
             record.calculation = row->second;
@@ -227,6 +244,8 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
         const auto verdict = verdicts.find(record.record.rowId);
         if (verdict != verdicts.end())
             record.verification = verdict->second;
+        if (const auto banner = banners.find(record.record.rowId); banner != banners.end())
+            record.banner = banner->second;
         records.push_back(std::move(record));
     }
     return records;
@@ -314,6 +333,16 @@ std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
         return std::string(e.what());
     }
     return WriteWorkedReportPdf(records, CoverFor(calcFileName, records), pdfPath);
+}
+
+RecordBanners VerificationBanners(const std::string& calcFilePath) {
+    RecordBanners banners;
+    try {
+        banners.byRecord = VerdictBanners(VerifyFile(calcFilePath));
+    } catch (const std::exception& e) {
+        banners.everyRecord = UncheckedBanner(e.what());
+    }
+    return banners;
 }
 
 RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath) {

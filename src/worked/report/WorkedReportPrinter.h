@@ -32,6 +32,11 @@ std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::string& calcFilePath,
                                              const std::string& calcFileName);
 
+// The banners of the records that fail verification, for the viewer, the
+// classic report and the image; when the file cannot be checked at all,
+// every record carries the reason.
+RecordBanners VerificationBanners(const std::string& calcFilePath);
+
 // The formula pictures of the classic report as vectors: for each record
 // whose calculation row names a formula with a picture, the equation drawn
 // from its key; the stored bitmap for the others.
