@@ -30,7 +30,8 @@ int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
-// Exit 0 when every record is ok or not verifiable, 1 when any check failed.
+// Exit 0 when every record is ok (or, with --allow-unverifiable, not
+// verifiable) and the file meets --expect-head; 1 when any check failed.
 int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
