@@ -92,9 +92,9 @@ std::string slotList(const std::vector<int>& slots) {
 
 // The row's own account of what the rule did must be one a calculation can
 // give before the rule is run to check it: at least one solved slot, each a
-// box of the formula and named once, one result for each, and every result
-// box among them (the rule always fills those). Returns false when a slot is
-// not a box at all, so that the rule cannot be run on the row.
+// box of the formula and named once, and one result for each. (Running the
+// rule then shows that it writes these slots and no other.) Returns false
+// when a slot is not a box at all, so that the rule cannot be run on the row.
 bool checkSolvedSlots(const CalculationRow& row, std::vector<VerdictFinding>& findings) {
     if (row.solvedSlots.empty())
         findings.push_back({VerdictStatus::ResultDiffers, "SolvedSlots", "(none)",
@@ -115,11 +115,6 @@ bool checkSolvedSlots(const CalculationRow& row, std::vector<VerdictFinding>& fi
             {VerdictStatus::ResultDiffers, "Results",
              std::to_string(row.results.size()) + (row.results.size() == 1 ? " value" : " values"),
              "one value for each solved slot (" + std::to_string(row.solvedSlots.size()) + ")"});
-    for (std::size_t i = 0; i < row.boxes.size(); ++i)
-        if (row.boxes[i].symbol && row.boxes[i].resultBox && seen.count(static_cast<int>(i)) == 0)
-            findings.push_back({VerdictStatus::ResultDiffers, "SolvedSlots",
-                                slotList(row.solvedSlots),
-                                "result box " + std::to_string(i) + " among them"});
     return true;
 }
 
