@@ -215,14 +215,14 @@ bool checkChain(const LinkedRow& linked, std::vector<VerdictFinding>& findings) 
     if (row.previousHash != previousHash)
         findings.push_back({VerdictStatus::ChainBroken, "PreviousHash", row.previousHash,
                             previousHash.empty() ? "(none: first in the chain)" : previousHash});
+    // The hash the row would need is not shown: printed, it would hand
+    // whoever changed the row the value that seals the change.
     const bool own = EncodingOfStoredHash(row) != 0;
     if (!own)
         findings.push_back({VerdictStatus::HashMismatch, "Hash", row.hash,
-                            CalculationHash(row, kCalculationEncoding) + " (velquor-calculation " +
-                                std::to_string(kCalculationEncoding) + ") or " +
-                                CalculationHash(row, kFirstCalculationEncoding) +
-                                " (velquor-calculation " +
-                                std::to_string(kFirstCalculationEncoding) + ")"});
+                            "the hash of the row as it stands, by velquor-calculation " +
+                                std::to_string(kCalculationEncoding) + " or " +
+                                std::to_string(kFirstCalculationEncoding)});
     // Records are only appended, each with its row: along the chain the
     // links go up and the times never go back. A row of encoding 1 does not
     // hash its link; these and the record's place keep it where it was.

@@ -1,6 +1,7 @@
 // A stored uncertainty analysis run again from the settings it stores: rows
 // made through the main window's logic, with the JSON the engine writes,
 // some of it changed before the row was hashed (a valid chain, wrong figures).
+#include "verify/UncertaintyCheck.h"
 #include "app/CalcFileActions.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
@@ -9,7 +10,6 @@
 #include "support/TempDir.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
-#include "verify/UncertaintyCheck.h"
 #include "verify/Verify.h"
 
 #include <QJsonArray>

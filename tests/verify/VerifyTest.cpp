@@ -344,9 +344,8 @@ TEST_F(VerifyTampering, EachChangeFailsWithItsNamedFinding) {
         const VerifiedFile checked = VerifyWholeFile(path, {false, head, 3});
         EXPECT_FALSE(checked.file.verified) << described(checked);
         EXPECT_FALSE(AllVerified(checked.records) && checked.file.findings.empty());
-        EXPECT_TRUE(names(checked, c.kind, c.field))
-            << StatusText(c.kind) << " " << c.field << "\n"
-            << described(checked);
+        EXPECT_TRUE(names(checked, c.kind, c.field)) << StatusText(c.kind) << " " << c.field << "\n"
+                                                     << described(checked);
     }
 }
 
@@ -398,8 +397,7 @@ TEST_F(VerifyTampering, FilesOfTheReleasedEncodingVerifyAndKeepTheirOrder) {
     EXPECT_EQ(checked.file.head.hash, ReadChainHead(path).hash);
 
     // A new calculation appended to it chains in the new encoding.
-    AppendCalculation(path, later(calculated("sp1", Units::Metric, {{1, "30"}, {2, "0.7"}})),
-                      "BM");
+    AppendCalculation(path, later(calculated("sp1", Units::Metric, {{1, "30"}, {2, "0.7"}})), "BM");
     EXPECT_TRUE(VerifyWholeFile(path).file.verified);
     EXPECT_EQ(EncodingOfStoredHash(ReadCalculationRows(path).back()), 2);
 
