@@ -249,22 +249,19 @@ VerdictStatus worst(const std::vector<VerdictFinding>& findings) {
     return status;
 }
 
-// A record without a row: stored before the chain began, or a gap in it.
-void noRow(const LinkedRecord& linked, const ChainFacts& facts, bool chainRemoved,
+// A record without a row: stored before the chain began (true: not
+// verifiable, which the status alone says), or a gap in the chain (a finding).
+bool noRow(const LinkedRecord& linked, const ChainFacts& facts, bool chainRemoved,
            std::vector<VerdictFinding>& findings) {
     if (chainRemoved) {
         findings.push_back({VerdictStatus::ChainRemoved, "Calculations",
                             facts.table ? "(no rows)" : "(no table)",
                             "the rows of the chain this file was marked to hold"});
-        return;
+        return false;
     }
-    if (!facts.anyRow)
-        return findings.push_back({VerdictStatus::NotVerifiable, "Calculations", "(no row)",
-                                   "a row: stored before the file kept them"});
     const std::int64_t begins = facts.firstLink.value_or(0);
-    if (linked.number < begins && facts.firstPreviousHash.empty())
-        return findings.push_back({VerdictStatus::NotVerifiable, "Calculations", "(no row)",
-                                   "a row: stored before the file kept them"});
+    if (!facts.anyRow || (linked.number < begins && facts.firstPreviousHash.empty()))
+        return true;
     // Once the chain has begun, every record this program adds has its row:
     // a later record without one was put there by other means (or by an
     // earlier version of the program), and an examiner must hear of it. So
@@ -274,6 +271,7 @@ void noRow(const LinkedRecord& linked, const ChainFacts& facts, bool chainRemove
          linked.number < begins
              ? "a row: the chain's first row follows rows that were removed"
              : "a row, as every record after record " + std::to_string(begins) + " has"});
+    return false;
 }
 
 std::string lowerCase(std::string text) {
@@ -320,8 +318,8 @@ FileVerdict VerifyFile(const std::string& path, const VerifyOptions& options,
             verdict.findings.push_back(
                 {VerdictStatus::ChainBroken, "Formulas", "(no record)", "the stored record"});
         }
-        if (linked.rows.empty())
-            noRow(linked, facts, file.chainRemoved, verdict.findings);
+        const bool unverifiable =
+            linked.rows.empty() && noRow(linked, facts, file.chainRemoved, verdict.findings);
         bool headHere = false;
         for (std::size_t i = 0; i < linked.rows.size(); ++i) {
             const LinkedRow& row = linked.rows[i];
@@ -342,6 +340,8 @@ FileVerdict VerifyFile(const std::string& path, const VerifyOptions& options,
             headHere = headHere || (expected && own && lowerCase(row.row.hash) == *expected);
         }
         verdict.status = worst(verdict.findings);
+        if (unverifiable && verdict.status == VerdictStatus::Ok)
+            verdict.status = VerdictStatus::NotVerifiable;
         ++file.summary.records;
         file.summary.notVerifiable += verdict.status == VerdictStatus::NotVerifiable;
         file.summary.failed +=

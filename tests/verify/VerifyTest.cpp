@@ -406,9 +406,6 @@ TEST_F(VerifyTampering, FilesOfTheReleasedEncodingVerifyAndKeepTheirOrder) {
          VerdictStatus::OutOfOrder, "FormulasRowId"},
         {"renumbered", [](const std::string& p) { runSql(p, kRenumber); },
          VerdictStatus::OutOfOrder, "record number"},
-        {"table dropped (no mark in a file of that version)",
-         [](const std::string& p) { runSql(p, {"DROP TABLE Calculations"}); },
-         VerdictStatus::NotVerifiable, "Calculations"},
     };
     for (const TamperCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,6 +416,19 @@ TEST_F(VerifyTampering, FilesOfTheReleasedEncodingVerifyAndKeepTheirOrder) {
         EXPECT_FALSE(after.file.verified) << described(after);
         EXPECT_TRUE(names(after, c.kind, c.field)) << described(after);
     }
+    // That version marked no file as holding a chain: with its table
+    // dropped the file is one of before the chain, which fails unless
+    // allowed. Only a head kept outside the file tells the difference.
+    std::filesystem::remove(path);
+    std::filesystem::copy_file(released, path);
+    const std::string head = ReadChainHead(path).hash;
+    runSql(path, {"DROP TABLE Calculations"});
+    const VerifiedFile dropped = VerifyWholeFile(path);
+    EXPECT_FALSE(dropped.file.verified);
+    EXPECT_EQ(dropped.file.summary.notVerifiable, 3u);
+    EXPECT_TRUE(VerifyWholeFile(path, {true, {}, {}}).file.verified);
+    EXPECT_TRUE(
+        names(VerifyWholeFile(path, {true, head, {}}), VerdictStatus::HeadNotFound, "head"));
 }
 
 // dump and verify give each record the same number, also after a record
