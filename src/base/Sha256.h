@@ -5,9 +5,9 @@
 
 namespace velquor {
 
-// The SHA-256 digest of `bytes` as 64 lower-case hex digits. Plain C++ so
-// that every library that stores or checks a calculation can use it without
-// a cryptography dependency; hashing a record is never a hot path.
+// The SHA-256 digest of `bytes` as 64 lower-case hex digits, by OpenSSL's
+// libcrypto: cryptography is taken from a well-kept library, never written
+// here, and verify hashes every stored picture, so its speed counts.
 std::string Sha256Hex(std::string_view bytes);
 
 } // namespace velquor
