@@ -481,6 +481,26 @@ struct LinkedRecordReader::Statements {
     std::unique_ptr<sqlite::Statement> nextOrphans;
 };
 
+namespace {
+
+// Each record's rows are looked up by their link. The table as this program
+// creates it holds the link unique, with an index; a table made otherwise
+// (by hand) would make every lookup a scan of the whole table, and a large
+// file would take hours: it is refused as damaged instead.
+void requireUniqueLink(sqlite::Connection& db) {
+    sqlite::Statement index(db,
+                            "SELECT 1 FROM pragma_index_list(?1) AS l "
+                            "WHERE l.\"unique\" = 1 AND l.partial = 0 AND (SELECT count(*) FROM "
+                            "pragma_index_info(l.name)) = 1 AND (SELECT name FROM "
+                            "pragma_index_info(l.name)) = 'FormulasRowId'");
+    index.bindText(1, kCalculationsTable);
+    if (!index.step())
+        throw AppError(engine::Other, "The table " + std::string(kCalculationsTable) +
+                                          " is damaged: FormulasRowId is not kept unique.");
+}
+
+} // namespace
+
 LinkedRecordReader::LinkedRecordReader(const std::string& path, bool withPredecessors)
     : db_(OpenCalcFile(path, sqlite::OpenMode::ReadWrite)), withPredecessors_(withPredecessors) {
     {
@@ -488,6 +508,7 @@ LinkedRecordReader::LinkedRecordReader(const std::string& path, bool withPredece
         facts_.marked = pragmaValue(*db_, "user_version") >= kCalcFileChainedVersion;
         facts_.table = hasCalculationsTable(*db_);
         if (facts_.table) {
+            requireUniqueLink(*db_);
             sqlite::Statement first(*db_, "SELECT \"FormulasRowId\", \"PreviousHash\" FROM " +
                                               quoted(kCalculationsTable) +
                                               " ORDER BY rowid LIMIT 1");

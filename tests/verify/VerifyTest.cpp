@@ -2,6 +2,7 @@
 // through the main window's logic, stored as "Add to File" stores them.
 #include "verify/Verify.h"
 #include "app/CalcFileActions.h"
+#include "base/AppError.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
@@ -448,6 +449,16 @@ TEST_F(VerifyTampering, RecordsKeepTheirNumbersAfterARemoval) {
     EXPECT_EQ(checked.records[1].record, 3);
     EXPECT_TRUE(names(checked, VerdictStatus::OutOfOrder, "record number"));
     EXPECT_TRUE(names(checked, VerdictStatus::ChainBroken, "PreviousHash"));
+}
+
+// Each record's row is found by its link; a table rebuilt by hand without a
+// unique link would make every lookup a scan of the whole table: the file is
+// refused as damaged rather than checked in hours.
+TEST_F(VerifyTampering, AChainTableWithoutItsUniqueLinkIsRefused) {
+    storeThree();
+    runSql(path, {"CREATE TABLE Copy AS SELECT * FROM Calculations", "DROP TABLE Calculations",
+                  "ALTER TABLE Copy RENAME TO Calculations"});
+    EXPECT_THROW(VerifyWholeFile(path), AppError);
 }
 
 } // namespace
