@@ -34,6 +34,34 @@ QString failuresText(const std::vector<RecordVerdict>& verdicts) {
     return named.isEmpty() ? QString() : "Failed: " + named.join(", ") + ".";
 }
 
+// The counts, the outcome, what failed, what was found about the file as a
+// whole, and the chain head in full, to be copied beside a printed report
+// (`velquor-cli verify --expect-head` checks the file against it later).
+QString summaryText(const VerifiedFile& checked, bool signaturesOk,
+                    const QString& signatureFailures) {
+    const FileVerdict& file = checked.file;
+    QString text = QString::fromStdString(SummaryText(file.summary)) + ". ";
+    if (file.verified && signaturesOk)
+        text += "Verified.";
+    else if (file.summary.failed == 0 && file.findings.empty())
+        text += "Not verified: records stored before the file kept calculation rows prove "
+                "nothing.";
+    else
+        text += "Not verified.";
+    const QString failures = failuresText(checked.records);
+    if (!failures.isEmpty())
+        text += " " + failures;
+    text += signatureFailures;
+    for (const VerdictFinding& finding : file.findings)
+        text += "\n" + QString::fromStdString(FindingText(finding));
+    text += "\nChain head: " +
+            (file.head.hash.empty() ? QString("none (no calculation rows)")
+                                    : QString::fromStdString(file.head.hash)) +
+            ", " + QString::number(file.head.records) +
+            (file.head.records == 1 ? " record." : " records.");
+    return text;
+}
+
 QTreeWidgetItem* recordItem(const RecordVerdict& verdict, const QIcon& warning) {
     auto* item = new QTreeWidgetItem({QString::number(verdict.record),
                                       QString::fromStdString(verdict.hash.substr(0, kShownHash)),
@@ -103,10 +131,10 @@ VerifyFileWindow::VerifyFileWindow(std::string path, const QString& fileName, QW
 
 void VerifyFileWindow::check() {
     records_->clear();
-    std::vector<RecordVerdict> verdicts;
+    VerifiedFile checked;
     SignatureCheck signatures;
     try {
-        verdicts = VerifyFile(path_);
+        checked = VerifyWholeFile(path_);
         signatures = CheckSignatures(path_);
     } catch (const AppError& error) {
         summary_->setText("The file could not be checked: " +
@@ -114,7 +142,7 @@ void VerifyFileWindow::check() {
         return;
     }
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (const RecordVerdict& verdict : verdicts) {
+    for (const RecordVerdict& verdict : checked.records) {
         QTreeWidgetItem* item = recordItem(verdict, warning);
         records_->addTopLevelItem(item);
         item->setExpanded(failed(verdict.status));
@@ -122,9 +150,7 @@ void VerifyFileWindow::check() {
     const QString signatureFailures = addSignatureItems(*records_, signatures, warning);
     for (int c = 0; c < 3; ++c)
         records_->resizeColumnToContents(c);
-    const QString failures = failuresText(verdicts);
-    summary_->setText(QString::fromStdString(SummaryText(Summarise(verdicts))) +
-                      (failures.isEmpty() ? "." : ". " + failures) + signatureFailures);
+    summary_->setText(summaryText(checked, AllSignaturesOk(signatures), signatureFailures));
 }
 
 QString VerifyFileWindow::summary() const {

@@ -5,9 +5,7 @@
 
 namespace velquor {
 
-namespace {
-
-CalcRecord readRecord(const sqlite::Statement& row) {
+CalcRecord CalcRecordFromColumns(const sqlite::Statement& row) {
     CalcRecord record;
     int column = 0;
     record.equation = row.blob(column++);
@@ -24,8 +22,6 @@ CalcRecord readRecord(const sqlite::Statement& row) {
     return record;
 }
 
-} // namespace
-
 void ForEachCalcRecord(const std::string& path,
                        const std::function<bool(const CalcRecord&)>& visit) {
     auto db = OpenCalcFile(path, sqlite::OpenMode::ReadWrite);
@@ -33,7 +29,7 @@ void ForEachCalcRecord(const std::string& path,
     sqlite::Statement select(*db, "SELECT " + FormulasColumnList() + ", rowid FROM \"" +
                                       kFormulasTable + "\" ORDER BY rowid");
     while (select.step())
-        if (!visit(readRecord(select)))
+        if (!visit(CalcRecordFromColumns(select)))
             break;
 }
 

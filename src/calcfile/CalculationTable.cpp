@@ -2,7 +2,9 @@
 
 #include "base/AppError.h"
 #include "base/Sha256.h"
+#include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
+#include "calcfile/FormulasTable.h"
 
 #include <charconv>
 #include <cstring>
@@ -12,8 +14,10 @@ namespace velquor {
 
 namespace {
 
-// The first line of every canonical encoding; a new layout gets a new number.
-constexpr char kEncodingHeader[] = "velquor-calculation 1\n";
+// The first line of every canonical encoding names its layout.
+std::string encodingHeader(int encoding) {
+    return "velquor-calculation " + std::to_string(encoding) + "\n";
+}
 
 // ------------------------------------------------------------ value texts
 
@@ -215,7 +219,7 @@ struct ReadVisitor {
 // a flag, "D" and the shortest round-trip decimal for a number, or "T", the
 // text's length in bytes, a colon and the text's bytes as stored.
 struct EncodeVisitor {
-    std::string bytes = kEncodingHeader;
+    std::string bytes;
     void text(const std::string& name, const std::string& value) {
         bytes += name + ":T" + std::to_string(value.size()) + ":" + value + "\n";
     }
@@ -238,6 +242,11 @@ std::string columnNames() {
     const CalculationRow row;
     visitColumns(row, names);
     return "\"FormulasRowId\"" + names.names + ", \"Hash\"";
+}
+
+long long pragmaValue(sqlite::Connection& db, const char* pragma) {
+    sqlite::Statement statement(db, std::string("PRAGMA ") + pragma);
+    return statement.step() ? statement.integer(0) : 0;
 }
 
 std::string createTableSql() {
@@ -297,14 +306,24 @@ std::optional<std::string> labelOrBlank(const std::optional<std::string>& label)
 
 } // namespace
 
-std::string CanonicalEncoding(const CalculationRow& row) {
+std::string CanonicalEncoding(const CalculationRow& row, int encoding) {
     EncodeVisitor encode;
+    encode.bytes = encodingHeader(encoding);
+    if (encoding >= 2)
+        encode.bytes += "FormulasRowId:I" + std::to_string(row.formulasRowId) + "\n";
     visitColumns(row, encode);
     return encode.bytes;
 }
 
-std::string CalculationHash(const CalculationRow& row) {
-    return Sha256Hex(CanonicalEncoding(row));
+std::string CalculationHash(const CalculationRow& row, int encoding) {
+    return Sha256Hex(CanonicalEncoding(row, encoding));
+}
+
+int EncodingOfStoredHash(const CalculationRow& row) {
+    for (int encoding = kCalculationEncoding; encoding >= kFirstCalculationEncoding; --encoding)
+        if (CalculationHash(row, encoding) == row.hash)
+            return encoding;
+    return 0;
 }
 
 CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictureBytes) {
@@ -327,21 +346,29 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictu
     return record;
 }
 
+CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
+                                 const std::string& pictureBytes) {
+    row.pictureSha256 = Sha256Hex(pictureBytes);
+    const CalcRecord record = FormulasRecordFor(row, pictureBytes);
+    if (!hasCalculationsTable(db))
+        db.execute(createTableSql());
+    if (pragmaValue(db, "user_version") < kCalcFileChainedVersion)
+        db.execute("PRAGMA user_version = " + std::to_string(kCalcFileChainedVersion));
+    row.formulasRowId = InsertCalcRecord(db, record);
+    row.previousHash = lastHash(db);
+    row.hash = CalculationHash(row);
+    insertRow(db, row);
+    return row;
+}
+
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
                                  const std::string& pictureBytes,
                                  std::chrono::milliseconds busyTimeout) {
-    row.pictureSha256 = Sha256Hex(pictureBytes);
-    const CalcRecord record = FormulasRecordFor(row, pictureBytes);
     auto db = OpenCalcFileForAppend(path, busyTimeout);
     // The transaction is taken before the last hash is read, so a second
     // writer waits and chains to this row instead of to the same parent.
     sqlite::Transaction transaction(*db);
-    if (!hasCalculationsTable(*db))
-        db->execute(createTableSql());
-    row.formulasRowId = InsertCalcRecord(*db, record);
-    row.previousHash = lastHash(*db);
-    row.hash = CalculationHash(row);
-    insertRow(*db, row);
+    row = AppendCalculation(*db, std::move(row), pictureBytes);
     transaction.commit();
     return row;
 }
@@ -365,6 +392,237 @@ bool HasCalculationRows(const std::string& path) {
     sqlite::Statement any(*db, "SELECT EXISTS (SELECT 1 FROM " + quoted(kCalculationsTable) + ")");
     any.step();
     return any.integer(0) != 0;
+}
+
+namespace {
+
+// A read transaction: every statement run inside it sees the file as it
+// stood when it began, and a writer waits only until it ends.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(sqlite::Connection& db) : db_(db) { db_.execute("BEGIN"); }
+    ~ReadSnapshot() {
+        try {
+            db_.execute("COMMIT");
+        } catch (...) {
+            // Nothing was written; the lock ends with the connection at the latest.
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    sqlite::Connection& db_;
+};
+
+long long countRecords(sqlite::Connection& db) {
+    sqlite::Statement count(db, "SELECT count(*) FROM " + quoted(kFormulasTable));
+    count.step();
+    return count.integer(0);
+}
+
+} // namespace
+
+ChainHead ReadChainHead(const std::string& path) {
+    auto db = OpenCalcFile(path, sqlite::OpenMode::ReadWrite);
+    const ReadSnapshot snapshot(*db);
+    ChainHead head;
+    head.records = countRecords(*db);
+    if (hasCalculationsTable(*db))
+        head.hash = lastHash(*db);
+    return head;
+}
+
+// ------------------------------------------------------------ streaming
+
+namespace {
+
+// Records read in one read transaction: small enough that the memory held
+// does not depend on the file, large enough that a transaction's cost is lost.
+constexpr int kBatch = 64;
+
+std::string formulasSelect(const std::string& where) {
+    return "SELECT " + FormulasColumnList() + ", rowid FROM " + quoted(kFormulasTable) + where +
+           " ORDER BY rowid LIMIT ?1";
+}
+
+std::string orphansSelect(const std::string& where) {
+    const std::string table = quoted(kCalculationsTable);
+    return "SELECT c.\"FormulasRowId\" FROM " + table + " AS c WHERE " + where +
+           "NOT EXISTS (SELECT 1 FROM " + quoted(kFormulasTable) +
+           " AS f WHERE f.rowid = c.\"FormulasRowId\") ORDER BY c.\"FormulasRowId\" LIMIT ?1";
+}
+
+} // namespace
+
+struct LinkedRecordReader::Statements {
+    explicit Statements(sqlite::Connection& db, bool withRows)
+        : firstRecords(db, formulasSelect("")),
+          nextRecords(db, formulasSelect(" WHERE rowid > ?2")) {
+        if (!withRows)
+            return;
+        const std::string table = quoted(kCalculationsTable);
+        rowsOf = std::make_unique<sqlite::Statement>(
+            db, "SELECT " + columnNames() + ", rowid FROM " + table +
+                    " WHERE \"FormulasRowId\" = ?1 ORDER BY rowid");
+        before = std::make_unique<sqlite::Statement>(
+            db, "SELECT \"Hash\", \"FormulasRowId\", \"StoredAtUtc\" FROM " + table +
+                    " WHERE rowid < ?1 ORDER BY rowid DESC LIMIT 1");
+        firstOrphans = std::make_unique<sqlite::Statement>(db, orphansSelect(""));
+        nextOrphans =
+            std::make_unique<sqlite::Statement>(db, orphansSelect("c.\"FormulasRowId\" > ?2 AND "));
+    }
+    sqlite::Statement firstRecords;
+    sqlite::Statement nextRecords;
+    // Only when the file has the table "Calculations".
+    std::unique_ptr<sqlite::Statement> rowsOf;
+    std::unique_ptr<sqlite::Statement> before;
+    std::unique_ptr<sqlite::Statement> firstOrphans;
+    std::unique_ptr<sqlite::Statement> nextOrphans;
+};
+
+namespace {
+
+// Each record's rows are looked up by their link. The table as this program
+// creates it holds the link unique, with an index; a table made otherwise
+// (by hand) would make every lookup a scan of the whole table, and a large
+// file would take hours: it is refused as damaged instead.
+void requireUniqueLink(sqlite::Connection& db) {
+    sqlite::Statement index(db,
+                            "SELECT 1 FROM pragma_index_list(?1) AS l "
+                            "WHERE l.\"unique\" = 1 AND l.partial = 0 AND (SELECT count(*) FROM "
+                            "pragma_index_info(l.name)) = 1 AND (SELECT name FROM "
+                            "pragma_index_info(l.name)) = 'FormulasRowId'");
+    index.bindText(1, kCalculationsTable);
+    if (!index.step())
+        throw AppError(engine::Other, "The table " + std::string(kCalculationsTable) +
+                                          " is damaged: FormulasRowId is not kept unique.");
+}
+
+} // namespace
+
+LinkedRecordReader::LinkedRecordReader(const std::string& path, bool withPredecessors)
+    : db_(OpenCalcFile(path, sqlite::OpenMode::ReadWrite)), withPredecessors_(withPredecessors) {
+    {
+        const ReadSnapshot snapshot(*db_);
+        facts_.marked = pragmaValue(*db_, "user_version") >= kCalcFileChainedVersion;
+        facts_.table = hasCalculationsTable(*db_);
+        if (facts_.table) {
+            requireUniqueLink(*db_);
+            sqlite::Statement first(*db_, "SELECT \"FormulasRowId\", \"PreviousHash\" FROM " +
+                                              quoted(kCalculationsTable) +
+                                              " ORDER BY rowid LIMIT 1");
+            if (first.step()) {
+                facts_.anyRow = true;
+                facts_.firstLink = first.integer(0);
+                facts_.firstPreviousHash = first.text(1).value_or("");
+            }
+        }
+    }
+    statements_ = std::make_unique<Statements>(*db_, facts_.table);
+    orphansDone_ = !facts_.table;
+}
+
+LinkedRecordReader::~LinkedRecordReader() = default;
+
+namespace {
+
+// Every row of "Calculations" that links to `number`, in chain order.
+std::vector<LinkedRow> rowsLinkedTo(sqlite::Statement& rowsOf, sqlite::Statement* before,
+                                    std::int64_t number) {
+    std::vector<LinkedRow> rows;
+    rowsOf.reset();
+    rowsOf.bindInteger(1, number);
+    while (rowsOf.step()) {
+        LinkedRow linked{readRow(rowsOf), rowsOf.integer(rowsOf.columnCount() - 1), std::nullopt};
+        rows.push_back(std::move(linked));
+    }
+    rowsOf.reset();
+    if (!before)
+        return rows;
+    for (LinkedRow& linked : rows) {
+        before->reset();
+        before->bindInteger(1, linked.place);
+        if (before->step())
+            linked.before = ChainPredecessor{before->text(0).value_or(""), before->integer(1),
+                                             before->text(2).value_or("")};
+        before->reset();
+    }
+    return rows;
+}
+
+} // namespace
+
+void LinkedRecordReader::refill() {
+    const ReadSnapshot snapshot(*db_);
+    sqlite::Statement* before = withPredecessors_ ? statements_->before.get() : nullptr;
+    if (records_.empty() && !recordsDone_) {
+        sqlite::Statement& select =
+            firstBatch_ ? statements_->firstRecords : statements_->nextRecords;
+        select.reset();
+        select.bindInteger(1, kBatch);
+        if (!firstBatch_)
+            select.bindInteger(2, lastRecord_);
+        int read = 0;
+        while (select.step()) {
+            LinkedRecord linked;
+            linked.record = CalcRecordFromColumns(select);
+            linked.number = linked.record->rowId;
+            lastRecord_ = linked.number;
+            records_.push_back(std::move(linked));
+            ++read;
+        }
+        select.reset();
+        firstBatch_ = false;
+        recordsDone_ = read < kBatch;
+        if (statements_->rowsOf)
+            for (LinkedRecord& linked : records_)
+                linked.rows = rowsLinkedTo(*statements_->rowsOf, before, linked.number);
+    }
+    if (orphans_.empty() && !orphansDone_) {
+        sqlite::Statement& select =
+            firstOrphanBatch_ ? *statements_->firstOrphans : *statements_->nextOrphans;
+        select.reset();
+        select.bindInteger(1, kBatch);
+        if (!firstOrphanBatch_)
+            select.bindInteger(2, lastOrphan_);
+        int read = 0;
+        std::vector<std::int64_t> numbers;
+        while (select.step()) {
+            ++read;
+            const std::int64_t number = select.integer(0);
+            // Two rows that claim the same missing record are read together.
+            if (numbers.empty() || numbers.back() != number)
+                numbers.push_back(number);
+            lastOrphan_ = number;
+        }
+        select.reset();
+        firstOrphanBatch_ = false;
+        orphansDone_ = read < kBatch;
+        for (std::int64_t number : numbers) {
+            LinkedRecord linked;
+            linked.number = number;
+            linked.rows = rowsLinkedTo(*statements_->rowsOf, before, number);
+            if (!linked.rows.empty())
+                orphans_.push_back(std::move(linked));
+        }
+    }
+}
+
+bool LinkedRecordReader::next(LinkedRecord& out) {
+    if ((records_.empty() && !recordsDone_) || (orphans_.empty() && !orphansDone_))
+        refill();
+    std::deque<LinkedRecord>* from = nullptr;
+    if (!records_.empty() &&
+        (orphans_.empty() || records_.front().number <= orphans_.front().number))
+        from = &records_;
+    else if (!orphans_.empty())
+        from = &orphans_;
+    if (!from)
+        return false;
+    out = std::move(from->front());
+    from->pop_front();
+    return true;
 }
 
 } // namespace velquor

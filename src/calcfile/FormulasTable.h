@@ -12,6 +12,12 @@ inline constexpr char kFormulasTable[] = "Formulas";
 // the table layout.
 inline constexpr int kCalcFileApplicationId = 0x56515846;
 inline constexpr int kCalcFileFormatVersion = 1;
+// The version a file is marked with once a calculation row has been written
+// to it (the "Formulas" layout is the same). The table "Calculations" is only
+// ever created together with its first row, so a marked file without rows
+// has lost its chain; an unmarked file without rows may be one of a version
+// that kept none. Readers that do not know the mark ignore it.
+inline constexpr int kCalcFileChainedVersion = 2;
 
 // The field kinds of the table.
 enum class FieldType {

@@ -159,6 +159,11 @@ bool Statement::step() {
     connection_.fail(rc);
 }
 
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    hasRow_ = false;
+}
+
 void Statement::requireRow() const {
     if (!hasRow_)
         throw engine::noCurrentRecord();

@@ -62,6 +62,9 @@ public:
 
     // Advances to the next row: true when there is one, false when done.
     bool step();
+    // Makes the statement ready to run again (bindings stay), ending its
+    // hold on the file.
+    void reset();
     // Columns of the current row, numbered from 0. Asking when there is no
     // current row is error 3021.
     std::optional<std::string> text(int column) const;

@@ -1,4 +1,3 @@
-#include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
@@ -34,13 +33,6 @@ std::string csvField(const std::string& text) {
     for (char c : text)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
-}
-
-using CalculationRows = std::map<std::int64_t, CalculationRow>;
-
-const CalculationRow* rowOf(const CalculationRows& rows, const CalcRecord& record) {
-    const auto found = rows.find(record.rowId);
-    return found == rows.end() ? nullptr : &found->second;
 }
 
 const char* speedModeName(SpeedMode mode) {
@@ -112,9 +104,10 @@ std::string csvCalculation(const CalculationRow* row, int slot) {
            csvField(row->uncertainty.value_or("")) + "," + row->hash + "," + row->previousHash;
 }
 
-void jsonRecord(std::ostream& out, const CalcRecord& record, long long number,
+void jsonRecord(std::ostream& out, const CalcRecord& record, bool firstRecord,
                 const CalculationRow* row) {
-    out << (number > 1 ? "," : "") << "{\"caption\":" << jsonOptional(record.equationDescription)
+    out << (firstRecord ? "" : ",") << "{\"record\":" << record.rowId
+        << ",\"caption\":" << jsonOptional(record.equationDescription)
         << ",\"comments\":" << jsonOptional(ShownComment(record)) << ",\"slots\":[";
     bool first = true;
     for (const ShownSlot& slot : ShownSlots(record)) {
@@ -199,36 +192,42 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         if (!std::exchange(begun, true))
             printOpening(out, format, file);
     };
-    long long number = 0;
+    // Records are numbered as verify numbers them: by their rowid, which a
+    // record keeps when one before it is removed. Both tables are streamed
+    // together, a record at a time.
+    long long count = 0;
     try {
-        CalculationRows rows;
-        for (CalculationRow& row : ReadCalculationRows(file))
-            rows[row.formulasRowId] = std::move(row);
-        ForEachCalcRecord(file, [&](const CalcRecord& record) {
+        LinkedRecordReader reader(file, false);
+        LinkedRecord linked;
+        while (reader.next(linked)) {
+            if (!linked.record)
+                continue; // a row without its record: verify names it
             begin();
-            ++number;
-            const CalculationRow* row = rowOf(rows, record);
+            const CalcRecord& record = *linked.record;
+            const CalculationRow* row = linked.rows.empty() ? nullptr : &linked.rows.front().row;
             switch (format) {
             case DumpFormat::Json:
-                jsonRecord(out, record, number, row);
+                jsonRecord(out, record, count == 0, row);
                 break;
             case DumpFormat::Csv:
-                csvRecord(out, record, number, row);
+                csvRecord(out, record, record.rowId, row);
                 break;
             case DumpFormat::Human:
-                humanRecord(out, record, number, row);
+                humanRecord(out, record, record.rowId, row);
                 break;
             }
-            return true;
-        });
+            ++count;
+        }
     } catch (const AppError& error) {
-        ThrowCalcFileFailure(error, file);
+        if (!begun)
+            ThrowCalcFileFailure(error, file);
+        throw Failure(error.report());
     }
     begin();
     if (format == DumpFormat::Json)
         out << "]}\n";
     else if (format == DumpFormat::Human)
-        out << file << ": " << number << (number == 1 ? " record" : " records") << "\n";
+        out << file << ": " << count << (count == 1 ? " record" : " records") << "\n";
     return 0;
 }
 

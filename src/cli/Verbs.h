@@ -33,8 +33,9 @@ int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // Ed25519 signing keys, and signatures appended over the file's chain head.
 int KeyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int SignVerb(const std::vector<std::string>& arguments, std::ostream& out);
-// Exit 0 when every record is ok or not verifiable and every signature is
-// ok, 1 when any check failed.
+// Exit 0 when every record is ok (or, with --allow-unverifiable, not
+// verifiable), every signature is ok and the file meets --expect-head; 1
+// when any check failed.
 int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();

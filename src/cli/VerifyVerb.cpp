@@ -6,6 +6,7 @@
 #include "cli/Verbs.h"
 #include "verify/Verify.h"
 
+#include <charconv>
 #include <filesystem>
 #include <ostream>
 
@@ -13,63 +14,144 @@ namespace velquor::cli {
 
 namespace {
 
-// How much of a row's hash the human report shows beside each record.
+// How much of a row's hash the human report shows beside each record; the
+// head, which a reader may copy to check the file later, is shown whole.
 constexpr std::size_t kShownHash = 12;
+constexpr std::size_t kHeadDigits = 64;
 
-void printHuman(std::ostream& out, const std::string& file,
-                const std::vector<RecordVerdict>& verdicts, const SignatureCheck& signatures) {
-    for (const RecordVerdict& v : verdicts) {
-        out << "record " << v.record << ": " << StatusText(v.status);
-        if (!v.hash.empty())
-            out << "  (" << v.hash.substr(0, kShownHash) << ")";
-        out << "\n";
-        for (const VerdictFinding& f : v.findings)
-            out << "  " << FindingText(f) << "\n";
-    }
-    PrintSignatures(out, signatures);
-    out << file << ": " << SummaryText(Summarise(verdicts)) << "\n";
+// The file is verified when its records are and every signature holds.
+bool Verified(const FileVerdict& verdict, const SignatureCheck& signatures) {
+    return verdict.verified && AllSignaturesOk(signatures);
 }
 
-void printJson(std::ostream& out, const std::string& file,
-               const std::vector<RecordVerdict>& verdicts, const SignatureCheck& signatures) {
-    const bool verified = AllVerified(verdicts) && AllSignaturesOk(signatures);
-    out << "{\"file\":" << JsonString(file) << ",\"verified\":" << (verified ? "true" : "false")
-        << ",\"records\":[";
-    for (std::size_t i = 0; i < verdicts.size(); ++i) {
-        const RecordVerdict& v = verdicts[i];
-        out << (i ? "," : "") << "{\"record\":" << v.record
-            << ",\"status\":" << JsonString(StatusId(v.status))
-            << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":[";
-        for (std::size_t j = 0; j < v.findings.size(); ++j) {
-            const VerdictFinding& f = v.findings[j];
-            out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
-                << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
-                << ",\"expected\":" << JsonString(f.expected) << "}";
-        }
-        out << "]}";
+VerifyOptions optionsOf(const Args& args) {
+    VerifyOptions options;
+    options.allowUnverifiable = args.flag("--allow-unverifiable");
+    options.expectHead = args.option("--expect-head");
+    if (options.expectHead &&
+        (options.expectHead->size() != kHeadDigits ||
+         options.expectHead->find_first_not_of("0123456789abcdefABCDEF") != std::string::npos))
+        throw UsageError("--expect-head takes the chain head: 64 hexadecimal digits");
+    if (const auto records = args.option("--expect-records")) {
+        if (!options.expectHead)
+            throw UsageError("--expect-records needs --expect-head");
+        std::int64_t count = 0;
+        const char* end = records->data() + records->size();
+        const auto parsed = std::from_chars(records->data(), end, count);
+        if (parsed.ec != std::errc() || parsed.ptr != end || count < 1)
+            throw UsageError("--expect-records takes a whole number from 1 up");
+        options.expectRecords = count;
     }
-    out << "]" << SignaturesJsonMember(signatures) << "}\n";
+    return options;
+}
+
+void printRecord(std::ostream& out, const RecordVerdict& v) {
+    out << "record " << v.record << ": " << StatusText(v.status);
+    if (!v.hash.empty())
+        out << "  (" << v.hash.substr(0, kShownHash) << ")";
+    out << "\n";
+    for (const VerdictFinding& f : v.findings)
+        out << "  " << FindingText(f) << "\n";
+}
+
+std::string recordsText(std::int64_t count) {
+    return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
+void printFile(std::ostream& out, const std::string& file, const FileVerdict& verdict,
+               const SignatureCheck& signatures, const VerifyOptions& options) {
+    for (const VerdictFinding& f : verdict.findings)
+        out << FindingText(f) << "\n";
+    PrintSignatures(out, signatures);
+    out << "head: "
+        << (verdict.head.hash.empty() ? "(none: no calculation rows)" : verdict.head.hash) << ", "
+        << recordsText(verdict.head.records) << "\n";
+    if (verdict.anchor)
+        out << "expected head: found at record " << verdict.anchor->record << ", after "
+            << recordsText(verdict.anchor->recordsUpTo) << "; " << verdict.anchor->recordsAfter
+            << (verdict.anchor->recordsAfter == 1 ? " record" : " records") << " added later\n";
+    out << file << ": " << SummaryText(verdict.summary);
+    if (verdict.summary.notVerifiable > 0 && options.allowUnverifiable)
+        out << " (allowed)";
+    out << (Verified(verdict, signatures) ? "; verified" : "; NOT verified") << "\n";
+}
+
+void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
+    out << (first ? "" : ",") << "{\"record\":" << v.record
+        << ",\"status\":" << JsonString(StatusId(v.status))
+        << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":[";
+    for (std::size_t j = 0; j < v.findings.size(); ++j) {
+        const VerdictFinding& f = v.findings[j];
+        out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
+            << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
+            << ",\"expected\":" << JsonString(f.expected) << "}";
+    }
+    out << "]}";
+}
+
+// The members that sum the file up come after the records, which are
+// written as they are checked.
+void printJsonFile(std::ostream& out, const FileVerdict& verdict,
+                   const SignatureCheck& signatures, const VerifyOptions& options) {
+    out << "],\"head\":" << (verdict.head.hash.empty() ? "null" : JsonString(verdict.head.hash))
+        << ",\"record_count\":" << verdict.head.records << ",\"failed\":" << verdict.summary.failed
+        << ",\"not_verifiable\":" << verdict.summary.notVerifiable
+        << ",\"unverifiable_allowed\":" << (options.allowUnverifiable ? "true" : "false")
+        << ",\"file_findings\":[";
+    for (std::size_t j = 0; j < verdict.findings.size(); ++j) {
+        const VerdictFinding& f = verdict.findings[j];
+        out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
+            << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
+            << ",\"expected\":" << JsonString(f.expected) << "}";
+    }
+    out << "]";
+    if (options.expectHead) {
+        out << ",\"expected_head\":{\"head\":" << JsonString(*options.expectHead)
+            << ",\"found\":" << (verdict.anchor ? "true" : "false");
+        if (verdict.anchor)
+            out << ",\"record\":" << verdict.anchor->record
+                << ",\"records_up_to\":" << verdict.anchor->recordsUpTo
+                << ",\"records_after\":" << verdict.anchor->recordsAfter;
+        out << "}";
+    }
+    out << SignaturesJsonMember(signatures)
+        << ",\"verified\":" << (Verified(verdict, signatures) ? "true" : "false") << "}\n";
 }
 
 } // namespace
 
 int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
-    Args args(arguments, {"--json"}, {});
+    Args args(arguments, {"--json", "--allow-unverifiable"}, {"--expect-head", "--expect-records"});
     const std::string file = ExistingCalcFile(args, "verify");
-    std::vector<RecordVerdict> verdicts;
+    const VerifyOptions options = optionsOf(args);
+    const bool json = args.flag("--json");
+    // Each record is printed as soon as it is checked, so that a file of any
+    // size is checked in memory of its own size; the opening waits for the
+    // first, so that a file that cannot be read gives its reason alone.
+    bool first = true;
+    auto begin = [&] {
+        if (json && first)
+            out << "{\"file\":" << JsonString(file) << ",\"records\":[";
+    };
+    FileVerdict verdict;
     SignatureCheck signatures;
     try {
-        verdicts = VerifyFile(file);
+        verdict = VerifyFile(file, options, [&](const RecordVerdict& v) {
+            begin();
+            json ? printJsonRecord(out, v, first) : printRecord(out, v);
+            first = false;
+        });
         signatures = CheckSignatures(file);
     } catch (const AppError& error) {
-        if (error.number() != engine::NotADatabase && error.number() != engine::TableMissing)
-            throw;
-        throw Failure(std::filesystem::absolute(file).lexically_normal().string() +
-                      " is not a valid Velquor database");
+        if (first)
+            ThrowCalcFileFailure(error, file);
+        out.flush();
+        throw Failure(error.report());
     }
-    args.flag("--json") ? printJson(out, file, verdicts, signatures)
-                        : printHuman(out, file, verdicts, signatures);
-    return AllVerified(verdicts) && AllSignaturesOk(signatures) ? 0 : 1;
+    begin();
+    json ? printJsonFile(out, verdict, signatures, options)
+         : printFile(out, file, verdict, signatures, options);
+    return Verified(verdict, signatures) ? 0 : 1;
 }
 
 } // namespace velquor::cli

@@ -251,12 +251,27 @@ private:
 };
 
 void unreadable(const std::string& why, std::vector<VerdictFinding>& findings) {
-    findings.push_back({VerdictStatus::NotVerifiable, "uncertainty",
+    findings.push_back({VerdictStatus::AnalysisUnreadable, "uncertainty",
                         "settings this program cannot read back: " + why,
                         "the varied boxes with their range texts, samples, seed and threshold"});
 }
 
 } // namespace
+
+std::optional<std::string> UnreadableAnalysis(const CalculationRow& row) {
+    if (!row.uncertainty || row.uncertainty->empty())
+        return std::nullopt;
+    const std::string& json = *row.uncertainty;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json));
+    if (!document.isObject())
+        return std::string("the text is not a JSON object");
+    try {
+        requestOf(row, document.object(), json);
+    } catch (const UnreadableSettings& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
 
 void CheckUncertainty(const CalculationRow& row, std::vector<VerdictFinding>& findings) {
     if (!row.uncertainty || row.uncertainty->empty())

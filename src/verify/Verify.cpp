@@ -83,11 +83,54 @@ bool sameResult(double stored, double recomputed) {
            kResultRelativeTolerance * std::max(std::fabs(stored), std::fabs(recomputed));
 }
 
+std::string slotList(const std::vector<int>& slots) {
+    std::string text;
+    for (int slot : slots)
+        text += (text.empty() ? "" : ",") + std::to_string(slot);
+    return text.empty() ? "(none)" : text;
+}
+
+// The row's own account of what the rule did must be one a calculation can
+// give before the rule is run to check it: at least one solved slot, each a
+// box of the formula and named once, and one result for each. (Running the
+// rule then shows that it writes these slots and no other.) Returns false
+// when a slot is not a box at all, so that the rule cannot be run on the row.
+bool checkSolvedSlots(const CalculationRow& row, std::vector<VerdictFinding>& findings) {
+    if (row.solvedSlots.empty())
+        findings.push_back({VerdictStatus::ResultDiffers, "SolvedSlots", "(none)",
+                            "the slots the formula's rule wrote"});
+    std::set<int> seen;
+    for (int slot : row.solvedSlots) {
+        if (slot < 0 || slot >= static_cast<int>(row.boxes.size()) || !row.boxes[slot].symbol) {
+            findings.push_back({VerdictStatus::ResultDiffers, "SolvedSlots",
+                                slotList(row.solvedSlots), "boxes the formula uses"});
+            return false;
+        }
+        if (!seen.insert(slot).second)
+            findings.push_back({VerdictStatus::ResultDiffers, "SolvedSlots",
+                                slotList(row.solvedSlots), "each slot once"});
+    }
+    if (row.results.size() != row.solvedSlots.size())
+        findings.push_back(
+            {VerdictStatus::ResultDiffers, "Results",
+             std::to_string(row.results.size()) + (row.results.size() == 1 ? " value" : " values"),
+             "one value for each solved slot (" + std::to_string(row.solvedSlots.size()) + ")"});
+    return true;
+}
+
 void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings) {
+    if (!checkSolvedSlots(row, findings))
+        return;
     StoredPanel panel(row);
     const CalculationRequest request{row.formulaKey, row.units, row.speedMode, row.surfaces,
                                      lastUsedSlot(row)};
-    Calculate(request, FindEquationBlock(row.formulaKey), panel);
+    try {
+        Calculate(request, FindEquationBlock(row.formulaKey), panel);
+    } catch (const std::exception& e) {
+        findings.push_back({VerdictStatus::ResultDiffers, "Result", slotList(row.solvedSlots),
+                            std::string("no result: ") + e.what()});
+        return;
+    }
     for (std::size_t i = 0; i < row.solvedSlots.size(); ++i) {
         const int slot = row.solvedSlots[i];
         const std::string stored = i < row.results.size() ? numberText(row.results[i]) : "(none)";
@@ -105,7 +148,8 @@ void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings)
             findings.push_back({VerdictStatus::ResultDiffers, "Result" + std::to_string(slot),
                                 stored, numberText(found->value)});
         const std::string shownText = row.boxes.at(slot).text.value_or("");
-        const std::string& writtenText = panel.written().at(slot);
+        const auto written = panel.written().find(slot);
+        const std::string writtenText = written == panel.written().end() ? "" : written->second;
         if (shownText != writtenText)
             findings.push_back({VerdictStatus::ResultDiffers, "Text" + std::to_string(slot),
                                 shownText, writtenText});
@@ -151,14 +195,51 @@ void compareRecord(const CalcRecord& stored, const CalculationRow& row,
 
 // ------------------------------------------------------------ the chain
 
-void checkChain(const CalculationRow& row, const std::string& previousHash,
-                std::vector<VerdictFinding>& findings) {
+// "2026-12-15T20:41:07Z", the one form "Add to File" writes: in it, a later
+// time is also a later text.
+bool isUtcTime(const std::string& text) {
+    static constexpr char kForm[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (text.size() != sizeof kForm - 1)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (kForm[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != kForm[i])
+            return false;
+    return true;
+}
+
+// The row against the one before it in the chain and against its own hash.
+// Returns whether the stored hash is the row's own.
+bool checkChain(const LinkedRow& linked, std::vector<VerdictFinding>& findings) {
+    const CalculationRow& row = linked.row;
+    const std::string previousHash = linked.before ? linked.before->hash : std::string();
     if (row.previousHash != previousHash)
         findings.push_back({VerdictStatus::ChainBroken, "PreviousHash", row.previousHash,
                             previousHash.empty() ? "(none: first in the chain)" : previousHash});
-    const std::string hash = CalculationHash(row);
-    if (hash != row.hash)
-        findings.push_back({VerdictStatus::HashMismatch, "Hash", row.hash, hash});
+    // The hash the row would need is not shown: printed, it would hand
+    // whoever changed the row the value that seals the change.
+    const bool own = EncodingOfStoredHash(row) != 0;
+    if (!own)
+        findings.push_back({VerdictStatus::HashMismatch, "Hash", row.hash,
+                            "the hash of the row as it stands, by velquor-calculation " +
+                                std::to_string(kCalculationEncoding) + " or " +
+                                std::to_string(kFirstCalculationEncoding)});
+    // Records are only appended, each with its row: along the chain the
+    // links go up and the times never go back. A row of encoding 1 does not
+    // hash its link; these and the record's place keep it where it was.
+    if (linked.before && linked.before->formulasRowId >= row.formulasRowId)
+        findings.push_back({VerdictStatus::OutOfOrder, "FormulasRowId",
+                            std::to_string(row.formulasRowId),
+                            "more than " + std::to_string(linked.before->formulasRowId) +
+                                ", the link of the row before"});
+    if (!isUtcTime(row.storedAtUtc))
+        findings.push_back({VerdictStatus::OutOfOrder, "StoredAtUtc", row.storedAtUtc,
+                            "a time in UTC such as 2026-12-15T20:41:07Z"});
+    else if (linked.before && isUtcTime(linked.before->storedAtUtc) &&
+             row.storedAtUtc < linked.before->storedAtUtc)
+        findings.push_back(
+            {VerdictStatus::OutOfOrder, "StoredAtUtc", row.storedAtUtc,
+             "no earlier than " + linked.before->storedAtUtc + ", the time of the row before"});
+    return own;
 }
 
 VerdictStatus worst(const std::vector<VerdictFinding>& findings) {
@@ -168,58 +249,141 @@ VerdictStatus worst(const std::vector<VerdictFinding>& findings) {
     return status;
 }
 
-} // namespace
-
-std::vector<RecordVerdict> VerifyFile(const std::string& path) {
-    const std::vector<CalcRecord> records = ReadCalcRecords(path);
-    const std::vector<CalculationRow> rows = ReadCalculationRows(path);
-    std::map<std::int64_t, RecordVerdict> verdicts;
-    for (const CalcRecord& record : records)
-        verdicts[record.rowId] = {record.rowId, VerdictStatus::NotVerifiable, {}, {}};
-
-    std::string previousHash;
-    std::set<std::int64_t> withRow;
-    for (const CalculationRow& row : rows) {
-        withRow.insert(row.formulasRowId);
-        RecordVerdict& verdict = verdicts[row.formulasRowId];
-        verdict.record = row.formulasRowId;
-        verdict.hash = row.hash;
-        checkChain(row, previousHash, verdict.findings);
-        previousHash = row.hash;
-        const auto record = std::find_if(records.begin(), records.end(), [&](const CalcRecord& r) {
-            return r.rowId == row.formulasRowId;
-        });
-        if (record == records.end())
-            verdict.findings.push_back(
-                {VerdictStatus::ChainBroken, "Formulas", "(no record)", "the stored record"});
-        else
-            compareRecord(*record, row, verdict.findings);
-        recompute(row, verdict.findings);
-        CheckUncertainty(row, verdict.findings);
-        verdict.status = worst(verdict.findings);
+// A record without a row: stored before the chain began (true: not
+// verifiable, which the status alone says), or a gap in the chain (a finding).
+bool noRow(const LinkedRecord& linked, const ChainFacts& facts, bool chainRemoved,
+           std::vector<VerdictFinding>& findings) {
+    if (chainRemoved) {
+        findings.push_back({VerdictStatus::ChainRemoved, "Calculations",
+                            facts.table ? "(no rows)" : "(no table)",
+                            "the rows of the chain this file was marked to hold"});
+        return false;
     }
-
+    const std::int64_t begins = facts.firstLink.value_or(0);
+    if (!facts.anyRow || (linked.number < begins && facts.firstPreviousHash.empty()))
+        return true;
     // Once the chain has begun, every record this program adds has its row:
     // a later record without one was put there by other means (or by an
-    // earlier version of the program), and an examiner must hear of it.
-    const std::int64_t chainBegins = rows.empty() ? 0 : rows.front().formulasRowId;
-    std::vector<RecordVerdict> ordered;
-    for (auto& [number, verdict] : verdicts) {
-        if (!rows.empty() && withRow.count(number) == 0 && number > chainBegins) {
-            verdict.findings.push_back(
-                {VerdictStatus::ChainBroken, "Calculations", "(no row)",
-                 "a row, as every record after record " + std::to_string(chainBegins) + " has"});
-            verdict.status = VerdictStatus::ChainBroken;
-        }
-        ordered.push_back(std::move(verdict));
-    }
-    return ordered;
+    // earlier version of the program), and an examiner must hear of it. So
+    // must one before a chain whose first row follows rows that are gone.
+    findings.push_back(
+        {VerdictStatus::ChainBroken, "Calculations", "(no row)",
+         linked.number < begins
+             ? "a row: the chain's first row follows rows that were removed"
+             : "a row, as every record after record " + std::to_string(begins) + " has"});
+    return false;
 }
 
-bool AllVerified(const std::vector<RecordVerdict>& verdicts) {
-    return std::all_of(verdicts.begin(), verdicts.end(), [](const RecordVerdict& v) {
-        return v.status == VerdictStatus::Ok || v.status == VerdictStatus::NotVerifiable;
-    });
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+bool Fails(VerdictStatus status, bool allowUnverifiable) {
+    return status != VerdictStatus::Ok &&
+           !(allowUnverifiable && status == VerdictStatus::NotVerifiable);
+}
+
+FileVerdict VerifyFile(const std::string& path, const VerifyOptions& options,
+                       const std::function<void(const RecordVerdict&)>& each) {
+    FileVerdict file;
+    LinkedRecordReader reader(path, true);
+    const ChainFacts& facts = reader.facts();
+    // The program creates the table together with its first row and never
+    // deletes one, so a table without rows was emptied; a table gone from a
+    // file marked as holding one was dropped.
+    file.chainRemoved = facts.table ? !facts.anyRow : facts.marked;
+    const std::optional<std::string> expected =
+        options.expectHead ? std::optional<std::string>(lowerCase(*options.expectHead))
+                           : std::nullopt;
+    std::optional<std::int64_t> lastNumber;
+    std::int64_t headPlace = 0;
+    LinkedRecord linked;
+    while (reader.next(linked)) {
+        RecordVerdict verdict{linked.number, VerdictStatus::Ok, {}, {}};
+        if (linked.record) {
+            ++file.head.records;
+            // Records are numbered 1, 2, 3, ... as they are appended; the
+            // number is a record's place, and the link of its row.
+            const std::int64_t place = lastNumber ? *lastNumber + 1 : 1;
+            if (linked.number != place)
+                verdict.findings.push_back({VerdictStatus::OutOfOrder, "record number",
+                                            std::to_string(linked.number), std::to_string(place)});
+            lastNumber = linked.number;
+        } else {
+            verdict.findings.push_back(
+                {VerdictStatus::ChainBroken, "Formulas", "(no record)", "the stored record"});
+        }
+        const bool unverifiable =
+            linked.rows.empty() && noRow(linked, facts, file.chainRemoved, verdict.findings);
+        bool headHere = false;
+        for (std::size_t i = 0; i < linked.rows.size(); ++i) {
+            const LinkedRow& row = linked.rows[i];
+            if (i == 0)
+                verdict.hash = row.row.hash;
+            else
+                verdict.findings.push_back({VerdictStatus::ChainBroken, "Calculations",
+                                            "a second row for this record", "one row"});
+            const bool own = checkChain(row, verdict.findings);
+            if (linked.record)
+                compareRecord(*linked.record, row.row, verdict.findings);
+            recompute(row.row, verdict.findings);
+            CheckUncertainty(row.row, verdict.findings);
+            if (row.place > headPlace) {
+                headPlace = row.place;
+                file.head.hash = row.row.hash;
+            }
+            headHere = headHere || (expected && own && lowerCase(row.row.hash) == *expected);
+        }
+        verdict.status = worst(verdict.findings);
+        if (unverifiable && verdict.status == VerdictStatus::Ok)
+            verdict.status = VerdictStatus::NotVerifiable;
+        ++file.summary.records;
+        file.summary.notVerifiable += verdict.status == VerdictStatus::NotVerifiable;
+        file.summary.failed +=
+            Fails(verdict.status) && verdict.status != VerdictStatus::NotVerifiable;
+        if (headHere && !file.anchor)
+            file.anchor = AnchorMatch{linked.number, file.head.records, 0};
+        each(verdict);
+    }
+    if (file.chainRemoved)
+        file.findings.push_back({VerdictStatus::ChainRemoved, "Calculations",
+                                 facts.table ? "(no rows)" : "(no table)",
+                                 "the rows of the chain this file was marked to hold"});
+    if (expected && !file.anchor)
+        file.findings.push_back({VerdictStatus::HeadNotFound, "head",
+                                 file.head.hash.empty() ? "(none)" : file.head.hash, *expected});
+    if (file.anchor) {
+        file.anchor->recordsAfter = file.head.records - file.anchor->recordsUpTo;
+        if (options.expectRecords && *options.expectRecords != file.anchor->recordsUpTo)
+            file.findings.push_back(
+                {VerdictStatus::RecordCountDiffers, "records",
+                 std::to_string(file.anchor->recordsUpTo) + " up to the expected head",
+                 std::to_string(*options.expectRecords)});
+    }
+    file.verified = file.findings.empty() && file.summary.failed == 0 &&
+                    (options.allowUnverifiable || file.summary.notVerifiable == 0);
+    return file;
+}
+
+VerifiedFile VerifyWholeFile(const std::string& path, const VerifyOptions& options) {
+    VerifiedFile result;
+    result.file =
+        VerifyFile(path, options, [&](const RecordVerdict& v) { result.records.push_back(v); });
+    return result;
+}
+
+std::vector<RecordVerdict> VerifyFile(const std::string& path) {
+    return VerifyWholeFile(path).records;
+}
+
+bool AllVerified(const std::vector<RecordVerdict>& verdicts, bool allowUnverifiable) {
+    return std::none_of(verdicts.begin(), verdicts.end(),
+                        [&](const RecordVerdict& v) { return Fails(v.status, allowUnverifiable); });
 }
 
 VerifySummary Summarise(const std::vector<RecordVerdict>& verdicts) {
@@ -227,7 +391,7 @@ VerifySummary Summarise(const std::vector<RecordVerdict>& verdicts) {
     summary.records = verdicts.size();
     for (const RecordVerdict& v : verdicts) {
         summary.notVerifiable += v.status == VerdictStatus::NotVerifiable;
-        summary.failed += v.status != VerdictStatus::Ok && v.status != VerdictStatus::NotVerifiable;
+        summary.failed += Fails(v.status) && v.status != VerdictStatus::NotVerifiable;
     }
     return summary;
 }
@@ -255,10 +419,15 @@ constexpr StatusNames kStatusNames[] = {
     {VerdictStatus::Ok, "ok", "ok"},
     {VerdictStatus::NotVerifiable, "not verifiable", "not_verifiable"},
     {VerdictStatus::UncertaintyDiffers, "uncertainty differs", "uncertainty_differs"},
+    {VerdictStatus::AnalysisUnreadable, "analysis unreadable", "analysis_unreadable"},
     {VerdictStatus::ResultDiffers, "result differs", "result_differs"},
     {VerdictStatus::FormulasAltered, "\"Formulas\" row altered", "formulas_altered"},
+    {VerdictStatus::OutOfOrder, "out of order", "out_of_order"},
     {VerdictStatus::HashMismatch, "hash mismatch", "hash_mismatch"},
     {VerdictStatus::ChainBroken, "chain broken", "chain_broken"},
+    {VerdictStatus::ChainRemoved, "chain removed", "chain_removed"},
+    {VerdictStatus::HeadNotFound, "head not found", "head_not_found"},
+    {VerdictStatus::RecordCountDiffers, "record count differs", "record_count_differs"},
 };
 
 const StatusNames& namesOf(VerdictStatus status) {

@@ -128,11 +128,14 @@ private slots:
         {
             VerifyFileWindow clean(path, "case.vqx", nullptr);
             QCOMPARE(clean.records()->topLevelItemCount(), 3);
-            QCOMPARE(clean.summary(), QString("3 records, 0 failed, 0 not verifiable."));
+            QCOMPARE(clean.summary(),
+                     QString("3 records, 0 failed, 0 not verifiable. Verified.\nChain head: ") +
+                         QString::fromStdString(ReadChainHead(path).hash) + ", 3 records.");
         }
         runSql(path, "UPDATE Formulas SET Value0 = '65' WHERE rowid = 2");
         VerifyFileWindow window(path, "case.vqx", nullptr);
         QVERIFY2(window.summary().contains("1 failed"), qPrintable(window.summary()));
+        QVERIFY2(window.summary().contains("Not verified."), qPrintable(window.summary()));
         QVERIFY2(window.summary().contains("Failed: record 2 ("), qPrintable(window.summary()));
         QTreeWidgetItem* second = window.records()->topLevelItem(1);
         QCOMPARE(second->text(0), QString("2"));

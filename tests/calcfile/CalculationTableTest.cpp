@@ -5,6 +5,7 @@
 #include "base/Sha256.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/FormulasTable.h"
 #include "calcfile/Sqlite.h"
 #include "support/TempDir.h"
 
@@ -86,6 +87,14 @@ TEST_F(CalculationTable, RowsComeBackChainedToTheirRecords) {
         EXPECT_FALSE(records[i + 1].storedSlots[2].variable.has_value());
     }
     EXPECT_EQ(rows[2].results[0], 0.123456 * 9.81);
+    // The file now says it holds a chain, so that losing it shows.
+    sqlite::Connection db(path, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement version(db, "PRAGMA user_version");
+    ASSERT_TRUE(version.step());
+    EXPECT_EQ(version.integer(0), kCalcFileChainedVersion);
+    const ChainHead head = ReadChainHead(path);
+    EXPECT_EQ(head.hash, rows[2].hash);
+    EXPECT_EQ(head.records, 4);
 }
 
 TEST_F(CalculationTable, AFailedRowWritesNoRecordEither) {
@@ -105,15 +114,21 @@ TEST(CanonicalEncoding, IsTheDocumentedLayout) {
     row.boxes[0] = {"", std::nullopt, "a", "m/s", "Acceleration", true};
     row.solvedSlots = {0};
     row.results = {4.905};
+    row.formulasRowId = 17;
+    // Encoding 1, as the released program wrote it: the link left out.
+    const std::string first = CanonicalEncoding(row, 1);
+    EXPECT_EQ(first.rfind("velquor-calculation 1\nFormulaKey:T3:ac1\nCaption:T0:\n", 0), 0u);
+    EXPECT_EQ(first.find("FormulasRowId"), std::string::npos);
+    // Encoding 2, written now: the link first, then the same lines.
     const std::string encoding = CanonicalEncoding(row);
-    EXPECT_EQ(encoding.rfind("velquor-calculation 1\nFormulaKey:T3:ac1\nCaption:T0:\n", 0), 0u);
+    EXPECT_EQ(encoding, "velquor-calculation 2\nFormulasRowId:I17\n" +
+                            first.substr(std::string("velquor-calculation 1\n").size()));
     for (const char* line :
          {"\nSystem:T6:metric\n", "\nSpeedMode:T7:mph-kph\n", "\nText0:T0:\nNumber0:N\n",
           "\nResultBox0:I1\n", "\nNumber1:D0.5\nUnit1:T0:\n", "\nSymbol2:N\nText2:N\n",
           "\nSolvedSlots:T1:0\nResults:T5:4.905\nUncertainty:N\n", "\nPreviousHash:T0:\n"})
         EXPECT_NE(encoding.find(line), std::string::npos) << line;
     EXPECT_EQ(encoding.back(), '\n');
-    EXPECT_EQ(encoding.find("FormulasRowId"), std::string::npos);
 }
 
 TEST(CanonicalEncoding, EveryFieldChangesTheHash) {
@@ -155,9 +170,18 @@ TEST(CanonicalEncoding, EveryFieldChangesTheHash) {
         EXPECT_NE(CalculationHash(changed), hash) << name;
     }
     CalculationRow linked = base;
-    linked.formulasRowId = 7; // the link is checked by comparing, not hashed
-    linked.hash = "stale";
+    linked.hash = "stale"; // the hash is not over itself
     EXPECT_EQ(CalculationHash(linked), hash);
+    // The link to the record is in encoding 2's hash, not in encoding 1's.
+    linked.formulasRowId = 7;
+    EXPECT_NE(CalculationHash(linked), hash);
+    EXPECT_EQ(CalculationHash(linked, 1), CalculationHash(base, 1));
+    linked.hash = CalculationHash(linked, 1);
+    EXPECT_EQ(EncodingOfStoredHash(linked), 1);
+    linked.hash = CalculationHash(linked);
+    EXPECT_EQ(EncodingOfStoredHash(linked), 2);
+    linked.hash = hash;
+    EXPECT_EQ(EncodingOfStoredHash(linked), 0);
 }
 
 } // namespace

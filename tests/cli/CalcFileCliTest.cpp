@@ -194,10 +194,26 @@ TEST_F(Cli, VerifyNamesEveryKindOfTampering) {
          {"UPDATE Calculations SET Text1 = '0.25', Number1 = 0.25 WHERE FormulasRowId = 2"},
          1,
          {"record 2: hash mismatch", "record 3: ok"}},
-        {"a file of an earlier version",
+        {"the chain dropped",
          {"DROP TABLE Calculations"},
-         0,
-         {"record 1: not verifiable", "record 3: not verifiable", "3 not verifiable"}},
+         1,
+         {"record 1: chain removed", "chain removed: Calculations is \"(no table)\"",
+          "NOT verified"}},
+        {"two records swapped",
+         {"UPDATE Formulas SET rowid = -3 WHERE rowid = 3",
+          "UPDATE Formulas SET rowid = 3 WHERE rowid = 2",
+          "UPDATE Formulas SET rowid = 2 WHERE rowid = -3",
+          "UPDATE Calculations SET FormulasRowId = -3 WHERE FormulasRowId = 3",
+          "UPDATE Calculations SET FormulasRowId = 3 WHERE FormulasRowId = 2",
+          "UPDATE Calculations SET FormulasRowId = 2 WHERE FormulasRowId = -3"},
+         1,
+         {"record 2: hash mismatch", "out of order: FormulasRowId is \"2\""}},
+        // Records that prove nothing fail the file unless allowed.
+        {"a file of an earlier version",
+         {"DROP TABLE Calculations", "PRAGMA user_version = 1"},
+         1,
+         {"record 1: not verifiable", "record 3: not verifiable", "3 not verifiable",
+          "NOT verified"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,11 +231,65 @@ TEST_F(Cli, VerifyNamesEveryKindOfTampering) {
             EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
     }
     const CliRun json = run({"verify", file, "--json"});
+    EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out.rfind("{\"file\":", 0), 0u) << json.out;
-    EXPECT_NE(json.out.find("\"verified\":true,\"records\":[{\"record\":1,\"status\":"
+    EXPECT_NE(json.out.find("\"records\":[{\"record\":1,\"status\":"
                             "\"not_verifiable\",\"hash\":null,\"findings\":[]}"),
               std::string::npos)
         << json.out;
+    EXPECT_NE(json.out.find("\"head\":null,\"record_count\":3,\"failed\":0,"
+                            "\"not_verifiable\":3,\"unverifiable_allowed\":false"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"verified\":false}"), std::string::npos) << json.out;
+    const CliRun allowed = run({"verify", file, "--allow-unverifiable", "--json"});
+    EXPECT_EQ(allowed.status, 0) << allowed.out;
+    EXPECT_NE(allowed.out.find("\"verified\":true}"), std::string::npos) << allowed.out;
+}
+
+// The head verify prints, kept apart from the file (on a printed report),
+// proves later that the file still begins with the records it covered.
+TEST_F(Cli, VerifyWithTheExpectedHead) {
+    for (const char* drag : {"0.1", "0.2", "0.3"})
+        ASSERT_EQ(addAc1(drag, "").status, 0);
+    const CliRun first = run({"verify", file});
+    ASSERT_EQ(first.status, 0) << first.out;
+    const std::size_t at = first.out.find("head: ");
+    ASSERT_NE(at, std::string::npos) << first.out;
+    const std::string head = first.out.substr(at + 6, 64);
+    EXPECT_EQ(first.out.substr(at + 6 + 64, 12), ", 3 records\n") << first.out;
+    EXPECT_EQ(head, ReadChainHead(file).hash);
+
+    ASSERT_EQ(addAc1("0.4", "").status, 0);
+    const CliRun grown = run({"verify", file, "--expect-head", head, "--expect-records", "3"});
+    EXPECT_EQ(grown.status, 0) << grown.out;
+    EXPECT_NE(grown.out.find("expected head: found at record 3, after 3 records; 1 record added "
+                             "later"),
+              std::string::npos)
+        << grown.out;
+    const CliRun json = run({"verify", file, "--expect-head", head, "--json"});
+    EXPECT_NE(json.out.find("\"expected_head\":{\"head\":\"" + head +
+                            "\",\"found\":true,\"record\":3,\"records_up_to\":3,"
+                            "\"records_after\":1}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(run({"verify", file, "--expect-head", head, "--expect-records", "4"}).status, 1);
+
+    // The same calculations written again: a sound chain of its own, but
+    // not the one the head names.
+    fs::remove(file);
+    for (const char* drag : {"0.1", "0.2", "0.3"})
+        ASSERT_EQ(addAc1(drag, "rewritten").status, 0);
+    const CliRun rewritten = run({"verify", file, "--expect-head", head});
+    EXPECT_EQ(rewritten.status, 1) << rewritten.out;
+    EXPECT_NE(rewritten.out.find("head not found: head is \""), std::string::npos) << rewritten.out;
+    EXPECT_NE(rewritten.out.find("record 3: ok"), std::string::npos) << rewritten.out;
+
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"verify", file, "--expect-head", "abc"},
+          std::vector<std::string>{"verify", file, "--expect-records", "3"},
+          std::vector<std::string>{"verify", file, "--expect-head", head, "--expect-records", "x"}})
+        EXPECT_EQ(run(wrong).status, 2) << wrong.back();
 }
 
 TEST_F(Cli, VerifyInJsonNamesTheAlteredField) {

@@ -1,6 +1,7 @@
 // A stored uncertainty analysis run again from the settings it stores: rows
 // made through the main window's logic, with the JSON the engine writes,
 // some of it changed before the row was hashed (a valid chain, wrong figures).
+#include "verify/UncertaintyCheck.h"
 #include "app/CalcFileActions.h"
 #include "base/LocaleFreeNumber.h"
 #include "calcfile/CalcFile.h"
@@ -185,9 +186,10 @@ TEST_F(UncertaintyCheck, AnAnalysisStoredBeforeUnitsAndShapeFiguresStillVerifies
 }
 
 // Texts that cannot be read back as settings (an older layout, a damaged
-// text) leave the record not verifiable and say why; the calculation itself
-// is still checked.
-TEST_F(UncertaintyCheck, AnUnreadableAnalysisIsAFindingNotAFailure) {
+// text) fail the record as "analysis unreadable" and say why: figures beside
+// them would be unproven. UnreadableAnalysis tells a view the same without
+// running the analysis. The calculation itself is still checked.
+TEST_F(UncertaintyCheck, AnUnreadableAnalysisFailsAndIsNamed) {
     const std::string original = skidAnalysis();
     const struct {
         std::string json;
@@ -204,14 +206,24 @@ TEST_F(UncertaintyCheck, AnUnreadableAnalysisIsAFindingNotAFailure) {
         store(c.json);
     const auto verdicts = VerifyFile(path);
     ASSERT_EQ(verdicts.size(), std::size(cases));
+    const std::vector<CalculationRow> rows = ReadCalculationRows(path);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(verdicts[i].status, VerdictStatus::NotVerifiable) << cases[i].why;
+        EXPECT_EQ(verdicts[i].status, VerdictStatus::AnalysisUnreadable) << cases[i].why;
         ASSERT_EQ(verdicts[i].findings.size(), 1u) << cases[i].why;
         EXPECT_EQ(verdicts[i].findings[0].field, "uncertainty");
         EXPECT_NE(verdicts[i].findings[0].stored.find(cases[i].why), std::string::npos)
             << verdicts[i].findings[0].stored;
+        const std::optional<std::string> why = UnreadableAnalysis(rows.at(i));
+        ASSERT_TRUE(why.has_value()) << cases[i].why;
+        EXPECT_NE(why->find(cases[i].why), std::string::npos) << *why;
     }
-    EXPECT_TRUE(AllVerified(verdicts));
+    EXPECT_FALSE(AllVerified(verdicts));
+    EXPECT_FALSE(AllVerified(verdicts, true)); // not a record of an earlier version
+    CalculationRow readable = rows.at(0);
+    readable.uncertainty = skidAnalysis();
+    EXPECT_FALSE(UnreadableAnalysis(readable).has_value());
+    readable.uncertainty.reset();
+    EXPECT_FALSE(UnreadableAnalysis(readable).has_value());
 }
 
 } // namespace

@@ -174,6 +174,7 @@ private Q_SLOTS:
         row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
         row.solvedSlots = {0};
         row.results = {6.867};
+        row.storedAtUtc = "2026-12-15T20:41:07Z"; // verify checks the time's form and order
         AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
         QPointer<frmViewer> window = new frmViewer(path.toStdString(), "rows.vqx", port);
         opened.push_back(window);
