@@ -1,5 +1,6 @@
 #include "viewer/StoredAnalysis.h"
 
+#include "base/Utf8Text.h"
 #include "uncertainty/NumberFormat.h"
 
 #include <QJsonArray>
@@ -14,8 +15,9 @@ using uncertainty::FormatInput;
 using uncertainty::FormatPercent;
 using uncertainty::FormatValue;
 
+// A text of the stored analysis, bounded: the file may hold any length.
 std::string str(const QJsonValue& value) {
-    return value.toString().toStdString();
+    return ShownText(value.toString().toStdString());
 }
 
 std::string withUnit(const std::string& text, const std::string& unit) {

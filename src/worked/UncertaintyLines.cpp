@@ -1,5 +1,6 @@
 #include "worked/UncertaintyLines.h"
 
+#include "base/Utf8Text.h"
 #include "worked/WorkedNumbers.h"
 
 #include <QJsonArray>
@@ -10,8 +11,9 @@ namespace velquor::worked {
 
 namespace {
 
+// A text of the stored analysis, bounded: the file may hold any length.
 std::string str(const QJsonValue& value) {
-    return value.toString().toStdString();
+    return ShownText(value.toString().toStdString());
 }
 
 std::string number(const QJsonValue& value) {

@@ -1,5 +1,6 @@
 #include "worked/report/ReportContent.h"
 
+#include "base/Utf8Text.h"
 #include "calcfile/ReadingRules.h"
 #include "formulas/Catalogue.h"
 #include "worked/WorkedCalculation.h"
@@ -64,15 +65,15 @@ void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
         facts += ", stored " + row.storedAtUtc;
     if (!row.programVersion.empty())
         facts += " by Velquor " + row.programVersion;
-    out.push_back(text(facts));
+    out.push_back(text(ShownText(facts)));
 }
 
 void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
     const CalculationRow& row = *record.calculation;
     const auto state = StateOfRow(row);
     if (!state) {
-        out.push_back(text("This program does not carry formula " + row.formulaKey +
-                           ": the calculation cannot be worked out."));
+        out.push_back(text(ShownText("This program does not carry formula " + row.formulaKey +
+                                     ": the calculation cannot be worked out.")));
         return;
     }
     const WorkedCalculation worked = WorkCalculation(*state);
@@ -86,7 +87,11 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record) {
 }
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
-    section(out, "Uncertainty", record.uncertainty.lines);
+    // Lines made of the stored analysis's texts: bounded like every stored text.
+    std::vector<std::string> lines;
+    for (const std::string& line : record.uncertainty.lines)
+        lines.push_back(ShownText(line));
+    section(out, "Uncertainty", lines);
     Paragraph chart;
     chart.record = index;
     chart.indent = kBodyIndent;
@@ -109,7 +114,7 @@ void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record) {
             line += " " + slot.meas;
         if (slot.description && *slot.description != " ")
             line += "   " + *slot.description;
-        out.push_back(text(line, kBodyIndent));
+        out.push_back(text(ShownText(line), kBodyIndent));
     }
 }
 
@@ -134,7 +139,7 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
 
 std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     std::vector<Paragraph> out;
-    Paragraph caption = text(record.record.equationDescription.value_or(""));
+    Paragraph caption = text(ShownText(record.record.equationDescription.value_or("")));
     caption.bold = true;
     caption.underline = true;
     caption.keepWithNext = true;
@@ -154,7 +159,7 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
         storedSlots(out, record.record);
     }
     if (const auto comment = ShownComment(record.record))
-        out.push_back(text("Comment: " + *comment));
+        out.push_back(text("Comment: " + ShownText(*comment)));
     if (record.calculation)
         out.push_back(text("Record hash: " + ShortHash(record.calculation->hash) + " (" +
                            record.verification + ")"));
