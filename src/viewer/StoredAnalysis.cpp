@@ -1,5 +1,6 @@
 #include "viewer/StoredAnalysis.h"
 
+#include "base/StoredSeed.h"
 #include "base/Utf8Text.h"
 #include "uncertainty/NumberFormat.h"
 
@@ -40,12 +41,20 @@ std::string rangeLine(const QJsonObject& range, const std::string& unit) {
            withUnit(FormatValue(range["high"].toObject()["value"].toDouble()), unit);
 }
 
+// The seed with every digit it was stored with (seeds run to 2^64 - 1).
+std::string seedText(const QJsonValue& seed, const std::string& json) {
+    if (!seed.isDouble())
+        return "none";
+    const auto exact = StoredSeed(json, seed.toDouble());
+    return exact ? std::to_string(*exact) : FormatValue(seed.toDouble());
+}
+
 void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
-                     std::vector<std::string>& lines) {
+                     const std::string& json, std::vector<std::string>& lines) {
     const auto median = percentile(mc, 50), low = percentile(mc, 2.5), high = percentile(mc, 97.5);
-    const std::string samples =
-        "Monte Carlo, " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + mc["seed"].toVariant().toString().toStdString() + ")";
+    const std::string samples = "Monte Carlo, " +
+                                std::to_string(mc["samples"].toVariant().toLongLong()) +
+                                " samples (seed " + seedText(mc["seed"], json) + ")";
     if (!median || !low || !high) {
         lines.push_back(samples + ": no sample has an answer");
         return;
@@ -88,7 +97,7 @@ std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
     analysis.lines.push_back(rangeLine(range, unit));
     const QJsonObject mc = root["monte_carlo"].toObject();
     if (!mc.isEmpty())
-        monteCarloLines(mc, symbol, unit, analysis.lines);
+        monteCarloLines(mc, symbol, unit, json, analysis.lines);
     analysis.histogram =
         !mc["histogram"].toObject()["counts"].toArray().isEmpty() && percentile(mc, 50).has_value();
     if (range["nominal"].isDouble())

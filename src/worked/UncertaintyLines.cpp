@@ -1,5 +1,6 @@
 #include "worked/UncertaintyLines.h"
 
+#include "base/StoredSeed.h"
 #include "base/Utf8Text.h"
 #include "worked/WorkedNumbers.h"
 
@@ -49,14 +50,22 @@ void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
                     (proven ? " (proven bounds)" : " (found by search)"));
 }
 
+// The seed with every digit it was stored with (seeds run to 2^64 - 1).
+std::string seedText(const QJsonValue& seed, const std::string& json) {
+    if (!seed.isDouble())
+        return "none";
+    const auto exact = StoredSeed(json, seed.toDouble());
+    return exact ? std::to_string(*exact) : number(seed);
+}
+
 void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
-                    std::vector<std::string>& lines) {
+                    const std::string& json, std::vector<std::string>& lines) {
     if (mc.isEmpty())
         return;
-    std::string line =
-        "Monte Carlo of " + symbol + ": " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + "), mean " +
-        number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
+    std::string line = "Monte Carlo of " + symbol + ": " +
+                       std::to_string(mc["samples"].toVariant().toLongLong()) + " samples (seed " +
+                       seedText(mc["seed"], json) + "), mean " + number(mc["mean"]) +
+                       ", standard deviation " + withUnit(number(mc["sd"]), unit);
     std::string percentiles;
     for (const QJsonValue& p : mc["percentiles"].toArray()) {
         const QJsonObject percentile = p.toObject();
@@ -86,11 +95,12 @@ void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& 
     }
 }
 
-void resultLines(const QJsonObject& result, std::vector<std::string>& lines) {
+void resultLines(const QJsonObject& result, const std::string& json,
+                 std::vector<std::string>& lines) {
     const QJsonObject range = result["range"].toObject();
     if (!range.isEmpty())
         rangeLine(range, lines);
-    monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]),
+    monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]), json,
                    lines);
     sensitivityLines(result["sensitivity"].toObject(), lines);
 }
@@ -104,9 +114,9 @@ std::vector<std::string> UncertaintyLines(const std::string& json) {
         return lines;
     const QJsonObject root = document.object();
     variedLine(root["varied"].toArray(), lines);
-    resultLines(root, lines);
+    resultLines(root, json, lines);
     for (const QJsonValue& more : root["more_results"].toArray())
-        resultLines(more.toObject(), lines);
+        resultLines(more.toObject(), json, lines);
     if (root["uncertainty_message"].isString())
         lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
     for (const QJsonValue& note : root["uncertainty_notes"].toArray())

@@ -3,6 +3,7 @@
 // (600 x 300 twips).
 #include "viewer/RecordLayout.h"
 #include "base/AppError.h"
+#include "base/Utf8Text.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 
@@ -192,6 +193,24 @@ TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) 
     EXPECT_EQ(analysis->sensitivityRows, 2);
     for (const char* unreadable : {"", "{not json", "[1,2]", "{}"})
         EXPECT_FALSE(ReadStoredAnalysis(unreadable)) << unreadable;
+}
+
+// A seed past 2^63 - 1 is shown with its digits; a stored text of any length
+// is shown cut with an ellipsis.
+TEST(StoredAnalysisLines, TheSeedIsUnsignedAndTextsAreBounded) {
+    std::string json = SkidAnalysisJson();
+    const auto replace = [&json](const std::string& from, const std::string& to) {
+        json.replace(json.find(from), from.size(), to);
+    };
+    replace(R"("seed":3)", R"("seed":18446744073709551615)");
+    replace(R"("given":"20..24")", "\"given\":\"" + std::string(100000, 'x') + "\"");
+    const auto analysis = ReadStoredAnalysis(json);
+    ASSERT_TRUE(analysis);
+    EXPECT_EQ(analysis->lines.at(2),
+              "Monte Carlo, 1000 samples (seed 18446744073709551615): median 62.5200 KPH");
+    const std::string& varied = analysis->lines.at(0);
+    EXPECT_LT(varied.size(), kLongestShownText + 100);
+    EXPECT_NE(varied.find("xxx\xE2\x80\xA6, f = 0.65..0.75"), std::string::npos) << varied;
 }
 
 // Under a record with an analysis: its lines, then the histogram and the
