@@ -391,6 +391,58 @@ TEST_P(HostileFiles, EveryVerbRefusesQuicklyWithTheSameReasonAndChangesNothing) 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(kHostileFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Four programs adding to the same new file at once: one makes the file, the
+// others find it whole and append to it; every addition lands.
+TEST_F(Cli, WritersMakingTheSameNewFileAtOnceAllAppend) {
+    constexpr int kFiles = 8, kWriters = 4;
+    const std::string home = dir.file("data");
+    std::vector<std::pair<pid_t, std::string>> started;
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string target = dir.file("new" + std::to_string(f) + ".vqx");
+        for (int w = 0; w < kWriters; ++w) {
+            const std::string errPath = target + ".err" + std::to_string(w);
+            std::vector<std::string> args = {VELQUOR_CLI,
+                                             "solve",
+                                             "ac1",
+                                             "--set",
+                                             "1=0." + std::to_string(w + 1),
+                                             "--add-to",
+                                             target,
+                                             "--comment",
+                                             "writer " + std::to_string(w)};
+            const pid_t pid = fork();
+            if (pid == 0) {
+                setenv("XDG_DATA_HOME", home.c_str(), 1);
+                dup2(::open("/dev/null", O_WRONLY), 1);
+                dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+                std::vector<char*> argv;
+                for (auto& a : args)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            started.emplace_back(pid, errPath);
+        }
+        for (auto& [pid, errPath] : started) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(errPath);
+        }
+        started.clear();
+        EXPECT_EQ(CountCalcRecords(target), kWriters) << target;
+        EXPECT_EQ(ReadCalculationRows(target).size(), static_cast<std::size_t>(kWriters));
+        const CliRun verify = run({"verify", target});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    }
+    // Nothing but the files and the writers' messages is left: no half-made copy.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "data" || name.rfind("new", 0) == 0 || name.rfind("std", 0) == 0)
+            << name;
+    }
+}
+
 TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
     CreateTemplate(dir.file(".t"));
     CreateCalcFile(file, dir.file(".t"));
