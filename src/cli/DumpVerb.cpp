@@ -1,3 +1,4 @@
+#include "base/Utf8Text.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 namespace velquor::cli {
@@ -208,17 +210,23 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
             begin();
             ++number;
             const CalculationRow* row = rowOf(rows, record);
+            // Stored texts are whatever the file holds (Latin-1 bytes of an
+            // old file, a text cut inside a character): each record goes out
+            // as valid UTF-8, a byte that starts no character as U+FFFD.
+            // (JsonString already writes JSON so.)
+            std::ostringstream piece;
             switch (format) {
             case DumpFormat::Json:
                 jsonRecord(out, record, number, row);
                 break;
             case DumpFormat::Csv:
-                csvRecord(out, record, number, row);
+                csvRecord(piece, record, number, row);
                 break;
             case DumpFormat::Human:
-                humanRecord(out, record, number, row);
+                humanRecord(piece, record, number, row);
                 break;
             }
+            out << ValidUtf8(piece.str());
             return true;
         });
     } catch (const AppError& error) {
@@ -228,7 +236,7 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     if (format == DumpFormat::Json)
         out << "]}\n";
     else if (format == DumpFormat::Human)
-        out << file << ": " << number << (number == 1 ? " record" : " records") << "\n";
+        out << ValidUtf8(file) << ": " << number << (number == 1 ? " record" : " records") << "\n";
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // velquor-cli end to end on calculation files: the program is run as a user
 // would run it (no shell), in a private data directory.
+#include "base/Utf8Text.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
@@ -455,6 +456,39 @@ TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"caption\":\"caf\xC3\xA9\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"comments\":\"\xEF\xBF\xBD(\xEF\xBF\xBD\""), std::string::npos) << r.out;
+}
+
+// CSV and the plain dump too: Latin-1 bytes of an old file, a text cut inside
+// a character, in a record or in its calculation row, come out as U+FFFD.
+TEST_F(Cli, DumpCsvAndPlainAreValidUtf8WhateverTheFileHolds) {
+    CreateTemplate(dir.file(".t"));
+    CreateCalcFile(file, dir.file(".t"));
+    CalcRecord record;
+    record.equation = "BM";
+    record.equationDescription = "Geschwindigkeit f\xFCr caf\xC3\xA9"; // Latin-1 ü, UTF-8 é
+    record.comments = std::string("cut \xE2\x82", 6);                  // € cut short
+    record.storedSlots[0] = {"v", "12", "km/h", "Geschwindigkeit \xB5"};
+    AppendCalcRecord(file, record);
+    CalculationRow row;
+    row.formulaKey = "ac1";
+    row.caption = "Acceleration \xE9";
+    row.boxes[0] = {"6.867", 6.867, "a", "m/s\xB2", "Acceleration", false};
+    row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
+    row.solvedSlots = {0};
+    row.results = {6.867};
+    row.comment = "Kommentar \xFC";
+    row.uncertainty = "{\"note\":\"\xFF\"}";
+    AppendCalculation(file, row, "BM");
+    for (const char* format : {"--csv", ""}) {
+        SCOPED_TRACE(format);
+        const CliRun r = run(*format ? std::vector<std::string>{"dump", file, format}
+                                     : std::vector<std::string>{"dump", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ValidUtf8(r.out), r.out) << r.out;
+        EXPECT_NE(r.out.find("Geschwindigkeit f\xEF\xBF\xBDr caf\xC3\xA9"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("cut \xEF\xBF\xBD"), std::string::npos) << r.out;
+    }
 }
 
 // A text longer than the box is refused by name, not cut to nine characters;
