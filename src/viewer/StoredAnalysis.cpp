@@ -1,5 +1,6 @@
 #include "viewer/StoredAnalysis.h"
 
+#include "base/Slots.h"
 #include "base/StoredSeed.h"
 #include "base/Utf8Text.h"
 #include "uncertainty/NumberFormat.h"
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace velquor {
 
@@ -101,8 +104,9 @@ std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
     analysis.histogram =
         !mc["histogram"].toObject()["counts"].toArray().isEmpty() && percentile(mc, 50).has_value();
     if (range["nominal"].isDouble())
-        analysis.sensitivityRows =
-            static_cast<int>(root["sensitivity"].toObject()["inputs"].toArray().size());
+        // One row per varied box at most, as the chart draws them.
+        analysis.sensitivityRows = static_cast<int>(std::min<qsizetype>(
+            root["sensitivity"].toObject()["inputs"].toArray().size(), kMaxSlots));
     return analysis;
 }
 

@@ -1,5 +1,6 @@
 #include "worked/UncertaintyLines.h"
 
+#include "base/Slots.h"
 #include "base/StoredSeed.h"
 #include "base/Utf8Text.h"
 #include "worked/WorkedNumbers.h"
@@ -17,6 +18,19 @@ std::string str(const QJsonValue& value) {
     return ShownText(value.toString().toStdString());
 }
 
+// The first entries of a stored list, by default at most one per box: a list
+// longer than an analysis writes was not written by one, and the rest of it
+// is not printed.
+QJsonArray firstEntries(const QJsonArray& list, qsizetype most = kMaxSlots) {
+    QJsonArray first;
+    for (const QJsonValue& entry : list) {
+        if (first.size() >= most)
+            break;
+        first.append(entry);
+    }
+    return first;
+}
+
 std::string number(const QJsonValue& value) {
     return value.isDouble() ? StepNumber(value.toDouble()) : "none";
 }
@@ -27,7 +41,7 @@ std::string withUnit(const std::string& text, const std::string& unit) {
 
 void variedLine(const QJsonArray& varied, std::vector<std::string>& lines) {
     std::string line;
-    for (const QJsonValue& input : varied) {
+    for (const QJsonValue& input : firstEntries(varied)) {
         const QJsonObject in = input.toObject();
         line += (line.empty() ? "" : ", ") + str(in["symbol"]) + " = " + str(in["given"]);
     }
@@ -86,7 +100,7 @@ void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std:
 }
 
 void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& lines) {
-    for (const QJsonValue& row : sensitivity["inputs"].toArray()) {
+    for (const QJsonValue& row : firstEntries(sensitivity["inputs"].toArray())) {
         const QJsonObject input = row.toObject();
         lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " + number(input["low"]) +
                         " gives " + number(input["result_at_low"]) + ", " + number(input["high"]) +
@@ -115,11 +129,12 @@ std::vector<std::string> UncertaintyLines(const std::string& json) {
     const QJsonObject root = document.object();
     variedLine(root["varied"].toArray(), lines);
     resultLines(root, json, lines);
-    for (const QJsonValue& more : root["more_results"].toArray())
+    for (const QJsonValue& more : firstEntries(root["more_results"].toArray()))
         resultLines(more.toObject(), json, lines);
     if (root["uncertainty_message"].isString())
         lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
-    for (const QJsonValue& note : root["uncertainty_notes"].toArray())
+    // A few notes per result at most.
+    for (const QJsonValue& note : firstEntries(root["uncertainty_notes"].toArray(), 4 * kMaxSlots))
         lines.push_back("Note: " + str(note));
     return lines;
 }

@@ -301,5 +301,22 @@ TEST(ChartsFromJson, TextsWithoutFiguresGiveNoChart) {
     }
 }
 
+// A stored text draws a bounded chart whatever it holds: rows for twelve
+// boxes at most, labels cut with an ellipsis.
+TEST(ChartsFromJson, StoredListsAndLabelsAreBounded) {
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows +=
+            std::string(i ? "," : "") + R"({"symbol":"d","result_at_low":59,"result_at_high":65})";
+    const std::string json = R"({"range":{"symbol":")" + std::string(50000, 's') +
+                             R"(","unit":"KPH","nominal":62},"sensitivity":{"inputs":[)" + rows +
+                             "]}}";
+    const auto plot = SensitivityFromJson(json);
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->inputs.size(), 12u);
+    EXPECT_LE(plot->symbol.size(), 1100u);
+    EXPECT_EQ(plot->symbol.substr(plot->symbol.size() - 3), "\xE2\x80\xA6");
+}
+
 } // namespace
 } // namespace velquor::plots

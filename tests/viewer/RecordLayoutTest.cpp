@@ -204,6 +204,13 @@ TEST(StoredAnalysisLines, TheSeedIsUnsignedAndTextsAreBounded) {
     };
     replace(R"("seed":3)", R"("seed":18446744073709551615)");
     replace(R"("given":"20..24")", "\"given\":\"" + std::string(100000, 'x') + "\"");
+    // Ten thousand sensitivity rows, where a formula has twelve boxes at most.
+    const std::string row = R"({"slot":1,"symbol":"d","low":20,"high":24,"result_at_low":59.6794,)"
+                            R"("result_at_high":65.3755,"share":0.6185},)";
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += row;
+    replace(R"("sensitivity":{"inputs":[)", R"("sensitivity":{"inputs":[)" + rows);
     const auto analysis = ReadStoredAnalysis(json);
     ASSERT_TRUE(analysis);
     EXPECT_EQ(analysis->lines.at(2),
@@ -211,6 +218,7 @@ TEST(StoredAnalysisLines, TheSeedIsUnsignedAndTextsAreBounded) {
     const std::string& varied = analysis->lines.at(0);
     EXPECT_LT(varied.size(), kLongestShownText + 100);
     EXPECT_NE(varied.find("xxx\xE2\x80\xA6, f = 0.65..0.75"), std::string::npos) << varied;
+    EXPECT_EQ(analysis->sensitivityRows, 12);
 }
 
 // Under a record with an analysis: its lines, then the histogram and the

@@ -128,6 +128,19 @@ TEST(UncertaintyLinesOfAStoredAnalysis, TheSeedIsUnsignedAndTextsAreBounded) {
         EXPECT_NE(lines[0].find("ddd\xE2\x80\xA6 = 20..24, f = 0.65..0.75"), std::string::npos);
         EXPECT_LT(lines[0].size(), 1100u);
     }
+    // Ten thousand sensitivity rows, where a formula has twelve boxes at most.
+    std::string json = velquor::testing::SkidAnalysisJson();
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += R"({"symbol":"d","low":20,"high":24,"result_at_low":59,"result_at_high":65,)"
+                R"("share":0.5},)";
+    const std::string inputs = R"("sensitivity":{"inputs":[)";
+    json.replace(json.find(inputs), inputs.size(), inputs + rows);
+    const std::vector<std::string> lines = UncertaintyLines(json);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("Sensitivity", 0) == 0; }),
+        12);
 }
 
 } // namespace
