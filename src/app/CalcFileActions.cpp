@@ -54,8 +54,11 @@ bool openOrCreate(const std::string& path, const std::string& templatePath) {
     if (fs::exists(fs::symlink_status(path)))
         return CountCalcRecords(path) > 0;
     EnsureTemplate(templatePath);
-    CreateCalcFile(path, templatePath);
-    return false;
+    if (CreateCalcFileIfAbsent(path, templatePath))
+        return false;
+    // Another program made the file between the look above and now: it is
+    // opened and appended to like any existing file.
+    return CountCalcRecords(path) > 0;
 }
 
 std::string failureReport(const std::exception& failure) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <string>
@@ -14,6 +15,12 @@ namespace velquor {
 // depends on: the program and Qt versions, the equation's markup, its text
 // size in device pixels. A file that does not say exactly that, or is cut
 // short or damaged, is not used; the picture is then drawn as before.
+//
+// The directory is the user's, so what lies in it is not trusted: only a
+// regular file is read (a link, a pipe or a device is passed over without
+// being opened for longer than it takes to see what it is), never one larger
+// than the drawing it stands for could be, and a picture is written as a new
+// file renamed over the old name, never through what that name points to.
 class PictureStore {
 public:
     // Keeps the pictures in `directory`; an empty directory keeps nothing.
@@ -30,6 +37,11 @@ public:
     void write(const std::string& iconKey, int devicePixels, const QImage& picture) const;
 
     const QString& directory() const { return directory_; }
+
+    // The largest picture a body text of `devicePixels` draws, with room to
+    // spare (every formula's is about 27 texts wide and 8.5 high, whatever
+    // the font); a stored picture larger than this is not read.
+    static QSize LargestPicture(int devicePixels);
 
 private:
     QString pathFor(const QByteArray& identity) const;

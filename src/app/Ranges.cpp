@@ -4,6 +4,7 @@
 #include "app/PanelState.h"
 #include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
+#include "base/StoredSeed.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/NumberFormat.h"
 
@@ -184,12 +185,13 @@ RangesAsk Ranges::ask(const FormulasController& controller) const {
     if (varied.empty())
         return ask;
     MonteCarloSettings monteCarlo;
-    const std::optional<double> seed = typedNumber(seed_);
-    if (!seed || *seed < 0 || *seed != std::floor(*seed) || *seed > 1.8e19) {
+    // Read as an unsigned 64-bit number: every seed up to 2^64 - 1 exactly.
+    const std::optional<std::uint64_t> seed = TypedSeed(seed_);
+    if (!seed) {
         ask.problem = "The seed must be a whole number from 0 up.";
         return ask;
     }
-    monteCarlo.seed = static_cast<std::uint64_t>(*seed);
+    monteCarlo.seed = *seed;
     if (!threshold_.empty()) {
         const std::optional<double> threshold = typedNumber(threshold_);
         if (!threshold) {

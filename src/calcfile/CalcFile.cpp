@@ -4,7 +4,9 @@
 #include "calcfile/FormulasTable.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -198,27 +200,57 @@ void CreateMissingTemplate(const std::string& templatePath) {
         CreateTemplate(templatePath);
 }
 
-void CreateCalcFile(const std::string& path, const std::string& templatePath) {
-    std::error_code error;
-    // copy_file without overwrite refuses an existing target, so whatever is
-    // at `path` after a failure is our own partial copy and may be removed.
-    if (fs::copy_file(templatePath, path, fs::copy_options::none, error)) {
-        // The copy must open as a calculation file; one that does not is
-        // removed rather than left to fail at every later use.
-        try {
-            OpenCalcFile(path, sqlite::OpenMode::ReadOnly);
-        } catch (...) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-            throw;
-        }
-        return;
-    }
-    if (error != std::errc::file_exists) {
+namespace {
+
+// Puts the finished file `built` at `path` unless a file is there already; false
+// then. A hard link is made exclusively, so the new file appears whole or not
+// at all, and of two programs making it at once exactly one succeeds. Where
+// the file system has no hard links, a rename that refuses to replace does
+// the same.
+bool publishExclusively(const std::string& built, const std::string& path) {
+    if (::link(built.c_str(), path.c_str()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const int linkError = errno;
+    if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw fileError(path, std::strerror(linkError));
+}
+
+} // namespace
+
+bool CreateCalcFileIfAbsent(const std::string& path, const std::string& templatePath) {
+    // The copy is made and checked under a private name beside `path`, so no
+    // other program ever opens it half-written.
+    const std::string building = reserveTemporaryName(path);
+    try {
+        std::error_code error;
+        if (!fs::copy_file(templatePath, building, fs::copy_options::overwrite_existing, error))
+            throw fileError(path, error.message());
+        // The copy must open as a calculation file; one that does not is not
+        // put in place to fail at every later use.
+        OpenCalcFile(building, sqlite::OpenMode::ReadOnly);
+        // mkstemp made the file private; a calculation file gets the user's
+        // usual permissions, as a file the program created directly would.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        fs::permissions(building, static_cast<fs::perms>(0666 & ~mask));
+        const bool created = publishExclusively(building, path);
+        fs::remove(building, error);
+        return created;
+    } catch (...) {
         std::error_code ignored;
-        fs::remove(path, ignored);
+        fs::remove(building, ignored);
+        throw;
     }
-    throw fileError(path, error.message());
+}
+
+void CreateCalcFile(const std::string& path, const std::string& templatePath) {
+    if (!CreateCalcFileIfAbsent(path, templatePath))
+        throw fileError(path, std::make_error_code(std::errc::file_exists).message());
 }
 
 std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite::OpenMode mode,

@@ -36,6 +36,13 @@ void CreateMissingTemplate(const std::string& templatePath);
 // cannot be completed or the copy does not open as a calculation file.
 void CreateCalcFile(const std::string& path, const std::string& templatePath);
 
+// The same, but a file already at `path` is not a failure: false then, and
+// the file is left as it is. The file is built beside `path` and put in place
+// in one step that fails if anything is there, so of several programs making
+// the same new file at once exactly one makes it, the others find it whole
+// (and append to it), and no program ever sees a half-made copy.
+bool CreateCalcFileIfAbsent(const std::string& path, const std::string& templatePath);
+
 // Opens an existing calculation file after checking it is one: error 3343
 // for an empty file, a file that is not an SQLite database or another
 // program's database, 3078 when the table "Formulas" is missing, 3051 when

@@ -1,3 +1,4 @@
+#include "base/Utf8Text.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 namespace velquor::cli {
@@ -205,17 +207,23 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
             begin();
             const CalcRecord& record = *linked.record;
             const CalculationRow* row = linked.rows.empty() ? nullptr : &linked.rows.front().row;
+            // Stored texts are whatever the file holds (Latin-1 bytes of an
+            // old file, a text cut inside a character): each record goes out
+            // as valid UTF-8, a byte that starts no character as U+FFFD.
+            // (JsonString already writes JSON so.)
+            std::ostringstream piece;
             switch (format) {
             case DumpFormat::Json:
                 jsonRecord(out, record, count == 0, row);
                 break;
             case DumpFormat::Csv:
-                csvRecord(out, record, record.rowId, row);
+                csvRecord(piece, record, record.rowId, row);
                 break;
             case DumpFormat::Human:
-                humanRecord(out, record, record.rowId, row);
+                humanRecord(piece, record, record.rowId, row);
                 break;
             }
+            out << ValidUtf8(piece.str());
             ++count;
         }
     } catch (const AppError& error) {
@@ -227,7 +235,7 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     if (format == DumpFormat::Json)
         out << "]}\n";
     else if (format == DumpFormat::Human)
-        out << file << ": " << count << (count == 1 ? " record" : " records") << "\n";
+        out << ValidUtf8(file) << ": " << count << (count == 1 ? " record" : " records") << "\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
 #include "cli/Args.h"
+#include "common/RunTempCleanup.h"
 
 #include <cerrno>
 #include <cstring>
@@ -55,22 +56,26 @@ inline void CheckCalcFile(const std::string& file) {
 // An output file written under a temporary name in its own directory and
 // renamed into place only when complete: after a failure, or when the run is
 // ended part-way, no half-written file stands under the name the user gave.
+// The temporary goes when the run is ended by SIGTERM, SIGINT or SIGHUP, and
+// one left by a run killed outright is cleared by the next run writing the
+// same output.
 class PendingOutput {
 public:
     explicit PendingOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
-        const std::filesystem::path target(finalPath_);
-        temporary_ =
-            (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        RemoveStaleOutputTemporaries(finalPath_);
+        temporary_ = OutputTemporaryPattern(finalPath_);
         const int fd = ::mkstemp(temporary_.data());
         if (fd < 0)
             throw Failure("cannot write " + finalPath_ + ": " + std::strerror(errno));
         ::close(fd);
+        RemoveFileOnTerminationSignal(temporary_);
     }
     ~PendingOutput() {
         if (!committed_) {
             std::error_code ignored;
             std::filesystem::remove(temporary_, ignored);
         }
+        RemoveFileOnTerminationSignal({});
     }
     PendingOutput(const PendingOutput&) = delete;
     PendingOutput& operator=(const PendingOutput&) = delete;
@@ -88,6 +93,7 @@ public:
         if (error)
             throw Failure("cannot write " + finalPath_ + ": " + error.message());
         committed_ = true;
+        RemoveFileOnTerminationSignal({});
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "common/RunTempCleanup.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -40,8 +41,30 @@ bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// The pid in "<pid>-XXXXXX" (six characters after the dash), or 0 when the
+// text is of another shape.
+pid_t ownerOfSuffix(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos || dash == 0 || text.size() != dash + 7)
+        return 0;
+    long long pid = 0;
+    for (std::size_t i = 0; i < dash; ++i) {
+        if (text[i] < '0' || text[i] > '9' || pid > 1'000'000'000)
+            return 0;
+        pid = pid * 10 + (text[i] - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
 // What the signal handler needs, fixed before any signal can arrive.
 char watchedDirectory[4096];
+volatile std::sig_atomic_t directoryWatched = 0;
+// The watched file is written into the buffer the handler is not using and
+// then made the one in use by a single atomic store, so that a signal arriving
+// on any thread at any moment finds a whole path or none.
+char watchedFiles[2][4096];
+std::atomic<int> watchedFile{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previousActions[3];
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -76,12 +99,37 @@ void removeWatchedDirectory() {
 }
 
 void onTerminationSignal(int signal) {
-    removeWatchedDirectory();
+    const int file = watchedFile.load();
+    if (file >= 0)
+        ::unlink(watchedFiles[file]);
+    if (directoryWatched)
+        removeWatchedDirectory();
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         if (kSignals[i] == signal)
             ::sigaction(signal, &previousActions[i], nullptr);
     // The earlier disposition (by default: end the process) takes the signal.
     ::raise(signal);
+}
+
+// Once per process: a second call would keep our own handler as "earlier".
+void installHandlers() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        // A signal the run was started to ignore (nohup, a background job's
+        // SIGINT) stays ignored: it does not end the run, so nothing is removed.
+        if (::sigaction(kSignals[i], nullptr, &previousActions[i]) != 0 ||
+            previousActions[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 } // namespace
@@ -106,16 +154,49 @@ void RemoveStaleRunDirectories(const std::string& tempRoot) {
 }
 
 void RemoveOnTerminationSignal(const std::string& directory) {
-    if (directory.empty() || directory.size() >= sizeof watchedDirectory)
+    if (directory.empty() || directory.size() >= sizeof watchedDirectory || directoryWatched)
         return;
     std::memcpy(watchedDirectory, directory.c_str(), directory.size() + 1);
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (std::size_t i = 0; i < std::size(kSignals); ++i)
-        ::sigaction(kSignals[i], &action, &previousActions[i]);
+    directoryWatched = 1;
+    installHandlers();
+}
+
+std::string OutputTemporaryPattern(const std::string& outputPath) {
+    const fs::path output(outputPath);
+    return (output.parent_path() /
+            ("." + output.filename().string() + "." + std::to_string(::getpid()) + "-XXXXXX"))
+        .string();
+}
+
+void RemoveStaleOutputTemporaries(const std::string& outputPath) {
+    const fs::path output(outputPath);
+    const std::string prefix = "." + output.filename().string() + ".";
+    const fs::path directory = output.parent_path().empty() ? fs::path(".") : output.parent_path();
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const pid_t owner = ownerOfSuffix(std::string_view(name).substr(prefix.size()));
+        struct stat info {};
+        // Only our own user's plain files: another user's are not ours to judge.
+        if (owner <= 0 || owner == ::getpid() || ::lstat(it->path().c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::getuid() || !processIsGone(owner))
+            continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
+void RemoveFileOnTerminationSignal(const std::string& file) {
+    if (file.empty() || file.size() >= sizeof watchedFiles[0]) {
+        watchedFile.store(-1);
+        return;
+    }
+    const int unused = watchedFile.load() == 0 ? 1 : 0;
+    std::memcpy(watchedFiles[unused], file.c_str(), file.size() + 1);
+    watchedFile.store(unused);
+    installHandlers();
 }
 
 } // namespace velquor

@@ -1,5 +1,7 @@
 #include "plots/Plots.h"
 
+#include "base/Slots.h"
+#include "base/Utf8Text.h"
 #include "uncertainty/Analysis.h"
 
 #include <QJsonArray>
@@ -24,8 +26,9 @@ std::optional<double> numberOf(const QJsonValue& value) {
     return value.isDouble() ? std::optional<double>(value.toDouble()) : std::nullopt;
 }
 
+// A stored label, bounded: the file may hold a text of any length.
 std::string textOf(const QJsonValue& value) {
-    return value.toString().toStdString();
+    return ShownText(value.toString().toStdString());
 }
 
 QJsonObject rootOf(const std::string& json) {
@@ -99,7 +102,11 @@ std::optional<SensitivityPlot> SensitivityFromJson(const std::string& json) {
     if (!nominal || inputs.isEmpty())
         return std::nullopt;
     SensitivityPlot plot{textOf(range["symbol"]), textOf(range["unit"]), *nominal, {}};
+    // One row per varied box: a text that lists more was not written by an
+    // analysis, and its rows are not drawn.
     for (const QJsonValue& entry : inputs) {
+        if (plot.inputs.size() >= static_cast<std::size_t>(kMaxSlots))
+            break;
         const QJsonObject input = entry.toObject();
         plot.inputs.push_back({textOf(input["symbol"]), numberOf(input["result_at_low"]),
                                numberOf(input["result_at_high"])});

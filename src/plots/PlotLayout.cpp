@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace velquor::plots {
@@ -14,13 +15,59 @@ constexpr double kTickLength = 0.3;
 constexpr double kSensitivityRow = 1.5;
 constexpr double kSensitivityBar = 0.6;
 
-// A value range never collapses to a point: all samples equal still get
-// an axis around them.
+// Below this share of its magnitude a span is rounding noise: the samples of a
+// result that does not depend on the varied input differ only in their last
+// bits. Ticks over such a span would need more digits than a double holds (and
+// a tick counter past 2^53 that never moves), so it is drawn as one value.
+constexpr double kSingleValueWidth = 1e-9;
+
+// Half the axis drawn around a single value that is not zero: never so small
+// that the axis runs into subnormal numbers.
+constexpr double kSmallestHalf = 1e-300;
+
+// More bars than this are merged, neighbours into one, before they are laid out:
+// a stored histogram may hold any number of bins.
+constexpr std::size_t kMostBars = 500;
+
+// A few ticks more than asked for may come out; never more than this.
+constexpr int kMostTicks = 50;
+
+bool singleValue(double low, double high) {
+    const double magnitude = std::max(std::fabs(low), std::fabs(high));
+    const double span = high - low; // +inf for the widest finite ends: not single
+    return !(span > magnitude * kSingleValueWidth) || span < std::numeric_limits<double>::min();
+}
+
+double middleOf(double low, double high) {
+    return low / 2 + high / 2; // halves first: the sum of two huge ends overflows
+}
+
+// A value range never collapses to a point: all samples equal (or equal but
+// for rounding) still get an axis around them.
 std::pair<double, double> widened(double low, double high) {
-    if (high > low)
+    if (low > high)
+        std::swap(low, high);
+    if (!singleValue(low, high))
         return {low, high};
-    const double half = low == 0 ? 0.5 : std::fabs(low) * 0.01;
-    return {low - half, high + half};
+    const double centre = middleOf(low, high);
+    const double half = centre == 0 ? 0.5 : std::max(std::fabs(centre) * 0.01, kSmallestHalf);
+    // Next to the largest doubles only the side towards zero has room.
+    const double below = centre - half, above = centre + half;
+    return {std::isfinite(below) ? below : centre, std::isfinite(above) ? above : centre};
+}
+
+// Tick labels as short as they read, with more digits only where six would
+// give two neighbouring ticks the same text.
+std::vector<QString> tickLabels(const std::vector<double>& ticks) {
+    std::vector<QString> labels;
+    for (int digits = 6; digits <= 17; ++digits) {
+        labels.clear();
+        for (double tick : ticks)
+            labels.push_back(QString::number(tick, 'g', digits));
+        if (std::adjacent_find(labels.begin(), labels.end()) == labels.end())
+            break;
+    }
+    return labels;
 }
 
 double textWidth(const QFontMetricsF& metrics, const QString& text) {
@@ -55,17 +102,38 @@ QString withUnit(const std::string& text, const std::string& unit) {
 
 // ------------------------------------------------------------ histogram
 
+// The values the axis must show; one that is not finite (a stored figure past
+// the largest double) has no place on it.
 std::pair<double, double> histogramDomain(const HistogramPlot& plot) {
-    double low = plot.low, high = plot.high;
-    for (const PercentileLine& line : plot.percentiles) {
-        low = std::min(low, line.value);
-        high = std::max(high, line.value);
-    }
-    if (plot.threshold) {
-        low = std::min(low, *plot.threshold);
-        high = std::max(high, *plot.threshold);
-    }
+    std::vector<double> values = {plot.low, plot.high};
+    for (const PercentileLine& line : plot.percentiles)
+        values.push_back(line.value);
+    if (plot.threshold)
+        values.push_back(*plot.threshold);
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (double value : values)
+        if (std::isfinite(value)) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    if (low > high)
+        low = high = 0;
     return widened(low, high);
+}
+
+// The bins merged in runs of neighbours so that no more than kMostBars are left.
+std::vector<long long> barCounts(const std::vector<long long>& counts) {
+    const std::size_t run = (counts.size() + kMostBars - 1) / kMostBars;
+    std::vector<long long> bars;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        if (i % run == 0)
+            bars.push_back(0);
+        const long long count = std::max<long long>(0, counts[i]);
+        bars.back() = count > std::numeric_limits<long long>::max() - bars.back()
+                          ? std::numeric_limits<long long>::max()
+                          : bars.back() + count;
+    }
+    return bars;
 }
 
 std::vector<QRectF> histogramBars(const HistogramPlot& plot, const ValueScale& scale,
@@ -73,14 +141,23 @@ std::vector<QRectF> histogramBars(const HistogramPlot& plot, const ValueScale& s
     std::vector<QRectF> bars;
     if (plot.counts.empty())
         return bars;
+    const std::vector<long long> counts = barCounts(plot.counts);
+    const double barWidth = area.width() / static_cast<double>(counts.size());
+    if (!std::isfinite(plot.low) || !std::isfinite(plot.high) ||
+        singleValue(std::min(plot.low, plot.high), std::max(plot.low, plot.high))) {
+        // Every sample is the one value: a single full bar on it.
+        const double x = scale.x(middleOf(plot.low, plot.high));
+        bars.emplace_back(x - barWidth / 2, area.top(), barWidth, area.height());
+        return bars;
+    }
     const long long highest =
-        std::max<long long>(1, *std::max_element(plot.counts.begin(), plot.counts.end()));
-    const double binWidth = (plot.high - plot.low) / static_cast<double>(plot.counts.size());
-    for (std::size_t i = 0; i < plot.counts.size(); ++i) {
+        std::max<long long>(1, *std::max_element(counts.begin(), counts.end()));
+    const double binWidth = plot.high / static_cast<double>(counts.size()) -
+                            plot.low / static_cast<double>(counts.size());
+    for (std::size_t i = 0; i < counts.size(); ++i) {
         const double left = scale.x(plot.low + binWidth * static_cast<double>(i));
-        const double right = binWidth > 0 ? scale.x(plot.low + binWidth * (i + 1.0))
-                                          : left + area.width() / plot.counts.size();
-        const double height = area.height() * static_cast<double>(plot.counts[i]) / highest;
+        const double right = scale.x(plot.low + binWidth * (i + 1.0));
+        const double height = area.height() * static_cast<double>(counts[i]) / highest;
         bars.emplace_back(left, area.bottom() - height, right - left, height);
     }
     return bars;
@@ -189,12 +266,24 @@ std::pair<QString, QString> leftAndRightTexts(const SensitivityBar& bar, double 
 } // namespace
 
 double ValueScale::x(double value) const {
-    return left + (value - low) / (high - low) * (right - left);
+    if (!(high > low))
+        return (left + right) / 2;
+    const double span = high - low;
+    // Halves where the span of two huge ends overflows.
+    const double fraction =
+        std::isfinite(span) ? (value - low) / span : (value / 2 - low / 2) / (high / 2 - low / 2);
+    return left + fraction * (right - left);
 }
 
 std::vector<double> TickValues(double low, double high, int wanted) {
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {};
     std::tie(low, high) = widened(low, high);
-    const double rough = (high - low) / std::max(1, wanted);
+    wanted = std::clamp(wanted, 1, kMostTicks);
+    // Each end divided first: high - low overflows for the widest finite ends.
+    const double rough = high / wanted - low / wanted;
+    if (!(rough >= std::numeric_limits<double>::min()))
+        return {middleOf(low, high)};
     const int exponent = static_cast<int>(std::floor(std::log10(rough)));
     const double power = std::pow(10.0, exponent);
     double factor = 10;
@@ -205,14 +294,26 @@ std::vector<double> TickValues(double low, double high, int wanted) {
             factor = f;
             break;
         }
+    if (!std::isfinite(factor * power))
+        factor = 1; // 10^308 is the largest round step there is
     // A multiple of a step below one is worked out as a division by a whole
     // power of ten, so that 13 × 0.05 comes out as 0.65 and not 0.6500000001.
     const double divisor = exponent < 0 ? std::pow(10.0, -exponent) : 1;
     const double multiplier = exponent < 0 ? 1 : power;
     const double step = factor * power;
+    // The ends are at least a billionth of their magnitude apart, so the first
+    // multiple is far below 2^53 and counting on from it is exact; the count
+    // is bounded all the same.
+    const double first = std::ceil(low / step);
     std::vector<double> ticks;
-    for (double k = std::ceil(low / step); k * step <= high + step * 1e-9; ++k)
-        ticks.push_back(k * factor * multiplier / divisor + 0.0); // + 0.0: no "-0"
+    for (int i = 0; i < kMostTicks; ++i) {
+        const double k = first + i;
+        if (!(k * step - high <= step * 1e-9))
+            break;
+        const double tick = k * factor * multiplier / divisor + 0.0; // + 0.0: no "-0"
+        if (std::isfinite(tick))
+            ticks.push_back(tick);
+    }
     return ticks;
 }
 
@@ -234,9 +335,10 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
     const double line = metrics.height();
     const auto [low, high] = histogramDomain(plot);
     const std::vector<double> ticks = TickValues(low, high);
+    const std::vector<QString> tickTexts = tickLabels(ticks);
     double widestTick = 0;
-    for (double tick : ticks)
-        widestTick = std::max(widestTick, textWidth(metrics, SettingNumber(tick)));
+    for (const QString& text : tickTexts)
+        widestTick = std::max(widestTick, textWidth(metrics, text));
 
     HistogramLayout layout;
     const double labelRows = plot.percentiles.empty() && !plot.threshold ? 0 : 2;
@@ -251,11 +353,11 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
 
     layout.tickBottom = layout.plot.bottom() + line * kTickLength;
     const double tickBaseline = layout.tickBottom + metrics.ascent();
-    for (double tick : ticks) {
-        const double x = layout.scale.x(tick);
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const double x = layout.scale.x(ticks[i]);
         layout.tickXs.push_back(x);
-        layout.ticks.push_back(textCentredOn(metrics, SettingNumber(tick), x, tickBaseline,
-                                             area.left(), area.right()));
+        layout.ticks.push_back(
+            textCentredOn(metrics, tickTexts[i], x, tickBaseline, area.left(), area.right()));
     }
     layout.axisLabel =
         textCentredOn(metrics, withUnit(plot.symbol, plot.unit), layout.plot.center().x(),

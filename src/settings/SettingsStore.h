@@ -33,11 +33,22 @@ protected:
 // The user's settings: an INI file under the XDG config directory
 // (organisation "Brisquel Labs", application "Velquor"), or a file of the
 // caller's choosing (tests).
+//
+// The file lies in the user's own directory, so it is checked before it is
+// read: anything but a regular file there (a named pipe would hang the start,
+// a symbolic link would have the settings written into what it points to) is
+// neither read nor written. The program then says so on standard error and
+// runs with the default settings, its changes kept only until it ends.
 class QSettingsStore : public SettingsStore {
 public:
     QSettingsStore();
     explicit QSettingsStore(const std::string& iniFile);
     ~QSettingsStore() override;
+
+    // The user's settings file, where the default constructor keeps them.
+    static std::string UserSettingsPath();
+    // True while the settings go to the file; false when it was refused.
+    bool keptInFile() const { return settings_ != nullptr; }
 
 protected:
     bool readText(const std::string& section, const std::string& name,
@@ -46,8 +57,19 @@ protected:
                    const std::string& text) override;
 
 private:
+    QSettingsStore(const std::string& path, bool userScope);
+    // Checks the file; when it is not a regular file, says so and goes on in memory.
+    bool fileIsSound();
+
+    std::string path_;
     std::unique_ptr<QSettings> settings_;
+    std::map<std::string, std::string> memory_; // when the file is refused
 };
+
+// What stands at `path` when it is something other than a regular file ("a
+// named pipe", "a symbolic link", ...); empty when it is a regular file or
+// nothing is there. A pipe or a device is not opened for reading.
+std::string NotARegularFile(const std::string& path);
 
 // Settings that live only as long as the object: the command line uses it so
 // that scripted calculations never change the user's stored choices.

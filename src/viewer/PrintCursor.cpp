@@ -1,5 +1,6 @@
 #include "viewer/PrintCursor.h"
 
+#include "base/Utf8Text.h"
 #include "viewer/Twips.h"
 
 #include <algorithm>
@@ -24,9 +25,11 @@ void PrintCursor::column(int n) {
     x_ = target;
 }
 
-void PrintCursor::text(const std::string& text) {
-    if (text.empty())
+void PrintCursor::text(const std::string& stored) {
+    if (stored.empty())
         return;
+    // Whatever a file holds, a line is laid out from a bounded text.
+    const std::string text = ShownText(stored);
     DrawStep step;
     step.kind = StepKind::Text;
     step.x = x_;

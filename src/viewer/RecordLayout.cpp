@@ -1,5 +1,6 @@
 #include "viewer/RecordLayout.h"
 
+#include "base/Utf8Text.h"
 #include "calcfile/ReadingRules.h"
 #include "viewer/PrintCursor.h"
 #include "viewer/TextWrap.h"
@@ -13,8 +14,9 @@ namespace {
 
 // Text from a column on; where it would pass the right limit it goes on in
 // the same column on the next line.
-void printWrapped(PrintCursor& cursor, int column, const std::string& text,
+void printWrapped(PrintCursor& cursor, int column, const std::string& stored,
                   const LayoutColumns& columns, const TextMetrics& metrics, bool bold = false) {
+    const std::string text = ShownText(stored);
     cursor.column(column);
     if (columns.textRightLimit <= 0) {
         cursor.text(text);

@@ -1,10 +1,15 @@
 #include "viewer/StoredAnalysis.h"
 
+#include "base/Slots.h"
+#include "base/StoredSeed.h"
+#include "base/Utf8Text.h"
 #include "uncertainty/NumberFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace velquor {
 
@@ -14,8 +19,9 @@ using uncertainty::FormatInput;
 using uncertainty::FormatPercent;
 using uncertainty::FormatValue;
 
+// A text of the stored analysis, bounded: the file may hold any length.
 std::string str(const QJsonValue& value) {
-    return value.toString().toStdString();
+    return ShownText(value.toString().toStdString());
 }
 
 std::string withUnit(const std::string& text, const std::string& unit) {
@@ -82,15 +88,22 @@ void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
                                nominal.toDouble() > high["value"].toDouble()))
         lines.push_back("The nominal value " + FormatValue(nominal.toDouble()) +
                         " lies outside this range");
+
+// The seed with every digit it was stored with (seeds run to 2^64 - 1).
+std::string seedText(const QJsonValue& seed, const std::string& json) {
+    if (!seed.isDouble())
+        return "none";
+    const auto exact = StoredSeed(json, seed.toDouble());
+    return exact ? std::to_string(*exact) : FormatValue(seed.toDouble());
 }
 
 void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
-                     std::vector<std::string>& lines) {
+                     const std::string& json, std::vector<std::string>& lines) {
     const auto median = percentile(mc, 50), low = percentile(mc, 2.5), high = percentile(mc, 97.5);
     const long long without = mc["without_answer"].toVariant().toLongLong();
     const std::string samples =
         "Monte Carlo, " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + mc["seed"].toVariant().toString().toStdString() + ")" +
+        " samples (seed " + seedText(mc["seed"], json) + ")" +
         (without > 0 ? ", " + std::to_string(without) + " without an answer left out"
                      : std::string());
     if (!median || !low || !high) {
@@ -135,7 +148,7 @@ std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
     rangeCaveats(range, analysis.lines);
     const QJsonObject mc = root["monte_carlo"].toObject();
     if (!mc.isEmpty())
-        monteCarloLines(mc, symbol, unit, analysis.lines);
+        monteCarloLines(mc, symbol, unit, json, analysis.lines);
     for (const QJsonValue& warning : root["sensitivity"].toObject()["warnings"].toArray())
         analysis.lines.push_back("Warning: " + str(warning));
     for (const QJsonValue& note : root["uncertainty_notes"].toArray())
@@ -143,8 +156,9 @@ std::optional<StoredAnalysis> ReadStoredAnalysis(const std::string& json) {
     analysis.histogram =
         !mc["histogram"].toObject()["counts"].toArray().isEmpty() && percentile(mc, 50).has_value();
     if (range["nominal"].isDouble())
-        analysis.sensitivityRows =
-            static_cast<int>(root["sensitivity"].toObject()["inputs"].toArray().size());
+        // One row per varied box at most, as the chart draws them.
+        analysis.sensitivityRows = static_cast<int>(std::min<qsizetype>(
+            root["sensitivity"].toObject()["inputs"].toArray().size(), kMaxSlots));
     return analysis;
 }
 

@@ -1,5 +1,8 @@
 #include "worked/UncertaintyLines.h"
 
+#include "base/Slots.h"
+#include "base/StoredSeed.h"
+#include "base/Utf8Text.h"
 #include "worked/WorkedNumbers.h"
 
 #include <QJsonArray>
@@ -10,8 +13,22 @@ namespace velquor::worked {
 
 namespace {
 
+// A text of the stored analysis, bounded: the file may hold any length.
 std::string str(const QJsonValue& value) {
-    return value.toString().toStdString();
+    return ShownText(value.toString().toStdString());
+}
+
+// The first entries of a stored list, by default at most one per box: a list
+// longer than an analysis writes was not written by one, and the rest of it
+// is not printed.
+QJsonArray firstEntries(const QJsonArray& list, qsizetype most = kMaxSlots) {
+    QJsonArray first;
+    for (const QJsonValue& entry : list) {
+        if (first.size() >= most)
+            break;
+        first.append(entry);
+    }
+    return first;
 }
 
 std::string number(const QJsonValue& value) {
@@ -50,7 +67,7 @@ std::string variedInput(const QJsonObject& in) {
 
 void variedLine(const QJsonArray& varied, std::vector<std::string>& lines) {
     std::string line;
-    for (const QJsonValue& input : varied)
+    for (const QJsonValue& input : firstEntries(varied))
         line += (line.empty() ? "" : "; ") + variedInput(input.toObject());
     if (!line.empty())
         lines.push_back("Inputs varied: " + line);
@@ -108,15 +125,23 @@ void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
     rangeCaveats(range, lines);
 }
 
+// The seed with every digit it was stored with (seeds run to 2^64 - 1).
+std::string seedText(const QJsonValue& seed, const std::string& json) {
+    if (!seed.isDouble())
+        return "none";
+    const auto exact = StoredSeed(json, seed.toDouble());
+    return exact ? std::to_string(*exact) : number(seed);
+}
+
 void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std::string& unit,
-                    std::vector<std::string>& lines) {
+                    const std::string& json, std::vector<std::string>& lines) {
     if (mc.isEmpty())
         return;
     // Samples without an answer are left out of every figure that follows.
     const long long without = mc["without_answer"].toVariant().toLongLong();
     std::string line =
         "Monte Carlo of " + symbol + ": " + std::to_string(mc["samples"].toVariant().toLongLong()) +
-        " samples (seed " + std::to_string(mc["seed"].toVariant().toLongLong()) + ")" +
+        " samples (seed " + seedText(mc["seed"], json) + ")" +
         (without > 0 ? ", " + std::to_string(without) + " without an answer and left out"
                      : std::string()) +
         ", mean " + number(mc["mean"]) + ", standard deviation " + withUnit(number(mc["sd"]), unit);
@@ -140,7 +165,7 @@ void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std:
 }
 
 void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& lines) {
-    for (const QJsonValue& row : sensitivity["inputs"].toArray()) {
+    for (const QJsonValue& row : firstEntries(sensitivity["inputs"].toArray())) {
         const QJsonObject input = row.toObject();
         lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " + number(input["low"]) +
                         " gives " + number(input["result_at_low"]) + ", " + number(input["high"]) +
@@ -151,11 +176,12 @@ void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& 
         lines.push_back("Warning: " + str(warning));
 }
 
-void resultLines(const QJsonObject& result, std::vector<std::string>& lines) {
+void resultLines(const QJsonObject& result, const std::string& json,
+                 std::vector<std::string>& lines) {
     const QJsonObject range = result["range"].toObject();
     if (!range.isEmpty())
         rangeLine(range, lines);
-    monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]),
+    monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]), json,
                    lines);
     sensitivityLines(result["sensitivity"].toObject(), lines);
 }
@@ -169,12 +195,13 @@ std::vector<std::string> UncertaintyLines(const std::string& json) {
         return lines;
     const QJsonObject root = document.object();
     variedLine(root["varied"].toArray(), lines);
-    resultLines(root, lines);
-    for (const QJsonValue& more : root["more_results"].toArray())
-        resultLines(more.toObject(), lines);
+    resultLines(root, json, lines);
+    for (const QJsonValue& more : firstEntries(root["more_results"].toArray()))
+        resultLines(more.toObject(), json, lines);
     if (root["uncertainty_message"].isString())
         lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
-    for (const QJsonValue& note : root["uncertainty_notes"].toArray())
+    // A few notes per result at most.
+    for (const QJsonValue& note : firstEntries(root["uncertainty_notes"].toArray(), 4 * kMaxSlots))
         lines.push_back("Note: " + str(note));
     return lines;
 }

@@ -111,6 +111,16 @@ TEST(Ranges, UnreadableEntriesAreNamedInPlainWords) {
     ranges.setThreshold("");
     ranges.setSeed("-3");
     EXPECT_EQ(ranges.ask(h->controller).problem, "The seed must be a whole number from 0 up.");
+    ranges.setSeed("18446744073709551616");
+    EXPECT_EQ(ranges.ask(h->controller).problem, "The seed must be a whole number from 0 up.");
+    // Every seed up to 2^64 - 1 is taken to the last digit (a double rounded
+    // 2^63 + 1 and refused the largest).
+    for (const std::uint64_t seed : {9223372036854775809u, 18446744073709551615u}) {
+        ranges.setSeed(std::to_string(seed));
+        const RangesAsk ask = ranges.ask(h->controller);
+        ASSERT_TRUE(ask.request) << ask.problem;
+        EXPECT_EQ(ask.request->monteCarlo->seed, seed);
+    }
 }
 
 UncertaintyResult analyse(const Ranges& ranges, const FormulasController& controller) {

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,6 +179,35 @@ private slots:
         QCOMPARE(panel->probabilityLabel()->text(),
                  QString::fromUtf8("P(s ≥ 65) = %1%").arg(probability * 100, 0, 'f', 2));
         QVERIFY(!panel->warningsLabel()->isVisible());
+    }
+
+    // sp3 with Wa varied: Sa does not depend on Wa, and its samples differ in
+    // the last bits only. The histogram of so narrow a range once drew ticks
+    // for ever; it is painted as one value at once.
+    void resultThatDoesNotMove_isChartedAtOnce() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        choose(w.window, 15, "sp3");
+        const char* values[] = {"50", "1500", "1400", "60", "50"};
+        for (int box = 1; box <= 5; ++box)
+            typeInto(w.window.panel()->entryBox(box), values[box - 1]);
+        typeInto(w.window.panel()->rangeField(2, 0), "1400");
+        typeInto(w.window.panel()->rangeField(2, 1), "1600");
+        QVERIFY(waitForAnswer(w.window));
+        QVERIFY(w.window.plotsPanel()->hasHistogram());
+        QElapsedTimer clock;
+        clock.start();
+        const QImage charts = w.window.plotsPanel()->grab().toImage();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!charts.isNull());
+        // The histogram (the left half of the panel) is drawn: its bar, axis and labels.
+        const QRect histogram =
+            w.window.plotsPanel()->rect().adjusted(0, 0, -charts.width() / 2, 0);
+        int drawn = 0;
+        for (int x = histogram.left(); x < histogram.right(); ++x)
+            for (int y = histogram.top(); y < histogram.bottom(); ++y)
+                drawn += charts.pixelColor(x, y).lightness() < 200;
+        QVERIFY2(drawn > 300, qPrintable(QString::number(drawn)));
     }
 
     void partWithoutAnswer_isWarnedInline() {

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -165,6 +167,30 @@ TEST_F(Template, ANewFileNeverReplacesAnExistingOne) {
     testing::WriteBytes(dir.file("case.vqx"), "evidence");
     EXPECT_THROW(CreateCalcFile(dir.file("case.vqx"), path), AppError);
     EXPECT_EQ(ReadBytes(dir.file("case.vqx")), "evidence");
+    // Made by another program meanwhile: left as it is, and said so.
+    EXPECT_FALSE(CreateCalcFileIfAbsent(dir.file("case.vqx"), path));
+    EXPECT_EQ(ReadBytes(dir.file("case.vqx")), "evidence");
+    EXPECT_TRUE(CreateCalcFileIfAbsent(dir.file("other.vqx"), path));
+    EXPECT_EQ(ReadBytes(dir.file("other.vqx")), ReadBytes(path));
+    // No copy under another name stays behind.
+    EXPECT_EQ(entriesOf(dir).size(), 3u);
+}
+
+// Threads making the same new file at once: exactly one makes it.
+TEST_F(Template, OfWritersMakingTheSameFileAtOnceExactlyOneMakesIt) {
+    CreateTemplate(path);
+    for (int round = 0; round < 10; ++round) {
+        const std::string target = dir.file("case" + std::to_string(round) + ".vqx");
+        std::atomic<int> made{0};
+        std::vector<std::thread> writers;
+        for (int w = 0; w < 4; ++w)
+            writers.emplace_back([&] { made += CreateCalcFileIfAbsent(target, path) ? 1 : 0; });
+        for (std::thread& writer : writers)
+            writer.join();
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(ReadBytes(target), ReadBytes(path));
+    }
+    EXPECT_EQ(entriesOf(dir).size(), 11u);
 }
 
 TEST(AddField, AMalformedTableFailsLoudlyInsteadOfLosingAColumn) {

@@ -1,5 +1,6 @@
 // velquor-cli end to end on calculation files: the program is run as a user
 // would run it (no shell), in a private data directory.
+#include "base/Utf8Text.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
@@ -489,6 +490,58 @@ TEST_P(HostileFiles, EveryVerbRefusesQuicklyWithTheSameReasonAndChangesNothing) 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFiles, ::testing::ValuesIn(kHostileFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Four programs adding to the same new file at once: one makes the file, the
+// others find it whole and append to it; every addition lands.
+TEST_F(Cli, WritersMakingTheSameNewFileAtOnceAllAppend) {
+    constexpr int kFiles = 8, kWriters = 4;
+    const std::string home = dir.file("data");
+    std::vector<std::pair<pid_t, std::string>> started;
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string target = dir.file("new" + std::to_string(f) + ".vqx");
+        for (int w = 0; w < kWriters; ++w) {
+            const std::string errPath = target + ".err" + std::to_string(w);
+            std::vector<std::string> args = {VELQUOR_CLI,
+                                             "solve",
+                                             "ac1",
+                                             "--set",
+                                             "1=0." + std::to_string(w + 1),
+                                             "--add-to",
+                                             target,
+                                             "--comment",
+                                             "writer " + std::to_string(w)};
+            const pid_t pid = fork();
+            if (pid == 0) {
+                setenv("XDG_DATA_HOME", home.c_str(), 1);
+                dup2(::open("/dev/null", O_WRONLY), 1);
+                dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+                std::vector<char*> argv;
+                for (auto& a : args)
+                    argv.push_back(a.data());
+                argv.push_back(nullptr);
+                execv(argv[0], argv.data());
+                _exit(127);
+            }
+            started.emplace_back(pid, errPath);
+        }
+        for (auto& [pid, errPath] : started) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(errPath);
+        }
+        started.clear();
+        EXPECT_EQ(CountCalcRecords(target), kWriters) << target;
+        EXPECT_EQ(ReadCalculationRows(target).size(), static_cast<std::size_t>(kWriters));
+        const CliRun verify = run({"verify", target});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    }
+    // Nothing but the files and the writers' messages is left: no half-made copy.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "data" || name.rfind("new", 0) == 0 || name.rfind("std", 0) == 0)
+            << name;
+    }
+}
+
 TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
     CreateTemplate(dir.file(".t"));
     CreateCalcFile(file, dir.file(".t"));
@@ -501,6 +554,39 @@ TEST_F(Cli, DumpJsonIsValidUtf8WhateverTheFileHolds) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"caption\":\"caf\xC3\xA9\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"comments\":\"\xEF\xBF\xBD(\xEF\xBF\xBD\""), std::string::npos) << r.out;
+}
+
+// CSV and the plain dump too: Latin-1 bytes of an old file, a text cut inside
+// a character, in a record or in its calculation row, come out as U+FFFD.
+TEST_F(Cli, DumpCsvAndPlainAreValidUtf8WhateverTheFileHolds) {
+    CreateTemplate(dir.file(".t"));
+    CreateCalcFile(file, dir.file(".t"));
+    CalcRecord record;
+    record.equation = "BM";
+    record.equationDescription = "Geschwindigkeit f\xFCr caf\xC3\xA9"; // Latin-1 ü, UTF-8 é
+    record.comments = std::string("cut \xE2\x82", 6);                  // € cut short
+    record.storedSlots[0] = {"v", "12", "km/h", "Geschwindigkeit \xB5"};
+    AppendCalcRecord(file, record);
+    CalculationRow row;
+    row.formulaKey = "ac1";
+    row.caption = "Acceleration \xE9";
+    row.boxes[0] = {"6.867", 6.867, "a", "m/s\xB2", "Acceleration", false};
+    row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
+    row.solvedSlots = {0};
+    row.results = {6.867};
+    row.comment = "Kommentar \xFC";
+    row.uncertainty = "{\"note\":\"\xFF\"}";
+    AppendCalculation(file, row, "BM");
+    for (const char* format : {"--csv", ""}) {
+        SCOPED_TRACE(format);
+        const CliRun r = run(*format ? std::vector<std::string>{"dump", file, format}
+                                     : std::vector<std::string>{"dump", file});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ValidUtf8(r.out), r.out) << r.out;
+        EXPECT_NE(r.out.find("Geschwindigkeit f\xEF\xBF\xBDr caf\xC3\xA9"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("cut \xEF\xBF\xBD"), std::string::npos) << r.out;
+    }
 }
 
 // A text longer than the box is refused by name, not cut to nine characters;

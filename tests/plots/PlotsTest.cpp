@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace velquor::plots {
 namespace {
 
@@ -55,6 +58,96 @@ TEST(ChartNumbers, RoundTicksAndShortLabels) {
         {57.5085, "57.51"}, {0.65, "0.650"}, {1234.5, "1235"}, {0, "0.000"}, {2.5e-5, "2.5e-05"}};
     for (const auto& [value, text] : labels)
         EXPECT_EQ(ChartNumber(value).toStdString(), text) << value;
+}
+
+// Ticks end, increase and lie on or about the range for any pair of finite
+// ends: a counter that stops moving past 2^53 once drew a range a few units in
+// the last place wide for ever.
+TEST(ChartNumbers, TicksEndForAnyFiniteEnds) {
+    const double max = std::numeric_limits<double>::max();
+    const double denormal = std::numeric_limits<double>::denorm_min();
+    const auto ulpsAbove = [](double value, int ulps) {
+        for (int i = 0; i < ulps; ++i)
+            value = std::nextafter(value, std::numeric_limits<double>::infinity());
+        return value;
+    };
+    struct Case {
+        const char* name;
+        double low, high;
+        bool single; // drawn as one value
+    };
+    const Case cases[] = {
+        {"a few ulps at 60", 60, ulpsAbove(60, 3), true},
+        {"a few ulps at 6e15", 6e15, ulpsAbove(6e15, 4), true},
+        {"a few ulps, negative", -1500, ulpsAbove(-1500, 2), true},
+        {"equal ends", 42, 42, true},
+        {"equal ends at zero", 0, 0, true},
+        {"negative", -70, -50, false},
+        {"huge", 1e300, 3e300, false},
+        {"huge across zero", -1e300, 1e300, false},
+        {"widest", -max, max, false},
+        {"largest, equal", max, max, true},
+        {"tiny", 1e-300, 3e-300, false},
+        {"tiny, equal", 1e-300, 1e-300, true},
+        {"subnormal", 0, denormal * 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> ticks = TickValues(c.low, c.high);
+        ASSERT_FALSE(ticks.empty());
+        EXPECT_LE(ticks.size(), 12u);
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(ticks[i]));
+            if (i > 0) {
+                EXPECT_LT(ticks[i - 1], ticks[i]);
+            }
+        }
+        if (c.single) {
+            // The axis is widened around the value, so that the value sits
+            // between ticks that differ in their first digits.
+            // (Past the largest double there is no room: that axis ends on it.)
+            EXPECT_LE(ticks.front(), c.low);
+            if (c.high != max) {
+                EXPECT_GE(ticks.back(), c.high);
+            }
+        } else {
+            EXPECT_GE(ticks.size(), 2u);
+            EXPECT_GE(ticks.front(), c.low);
+            EXPECT_LE(ticks.back(), c.high);
+        }
+    }
+    EXPECT_EQ(TickValues(-70, -50), (std::vector<double>{-70, -65, -60, -55, -50}));
+    EXPECT_EQ(TickValues(1e300, 3e300),
+              (std::vector<double>{1e300, 1.5e300, 2e300, 2.5e300, 3e300}));
+    EXPECT_TRUE(TickValues(0, std::numeric_limits<double>::infinity()).empty());
+}
+
+// A histogram a few ulps wide (all samples of a result that does not depend
+// on the varied input) is one bar on the value, its ticks labelled apart.
+TEST_F(Plots, AHistogramAFewUlpsWideIsOneBarOnTheValue) {
+    HistogramPlot plot;
+    plot.low = 60;
+    plot.high = std::nextafter(std::nextafter(60.0, 61.0), 61.0);
+    plot.counts.assign(50, 0);
+    plot.counts[0] = 6000;
+    plot.counts[49] = 4000;
+    plot.symbol = "Sa";
+    plot.percentiles = {{2.5, 60}, {50, 60}, {97.5, plot.high}};
+    const QRectF area(0, 0, 500, 200);
+    const HistogramLayout layout = LayOutHistogram(plot, area, metrics());
+    ASSERT_EQ(layout.bars.size(), 1u);
+    EXPECT_NEAR(layout.bars[0].center().x(), layout.scale.x(60), 1e-9);
+    EXPECT_NEAR(layout.bars[0].center().x(), layout.plot.center().x(), 1e-6);
+    ASSERT_GE(layout.ticks.size(), 2u);
+    for (std::size_t i = 1; i < layout.ticks.size(); ++i)
+        EXPECT_NE(layout.ticks[i - 1].text, layout.ticks[i].text);
+    for (const PlacedLine& line : layout.lines)
+        EXPECT_TRUE(area.contains(QPointF(line.x, line.top)));
+
+    // A stored histogram of any number of bins is laid out as a bounded number of bars.
+    plot.high = 80;
+    plot.counts.assign(1000000, 1);
+    EXPECT_LE(LayOutHistogram(plot, area, metrics()).bars.size(), 500u);
 }
 
 TEST_F(Plots, HistogramBarsRunLowToHighAndLinesSitAtTheirValues) {
@@ -206,6 +299,23 @@ TEST(ChartsFromJson, TextsWithoutFiguresGiveNoChart) {
         EXPECT_FALSE(HistogramFromJson(json)) << json;
         EXPECT_FALSE(SensitivityFromJson(json)) << json;
     }
+}
+
+// A stored text draws a bounded chart whatever it holds: rows for twelve
+// boxes at most, labels cut with an ellipsis.
+TEST(ChartsFromJson, StoredListsAndLabelsAreBounded) {
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows +=
+            std::string(i ? "," : "") + R"({"symbol":"d","result_at_low":59,"result_at_high":65})";
+    const std::string json = R"({"range":{"symbol":")" + std::string(50000, 's') +
+                             R"(","unit":"KPH","nominal":62},"sensitivity":{"inputs":[)" + rows +
+                             "]}}";
+    const auto plot = SensitivityFromJson(json);
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->inputs.size(), 12u);
+    EXPECT_LE(plot->symbol.size(), 1100u);
+    EXPECT_EQ(plot->symbol.substr(plot->symbol.size() - 3), "\xE2\x80\xA6");
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // `velquor-cli report` and `velquor-cli image` on real calculation files: the
 // PDF read back with pdftotext, the bitmap opened with QImage.
+#include "calcfile/CalculationTable.h"
 #include "support/PdfReadBack.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 #include "viewer/ViewerGeometry.h"
+#include "viewer/render/DrawingImage.h"
 #include "viewer/render/QtTextMetrics.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -15,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include <sys/resource.h>
 
 namespace velquor::testing {
 namespace {
@@ -211,9 +218,8 @@ int PdfRasterImages(const QString& pdf) {
 // its equation as vectors; records stored before that keep their bitmaps.
 TEST_F(CliOutput, TheClassicReportDrawsKnownFormulasAsVectors) {
     const QString stored = path("stored.vqx");
-    const ProgramRun solve =
-        cli({"solve", "sp1", "--units", "metric", "--set", "1=22", "--set", "2=0.7", "--add-to",
-             stored});
+    const ProgramRun solve = cli({"solve", "sp1", "--units", "metric", "--set", "1=22", "--set",
+                                  "2=0.7", "--add-to", stored});
     ASSERT_EQ(solve.exitCode, 0) << solve.err;
     const QString old = calcFile("three.vqx", kThreeRecords);
     for (const auto& [file, images] : {std::pair{stored, 0}, std::pair{old, 3}}) {
@@ -274,6 +280,148 @@ TEST_F(CliOutput, ImageHoldsTheWholeDrawingAtTheSurfaceSize) {
     const ProgramRun identify =
         run(QStringLiteral("identify"), {"-format", "%w %h", path("image.bmp")});
     EXPECT_EQ(identify.out, std::to_string(bitmap.width()) + " " + std::to_string(bitmap.height()));
+}
+
+} // namespace
+} // namespace velquor::testing
+
+namespace velquor::testing {
+namespace {
+
+// A run that must end within `seconds`: a drawing that never ends fails the
+// test instead of hanging it.
+struct TimedRun {
+    bool finished;
+    int exitCode;
+    double seconds;
+    std::string err;
+};
+
+TimedRun cliWithin(const QStringList& arguments, int seconds) {
+    ensureApplication();
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(VELQUOR_CLI), arguments);
+    const bool finished = process.waitForFinished(seconds * 1000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return {finished, process.exitCode(), clock.elapsed() / 1000.0,
+            process.readAllStandardError().toStdString()};
+}
+
+// The most memory any child this test waited for has held, in bytes.
+long long largestChildResident() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return static_cast<long long>(usage.ru_maxrss) * 1024;
+}
+
+// A result that does not depend on the varied input: its samples differ in
+// the last bits only, and the histogram's range is a few units in the last
+// place wide. Its chart once drew ticks for ever.
+TEST_F(CliOutput, ARangeAFewUlpsWideDrawsInEveryOutput) {
+    const QString file = path("sp3.vqx");
+    const TimedRun solve = cliWithin({"solve", "sp3", "--set", "1=50", "--set", "2=1500", "--set",
+                                      "3=1400", "--set", "4=60", "--set", "5=50", "--vary",
+                                      "2=1400..1600", "--mc", "10000", "--add-to", file},
+                                     60);
+    ASSERT_TRUE(solve.finished && solve.exitCode == 0) << solve.err;
+    const QStringList outputs[] = {{"report", file, "--pdf", path("worked.pdf"), "--worked"},
+                                   {"report", file, "--pdf", path("classic.pdf")},
+                                   {"image", file, "--bmp", path("sp3.bmp")}};
+    for (const QStringList& output : outputs) {
+        SCOPED_TRACE(output.join(' ').toStdString());
+        // Under a second on an idle machine; the bound leaves room for a busy one.
+        const TimedRun drawn = cliWithin(output, 20);
+        ASSERT_TRUE(drawn.finished);
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        EXPECT_LT(drawn.seconds, 10);
+    }
+    // The chart is drawn at the value: its axis is labelled around 60.
+    const std::string text = Flattened(PdfPageTexts(path("worked.pdf")).front());
+    EXPECT_NE(text.find("Sa (KPH)"), std::string::npos) << text;
+    EXPECT_NE(text.find("60"), std::string::npos) << text;
+}
+
+// A stored text of a million characters is laid out cut, with "…": the image
+// stays a few thousand pixels wide (it was 6.9 million for such a text) and
+// the worked report keeps it inside its margins.
+TEST_F(CliOutput, AMillionCharacterStoredTextIsCutInTheImageAndTheReport) {
+    const QString file = path("long.vqx");
+    WriteCalcFile(file.toStdString(), {});
+    CalculationRow row;
+    row.formulaKey = "sp1";
+    row.caption = "Speed from skidmarks";
+    row.boxes[0] = {"62.5923", 62.5923, "s", "KPH", "Speed", false};
+    row.boxes[1] = {"22", 22, "d", "m", "Distance", false};
+    row.boxes[2] = {"0.7", 0.7, "f", "", "Drag factor", false};
+    row.solvedSlots = {0};
+    row.results = {62.59231981641197};
+    std::string json = SkidAnalysisJson();
+    const std::string given = R"("given":"20..24")";
+    json.replace(json.find(given), given.size(), "\"given\":\"" + std::string(1000000, 'x') + "\"");
+    row.uncertainty = json;
+    AppendCalculation(file.toStdString(), row, PictureBytes(40, 20));
+
+    const TimedRun image = cliWithin({"image", file, "--bmp", path("long.bmp")}, 30);
+    ASSERT_TRUE(image.finished);
+    ASSERT_EQ(image.exitCode, 0) << image.err;
+    EXPECT_LT(image.seconds, 5);
+    EXPECT_LT(largestChildResident(), 100LL * 1024 * 1024);
+    const QImage bitmap(path("long.bmp"));
+    ASSERT_FALSE(bitmap.isNull());
+    EXPECT_LT(bitmap.width(), 10000);
+    EXPECT_LT(QFileInfo(path("long.bmp")).size(), 100LL * 1024 * 1024);
+
+    const TimedRun report = cliWithin({"report", file, "--pdf", path("long.pdf"), "--worked"}, 30);
+    ASSERT_TRUE(report.finished);
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_LT(report.seconds, 5);
+    std::string text;
+    for (const std::string& page : PdfPageTexts(path("long.pdf")))
+        text += page;
+    // The text's first characters, then the ellipsis (wrapped to a line of its own or not).
+    const std::size_t xs = text.find("xxxxxxxxxx");
+    ASSERT_NE(xs, std::string::npos) << text;
+    EXPECT_NE(text.find("…", xs), std::string::npos) << text;
+    EXPECT_LT(std::count(text.begin(), text.end(), 'x'), 1000);
+    EXPECT_EQ(WordsOutsideMargins(path("long.pdf"), 72), std::vector<std::string>{});
+}
+
+// A drawing larger than an image may be is cut to its top left part, and the
+// cut is told.
+TEST_F(CliOutput, AnImageHasAMostWidthAndHeightAndSaysWhenItCuts) {
+    const QtTextMetrics metrics(ViewerFont(), 96);
+    FileDrawing small;
+    RecordDrawing record;
+    record.width = 1440 * 5;
+    record.height = 1440 * 3;
+    small.append(record, PictureBytes(10, 10));
+    const DrawingPixelSource whole(small, ViewerFont(), 96, 480);
+    EXPECT_EQ(whole.width(), 480);
+    EXPECT_EQ(whole.height(), 288);
+    EXPECT_FALSE(whole.cut());
+
+    // 2^31 - 1 twips high at 96 dpi is 143 million pixels.
+    FileDrawing huge;
+    record.height = std::numeric_limits<int>::max();
+    record.width = std::numeric_limits<int>::max();
+    huge.append(record, PictureBytes(10, 10));
+    const int surface = SurfaceWidthPixels(huge, kDesignSurfaceWidth, 96);
+    const DrawingPixelSource cut(huge, ViewerFont(), 96, surface);
+    EXPECT_EQ(cut.width(), DrawingPixelSource::kMostImageWidth);
+    EXPECT_LE(static_cast<long long>(cut.width()) * cut.height(),
+              DrawingPixelSource::kMostImagePixels);
+    EXPECT_EQ(cut.height(), DrawingPixelSource::kMostImagePixels / cut.width());
+    ASSERT_TRUE(cut.cut());
+    EXPECT_NE(cut.cut()->find("The drawing is " + std::to_string(surface) + " x "),
+              std::string::npos)
+        << *cut.cut();
+    EXPECT_NE(cut.cut()->find("its top left 16384 x 65536 pixels"), std::string::npos)
+        << *cut.cut();
 }
 
 } // namespace

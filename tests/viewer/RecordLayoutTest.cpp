@@ -3,6 +3,7 @@
 // (600 x 300 twips).
 #include "viewer/RecordLayout.h"
 #include "base/AppError.h"
+#include "base/Utf8Text.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
 
@@ -193,6 +194,32 @@ TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) 
     EXPECT_EQ(analysis->sensitivityRows, 2);
     for (const char* unreadable : {"", "{not json", "[1,2]", "{}"})
         EXPECT_FALSE(ReadStoredAnalysis(unreadable)) << unreadable;
+}
+
+// A seed past 2^63 - 1 is shown with its digits; a stored text of any length
+// is shown cut with an ellipsis.
+TEST(StoredAnalysisLines, TheSeedIsUnsignedAndTextsAreBounded) {
+    std::string json = SkidAnalysisJson();
+    const auto replace = [&json](const std::string& from, const std::string& to) {
+        json.replace(json.find(from), from.size(), to);
+    };
+    replace(R"("seed":3)", R"("seed":18446744073709551615)");
+    replace(R"("given":"20..24")", "\"given\":\"" + std::string(100000, 'x') + "\"");
+    // Ten thousand sensitivity rows, where a formula has twelve boxes at most.
+    const std::string row = R"({"slot":1,"symbol":"d","low":20,"high":24,"result_at_low":59.6794,)"
+                            R"("result_at_high":65.3755,"share":0.6185},)";
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += row;
+    replace(R"("sensitivity":{"inputs":[)", R"("sensitivity":{"inputs":[)" + rows);
+    const auto analysis = ReadStoredAnalysis(json);
+    ASSERT_TRUE(analysis);
+    EXPECT_EQ(analysis->lines.at(2),
+              "Monte Carlo, 1000 samples (seed 18446744073709551615): median 62.5200 KPH");
+    const std::string& varied = analysis->lines.at(0);
+    EXPECT_LT(varied.size(), kLongestShownText + 100);
+    EXPECT_NE(varied.find("xxx\xE2\x80\xA6, f = 0.65..0.75"), std::string::npos) << varied;
+    EXPECT_EQ(analysis->sensitivityRows, 12);
 }
 
 // Under a record with an analysis: its lines, then the histogram and the

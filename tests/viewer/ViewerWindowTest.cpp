@@ -8,6 +8,7 @@
 #include "viewer/ui/frmViewer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -315,6 +316,59 @@ private Q_SLOTS:
         button(*window, "cmdPrint")->click();
         const std::string text = Flattened(PdfToText({port.pdfAnswer, QStringLiteral("-")}));
         QVERIFY2(text.find(banner) != std::string::npos, text.c_str());
+        QVERIFY(port.messages.empty());
+    }
+
+    // A result that does not depend on its varied input: every sample 60 but
+    // for the last bits, the histogram's range one unit in the last place
+    // wide. Its chart once drew ticks for ever; it is painted and saved at once.
+    void aRangeAFewUlpsWideIsPaintedAndSavedAtOnce() {
+        const QString path = dir.filePath(QStringLiteral("flat.vqx"));
+        WriteCalcFile(path.toStdString(), {});
+        CalculationRow row;
+        row.formulaKey = "sp1";
+        row.caption = "Speed from skidmarks";
+        row.boxes[0] = {"62.5923", 62.5923, "s", "KPH", "Speed", false};
+        row.boxes[1] = {"22", 22, "d", "m", "Distance", false};
+        row.boxes[2] = {"0.7", 0.7, "f", "", "Drag factor", false};
+        row.solvedSlots = {0};
+        row.results = {62.59231981641197};
+        std::string counts = "6000";
+        for (int bin = 1; bin < 49; ++bin)
+            counts += ",0";
+        counts += ",4000";
+        row.uncertainty =
+            R"({"varied":[{"slot":1,"symbol":"d","given":"20..24","shape":"uniform","low":20,)"
+            R"("high":24,"nominal":22,"angle":false}],"range":{"slot":0,"symbol":"s","unit":"KPH",)"
+            R"("nominal":60,"has_answer":true,"low":{"value":60,"at":[],"proven":true,)"
+            R"("proven_bound":60},"high":{"value":60,"at":[],"proven":true,"proven_bound":60},)"
+            R"("relative_tolerance":1e-06,"without_answer":null},"monte_carlo":{"samples":10000,)"
+            R"("seed":1,"without_answer":0,"percentiles":[{"percent":2.5,"value":60},)"
+            R"({"percent":50,"value":60},{"percent":97.5,"value":60.000000000000007}],"mean":60,)"
+            R"("sd":7.7e-15,"min":60,"max":60.000000000000007,"histogram":{"low":60,)"
+            R"("high":60.000000000000007,"counts":[)" +
+            counts +
+            R"(]}},"sensitivity":{"inputs":[{"slot":1,"symbol":"d","low":20,"high":24,)"
+            R"("result_at_low":60,"result_at_high":60,"share":0}],"warnings":[]},)"
+            R"("uncertainty_message":null,"uncertainty_notes":[]})";
+        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+
+        QElapsedTimer clock;
+        clock.start();
+        QPointer<frmViewer> window = new frmViewer(path.toStdString(), "flat.vqx", port);
+        opened.push_back(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        DrawingPanel* p = panel(*window);
+        window->findChild<QScrollBar*>(QStringLiteral("vscFormulas"))->setValue(p->surfaceHeight());
+        const QImage shown = p->viewport()->grab().toImage();
+        QVERIFY(!shown.isNull());
+        const QString bmp = dir.filePath(QStringLiteral("flat.bmp"));
+        port.saveAnswer = bmp.toStdString();
+        button(*window, "cmdSave")->click();
+        QVERIFY(!QImage(bmp).isNull());
+        // Under a second on an idle machine; the bound leaves room for a busy one.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(port.messages.empty());
     }
 

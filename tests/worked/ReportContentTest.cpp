@@ -4,6 +4,7 @@
 #include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
 #include "viewer/ViewerFixtures.h"
+#include "worked/UncertaintyLines.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,37 @@ TEST(WorkedReportContent, TheCoverNamesFileDateProgramCountAndVerification) {
     EXPECT_EQ(lines, (std::vector<std::string>{kWorkedReportTitle, "File: case.vqx",
                                                "Printed: 2026-12-15", "Program: Velquor 1.2.0",
                                                "Calculations: 3", "Verification: 3 ok"}));
+}
+
+// The seed is printed with every digit, past 2^63 - 1 too (it printed as
+// -9223372036854775808); the stored texts are cut with an ellipsis.
+TEST(UncertaintyLinesOfAStoredAnalysis, TheSeedIsUnsignedAndTextsAreBounded) {
+    for (const char* seed : {"3", "9223372036854775808", "18446744073709551615"}) {
+        std::string json = velquor::testing::SkidAnalysisJson();
+        json.replace(json.find("\"seed\":3"), 8, std::string("\"seed\":") + seed);
+        json.replace(json.find("\"symbol\":\"d\""), 12,
+                     "\"symbol\":\"" + std::string(50000, 'd') + "\"");
+        const std::vector<std::string> lines = UncertaintyLines(json);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_NE(lines[2].find(std::string("1000 samples (seed ") + seed + ")"), std::string::npos)
+            << lines[2];
+        EXPECT_EQ(lines[0].substr(0, 20), "Inputs varied: ddddd");
+        EXPECT_NE(lines[0].find("ddd\xE2\x80\xA6 = 20..24, f = 0.65..0.75"), std::string::npos);
+        EXPECT_LT(lines[0].size(), 1100u);
+    }
+    // Ten thousand sensitivity rows, where a formula has twelve boxes at most.
+    std::string json = velquor::testing::SkidAnalysisJson();
+    std::string rows;
+    for (int i = 0; i < 10000; ++i)
+        rows += R"({"symbol":"d","low":20,"high":24,"result_at_low":59,"result_at_high":65,)"
+                R"("share":0.5},)";
+    const std::string inputs = R"("sensitivity":{"inputs":[)";
+    json.replace(json.find(inputs), inputs.size(), inputs + rows);
+    const std::vector<std::string> lines = UncertaintyLines(json);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](const std::string& line) { return line.rfind("Sensitivity", 0) == 0; }),
+        12);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     output.commit();
     out << "Image of " << file << " (" << saved.width << " x " << saved.height
         << " pixels) written to " << bmp << "\n";
+    if (saved.cut)
+        out << *saved.cut << "\n";
     return 0;
 }
 

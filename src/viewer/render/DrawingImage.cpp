@@ -17,9 +17,22 @@ constexpr QRgb kPaper = 0xFFFFFF;
 
 DrawingPixelSource::DrawingPixelSource(const FileDrawing& drawing, const QFont& font, int dpi,
                                        int width)
-    : drawing_(drawing), metrics_(SharpFont(font), dpi), width_(width),
-      height_(static_cast<int>(std::ceil(metrics_.toPixels(drawing.height())))),
+    : drawing_(drawing), metrics_(SharpFont(font), dpi), fullWidth_(std::max(0, width)),
+      fullHeight_(static_cast<int>(std::ceil(metrics_.toPixels(drawing.height())))),
+      width_(std::min(fullWidth_, kMostImageWidth)),
+      height_(static_cast<int>(std::min<long long>(
+          {fullHeight_, kMostImageHeight, kMostImagePixels / std::max(1, width_)}))),
       pictures_(drawing) {}
+
+std::optional<std::string> DrawingPixelSource::cut() const {
+    if (width_ == fullWidth_ && height_ == fullHeight_)
+        return std::nullopt;
+    return "The drawing is " + std::to_string(fullWidth_) + " x " + std::to_string(fullHeight_) +
+           " pixels, more than an image holds (" + std::to_string(kMostImageWidth) + " wide, " +
+           std::to_string(kMostImageHeight) + " high, " + std::to_string(kMostImagePixels) +
+           " pixels in all): the image shows its top left " + std::to_string(width_) + " x " +
+           std::to_string(height_) + " pixels.";
+}
 
 void DrawingPixelSource::paintBand(int first) const {
     const int rows = std::min(kBandRows, height_ - first);
@@ -55,7 +68,7 @@ SavedImage SaveCalcFileImage(const std::string& calcFilePath, const std::string&
         result.drawing, ViewerFont(), kScreenDpi,
         SurfaceWidthPixels(result.drawing, kDesignSurfaceWidth, kScreenDpi));
     SaveBitmap(source, bitmapPath);
-    return {source.width(), source.height(), result.failure};
+    return {source.width(), source.height(), result.failure, source.cut()};
 }
 
 } // namespace velquor

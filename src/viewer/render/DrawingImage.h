@@ -15,6 +15,10 @@ namespace velquor {
 // The whole drawing as pixel rows for SaveBitmap, painted a band at a time
 // when a row outside the current band is asked for. The bitmap is written
 // bottom row first, so each band ends at the row that was asked.
+//
+// An image is never larger than kMostImageWidth x kMostImageHeight pixels nor
+// kMostImagePixels in all (a one-bit bitmap of 128 MB): a larger drawing is
+// cut to its top left part, and cut() says so.
 class DrawingPixelSource : public PixelSource {
 public:
     // `width` is the surface's width in pixels; the height is the drawing's.
@@ -24,13 +28,22 @@ public:
     int height() const override { return height_; }
     void readRow(int y, std::vector<std::uint32_t>& rgb) const override;
 
+    // What was left out, as the user is told it; none when the image holds
+    // the whole drawing.
+    std::optional<std::string> cut() const;
+
     static constexpr int kBandRows = 256;
+    static constexpr int kMostImageWidth = 16384;
+    static constexpr int kMostImageHeight = 1048576;
+    static constexpr long long kMostImagePixels = 1LL << 30;
 
 private:
     void paintBand(int first) const;
 
     const FileDrawing& drawing_;
     QtTextMetrics metrics_;
+    int fullWidth_;
+    int fullHeight_;
     int width_;
     int height_;
     mutable PictureCache pictures_;
@@ -48,6 +61,8 @@ struct SavedImage {
     // A failure while reading the file: the image holds the drawing as far
     // as it went, as the viewer shows it.
     std::optional<std::string> failure;
+    // The drawing was larger than an image may be: what was left out.
+    std::optional<std::string> cut;
 };
 
 // "Save Image" of a whole calculation file as the viewer at its design size

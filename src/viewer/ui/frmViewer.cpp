@@ -144,11 +144,18 @@ void frmViewer::saveImage() {
     const auto path = port_->askSaveFileName(kSaveTitle, kSaveFilter);
     if (!path)
         return;
+    std::optional<std::string> cut;
     try {
-        WaitCursor wait;
-        const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
-                                        picParent_->surfaceWidth());
-        SaveBitmap(source, *path);
+        {
+            WaitCursor wait;
+            const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
+                                            picParent_->surfaceWidth());
+            SaveBitmap(source, *path);
+            cut = source.cut();
+        }
+        // A drawing larger than an image may be is saved cut, and the user told.
+        if (cut)
+            report(*cut);
     } catch (const AppError& e) {
         report(e.report());
     } catch (const std::exception& e) {

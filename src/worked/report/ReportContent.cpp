@@ -1,5 +1,6 @@
 #include "worked/report/ReportContent.h"
 
+#include "base/Utf8Text.h"
 #include "calcfile/ReadingRules.h"
 #include "formulas/Catalogue.h"
 #include "worked/WorkedCalculation.h"
@@ -66,7 +67,7 @@ void calculationFacts(std::vector<Paragraph>& out, const CalculationRow& row) {
         facts += ", stored " + row.storedAtUtc;
     if (!row.programVersion.empty())
         facts += " by Velquor " + row.programVersion;
-    out.push_back(text(facts));
+    out.push_back(text(ShownText(facts)));
 }
 
 // The working of a stored calculation; none for a key this program does not carry.
@@ -109,8 +110,8 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record,
                  const std::optional<WorkedCalculation>& worked) {
     const CalculationRow& row = *record.calculation;
     if (!worked) {
-        out.push_back(text("This program does not carry formula " + row.formulaKey +
-                           ": the calculation cannot be worked out."));
+        out.push_back(text(ShownText("This program does not carry formula " + row.formulaKey +
+                                     ": the calculation cannot be worked out.")));
         return;
     }
     section(out, "Constants", worked->constants);
@@ -136,7 +137,11 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record,
 }
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
-    section(out, "Uncertainty", record.uncertainty.lines);
+    // Lines made of the stored analysis's texts: bounded like every stored text.
+    std::vector<std::string> lines;
+    for (const std::string& line : record.uncertainty.lines)
+        lines.push_back(ShownText(line));
+    section(out, "Uncertainty", lines);
     Paragraph chart;
     chart.record = index;
     chart.indent = kBodyIndent;
@@ -163,7 +168,7 @@ void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record,
             line += otherThanShown(slot, *row, worked);
         if (slot.description && *slot.description != " ")
             line += "   " + *slot.description;
-        out.push_back(text(line, kBodyIndent));
+        out.push_back(text(ShownText(line), kBodyIndent));
     }
 }
 
@@ -189,13 +194,13 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
 std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     std::vector<Paragraph> out;
     if (record.banner) {
-        Paragraph band = text(*record.banner);
+        Paragraph band = text(ShownText(*record.banner));
         band.bold = true;
         band.banner = true;
         band.keepWithNext = true;
         out.push_back(band);
     }
-    Paragraph caption = text(record.record.equationDescription.value_or(""));
+    Paragraph caption = text(ShownText(record.record.equationDescription.value_or("")));
     caption.bold = true;
     caption.underline = true;
     caption.keepWithNext = true;
@@ -216,7 +221,7 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
         storedSlots(out, record.record);
     }
     if (const auto comment = ShownComment(record.record))
-        out.push_back(text("Comment: " + *comment));
+        out.push_back(text("Comment: " + ShownText(*comment)));
     if (record.calculation)
         out.push_back(text("Record hash: " + ShortHash(record.calculation->hash) + " (" +
                            record.verification + ")"));
