@@ -390,7 +390,13 @@ std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
 }
 
 RecordBanners VerificationBanners(const std::string& calcFilePath) {
-    return ClassicReportChecks(calcFilePath).banners;
+    RecordBanners banners;
+    try {
+        banners.byRecord = VerdictBanners(VerifyWholeFile(calcFilePath).records);
+    } catch (const std::exception& e) {
+        banners.everyRecord = UncheckedBanner(e.what());
+    }
+    return banners;
 }
 
 ReportChecks ClassicReportChecks(const std::string& calcFilePath) {
