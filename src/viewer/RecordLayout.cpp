@@ -103,6 +103,32 @@ void printAnalysis(PrintCursor& cursor, const StoredAnalysis& analysis,
     cursor.newLine();
 }
 
+// The hash line in the comment's column where it fits; else its label
+// there and the hash on the next line, moved left as far as it must to end
+// at the right edge, so that it is never broken.
+void printHash(PrintCursor& cursor, const std::string& line, const LayoutColumns& columns,
+               const TextMetrics& metrics) {
+    cursor.newLine();
+    cursor.column(columns.comment);
+    const int right = columns.textRightLimit;
+    if (right <= 0 || cursor.x() + metrics.textWidth(line, false) <= right) {
+        cursor.text(line);
+        cursor.newLine();
+        return;
+    }
+    const std::size_t blank = line.rfind(' ');
+    const std::string label = blank == std::string::npos ? "" : line.substr(0, blank);
+    const std::string hash = blank == std::string::npos ? line : line.substr(blank + 1);
+    const int x = cursor.x();
+    if (!label.empty()) {
+        cursor.text(label);
+        cursor.newLine();
+    }
+    cursor.setX(std::max(0, std::min(x, right - metrics.textWidth(hash, false))));
+    cursor.text(hash);
+    cursor.newLine();
+}
+
 void printRule(PrintCursor& cursor, const LayoutColumns& columns) {
     cursor.newLine();
     if (columns.dashedColumn > 0)
@@ -179,7 +205,7 @@ AppError RecordProblem(long long recordNumber, const std::string& problem) {
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns, const StoredAnalysis* analysis,
-                           const std::string* banner) {
+                           const std::string* banner, const std::string* hashLine) {
     const PicturePlan plan = PlanPicture(record.equation);
     const PictureSize picture = fitPicture(plan.twips, columns);
     PrintCursor cursor(metrics);
@@ -194,6 +220,8 @@ RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
     printComment(cursor, record, columns, metrics);
     if (analysis)
         printAnalysis(cursor, *analysis, columns, metrics);
+    if (hashLine && !hashLine->empty())
+        printHash(cursor, *hashLine, columns, metrics);
     printRule(cursor, columns);
     RecordDrawing drawing;
     if (analysis)

@@ -75,10 +75,12 @@ AppError RecordProblem(long long recordNumber, const std::string& problem);
 
 // With `analysis`, its lines and charts go after the comment, above the
 // dashed line; with `banner` (the record failed verification), a red band
-// holding it opens the record; without either, the record is laid out as it
-// always was.
+// holding it opens the record; with `hashLine` ("Record hash: <64 hex
+// digits>"), it goes last, above the dashed line, the hash never broken;
+// without any of them, the record is laid out as it always was.
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr,
-                           const std::string* banner = nullptr);
+                           const std::string* banner = nullptr,
+                           const std::string* hashLine = nullptr);
 
 } // namespace velquor

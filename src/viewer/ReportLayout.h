@@ -2,6 +2,7 @@
 
 #include "viewer/DrawStep.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     Placement place(int recordHeight);
 
     int y() const { return y_; }
+    // Moves the print position down to y (lines added to the title block).
+    void skipTo(int y) { y_ = std::max(y_, y); }
 
 private:
     const TextMetrics& metrics_;

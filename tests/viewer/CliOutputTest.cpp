@@ -193,7 +193,7 @@ TEST_F(CliOutput, BothReportsKeepLongDescriptionsInsideTheMargins) {
         if (!extra.isEmpty()) {
             // The worked report works each stored calculation out again.
             for (const char* working :
-                 {"Verification: 3 ok", "Page 1 of",
+                 {"Verification: verified (3 ok)", "Page 1 of",
                   "s = 3.6 × √(2 × 0.6 × 9.81 × 15 m / (1 + 0.6²))",
                   "Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH"})
                 EXPECT_NE(flat.find(working), std::string::npos) << working << " not in:\n" << text;

@@ -262,6 +262,7 @@ private Q_SLOTS:
         row.boxes[1] = {"0.7", 0.7, "f", "", "Drag factor", false};
         row.solvedSlots = {0};
         row.results = {6.867};
+        row.storedAtUtc = "2026-12-15T20:41:07Z";
         AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
         row.boxes[0] = {"7.5", 7.5, "a", "m/s²", "Acceleration", false};
         row.results = {7.5};

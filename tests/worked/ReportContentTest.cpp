@@ -69,7 +69,8 @@ TEST(WorkedReportContent, ARecordWithACalculationRowShowsItsWorking) {
          "s = 62.5923 KPH   (62.6 KPH to three significant figures)", "Related keys",
          "di3: +0.634 % — its d from the same s and f, against this key's, any values: di3 uses "
          "v² = 252.8·f·d where this key has 15.95² = 254.40 (2 × 9.81 × 3.6² = 254.27)",
-         "Comment: Northbound skid", "Record hash: 0123456789ab (ok)"});
+         "Comment: Northbound skid",
+         "Record hash: 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef (ok)"});
 }
 
 TEST(WorkedReportContent, UncertaintyLinesAndChartsFollowTheResult) {
@@ -109,7 +110,7 @@ TEST(WorkedReportContent, ARecordWithoutCalculationRowShowsItsStoredSlotsAndIsNo
 }
 
 TEST(WorkedReportContent, TheCoverNamesFileDateProgramCountAndVerification) {
-    const auto lines = texts(CoverParagraphs({"case.vqx", "2026-12-15", "1.2.0", 3, "3 ok"}));
+    const auto lines = texts(CoverParagraphs({"case.vqx", "2026-12-15", "1.2.0", 3, "3 ok", {}}));
     EXPECT_EQ(lines, (std::vector<std::string>{kWorkedReportTitle, "File: case.vqx",
                                                "Printed: 2026-12-15", "Program: Velquor 1.2.0",
                                                "Calculations: 3", "Verification: 3 ok"}));

@@ -14,7 +14,7 @@ using Kind = Paragraph::Kind;
 // 40 characters of 100 twips; 20 lines of 200 twips, of which the header and
 // footer take two each.
 constexpr PageArea kSmallPage{4000, 4000};
-const PageFrame kFrame{"case.vqx", "2026-12-15"};
+const PageFrame kFrame{"case.vqx", "2026-12-15", ""};
 
 Paragraph line(std::string text, bool keepWithNext = false) {
     Paragraph p;
@@ -108,7 +108,7 @@ TEST(WorkedReportPages, APictureIsScaledToTheWidthKeepingItsShape) {
 TEST(WorkedReportPages, ALongFileNameIsCutBeforeTheDate) {
     const auto pages = LayOutPages({line("x")}, FixedMetrics(), kSmallPage,
                                    [](int) { return std::make_pair(0, 0); },
-                                   {std::string(60, 'n') + ".vqx", "2026-12-15"});
+                                   {std::string(60, 'n') + ".vqx", "2026-12-15", ""});
     const PageItem& name = pages[0].items[1];
     const PageItem& date = pages[0].items[2];
     EXPECT_EQ(date.text, "2026-12-15");

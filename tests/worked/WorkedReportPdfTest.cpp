@@ -128,15 +128,18 @@ TEST_F(WorkedReportPdf, ShowsCoverSubstitutionLinesResultsAndHashes) {
     for (const std::string& page : pages)
         all += page;
     const std::string text = Flattened(all);
+    const std::string hashes[] = {"Record hash: " + std::string(64, 'a') + " (ok)",
+                                  "Record hash: " + std::string(64, 'b') + " (ok)",
+                                  "Record hash: " + std::string(64, 'c') + " (ok)"};
+    for (const std::string& expected : hashes)
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nnot in:\n" << all;
     for (const char* expected :
          {"Velquor Worked Report", "File: three.vqx", "Calculations: 3", "Verification: 3 ok",
           "s = 15.95 × √(22 m × 0.7) = 15.95 × √15.4 = 15.95 × 3.92428 = 62.5923 KPH",
           "s = 62.5923 KPH (62.6 KPH to three significant figures)",
           "Range of s: 59.6794 to 65.3755 KPH (proven bounds)", "Monte Carlo of s: 2000 samples",
           "s = 3.6 × √(2 × 0.6 × 9.81 × 15 m / (1 + 0.6²))",
-          "Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH",
-          "Record hash: aaaaaaaaaaaa (ok)", "Record hash: bbbbbbbbbbbb (ok)",
-          "Record hash: cccccccccccc (ok)"})
+          "Sc = √((30 KPH)² + (40 KPH)²) = √(900 + 1600) = √2500 = 50 KPH"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nnot in:\n" << all;
     EXPECT_NE(Flattened(pages[0]).find("Page 1 of " + std::to_string(pages.size())),
               std::string::npos)

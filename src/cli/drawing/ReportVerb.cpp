@@ -3,6 +3,7 @@
 #include "viewer/render/ReportPrinter.h"
 #include "worked/report/WorkedReportPrinter.h"
 
+#include <optional>
 #include <ostream>
 
 namespace velquor::cli {
@@ -18,10 +19,15 @@ int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const bool worked = args.flag("--worked");
     CheckCalcFile(file);
     PendingOutput output(pdf);
-    const auto failure =
-        worked ? worked::WriteWorkedReportPdf(file, name, output.path())
-               : WriteReportPdf(file, name, output.path(), worked::ClassicReportVectors(file),
-                                worked::VerificationBanners(file));
+    std::optional<std::string> failure;
+    if (worked) {
+        failure = worked::WriteWorkedReportPdf(file, name, output.path());
+    } else {
+        // One check gives the banners, the anchor and the hashes it prints.
+        const worked::ReportChecks checks = worked::ClassicReportChecks(file);
+        failure = WriteReportPdf(file, name, output.path(), worked::ClassicReportVectors(file),
+                                 checks.banners, checks.anchor);
+    }
     if (failure)
         throw Failure(*failure);
     output.commit();

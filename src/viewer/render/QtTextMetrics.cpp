@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velquor {
@@ -71,6 +72,17 @@ QFont ViewerFont() {
 QFont ReportFont() {
     QFont font = ViewerFont();
     font.setPointSizeF(10);
+    return font;
+}
+
+QFont FooterFont(const std::string& text, int widthTwips, const QPaintDevice& device) {
+    QFont font = ReportFont();
+    font.setPointSizeF(font.pointSizeF() - 2);
+    const QtTextMetrics measured(font, device);
+    const int width = measured.textWidth(text, false);
+    if (width > widthTwips && width > 0)
+        font.setPointSizeF(
+            std::max(6.0, std::floor(font.pointSizeF() * widthTwips / width * 10) / 10));
     return font;
 }
 

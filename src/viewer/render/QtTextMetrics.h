@@ -51,6 +51,10 @@ private:
 // desktop's sans-serif face at 8.25 points, the report 10 points.
 QFont ViewerFont();
 QFont ReportFont();
+// The font of a report's footer line `text`: two points below the report's,
+// and smaller still (down to six points) where the line would not fit
+// `widthTwips` on `device`; beyond that the line wraps.
+QFont FooterFont(const std::string& text, int widthTwips, const QPaintDevice& device);
 // The same font without smoothing, for one-bit images.
 QFont SharpFont(QFont font);
 

@@ -2,6 +2,7 @@
 
 #include "calcfile/CalcRecord.h"
 #include "viewer/RecordBanners.h"
+#include "viewer/ReportAnchor.h"
 
 #include <functional>
 #include <optional>
@@ -22,17 +23,21 @@ using RecordPicturePainter = std::function<bool(const CalcRecord&, QPainter&, co
 // every side. Returns the failure report ("number description") when printing
 // stopped early; the document is ended either way. A file without records
 // ends the document without printing anything and without a failure. A
-// record with a banner (it failed verification) opens with it.
+// record with a banner (it failed verification) opens with it. With a
+// checked `anchor`, the title block goes on with the file's chain head,
+// record count, verdict, how to check it later and its signatures; every
+// page carries the head and count in a footer line; and every record with a
+// hash prints it above its dashed line.
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
                                        const std::string& calcFileName,
                                        const RecordPicturePainter& pictures = {},
-                                       const RecordBanners& banners = {});
+                                       const RecordBanners& banners = {},
+                                       const ReportAnchor& anchor = {});
 
 // The same report written as a PDF file (the command line's `report`).
-std::optional<std::string> WriteReportPdf(const std::string& calcFilePath,
-                                          const std::string& calcFileName,
-                                          const std::string& pdfPath,
-                                          const RecordPicturePainter& pictures = {},
-                                          const RecordBanners& banners = {});
+std::optional<std::string>
+WriteReportPdf(const std::string& calcFilePath, const std::string& calcFileName,
+               const std::string& pdfPath, const RecordPicturePainter& pictures = {},
+               const RecordBanners& banners = {}, const ReportAnchor& anchor = {});
 
 } // namespace velquor

@@ -131,10 +131,16 @@ void frmViewer::printReport() {
     std::optional<std::string> failure;
     {
         WaitCursor wait;
-        failure = cboReport_->currentIndex() == 0
-                      ? worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_)
-                      : PrintReport(*printer, calcFilePath_, calcFileName_,
-                                    worked::ClassicReportVectors(calcFilePath_), banners_);
+        if (cboReport_->currentIndex() == 0) {
+            failure = worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_);
+        } else {
+            // Checked again as it is printed: the head on the paper is the
+            // file's at this moment, not when the window drew it.
+            const worked::ReportChecks checks = worked::ClassicReportChecks(calcFilePath_);
+            failure = PrintReport(*printer, calcFilePath_, calcFileName_,
+                                  worked::ClassicReportVectors(calcFilePath_), checks.banners,
+                                  checks.anchor);
+        }
     }
     if (failure)
         report(*failure);

@@ -174,10 +174,6 @@ void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record,
 
 } // namespace
 
-std::string ShortHash(const std::string& hash) {
-    return hash.substr(0, 12);
-}
-
 std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
     Paragraph title = text(kWorkedReportTitle);
     title.bold = true;
@@ -185,8 +181,16 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
                                text("Printed: " + cover.datePrinted),
                                text("Program: Velquor " + cover.programVersion),
                                text("Calculations: " + std::to_string(cover.calculations))};
-    if (!cover.verificationSummary.empty())
+    if (cover.anchor.checked) {
+        ReportAnchor anchor = cover.anchor;
+        if (!cover.verificationSummary.empty())
+            anchor.summary = cover.verificationSummary;
+        // A hash is one word: it wraps whole onto the next line.
+        for (const std::string& line : AnchorCoverLines(anchor, cover.fileName))
+            out.push_back(text(line, 0, kHanging));
+    } else if (!cover.verificationSummary.empty()) {
         out.push_back(text("Verification: " + cover.verificationSummary));
+    }
     closeWithRule(out);
     return out;
 }
@@ -223,8 +227,8 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     if (const auto comment = ShownComment(record.record))
         out.push_back(text("Comment: " + ShownText(*comment)));
     if (record.calculation)
-        out.push_back(text("Record hash: " + ShortHash(record.calculation->hash) + " (" +
-                           record.verification + ")"));
+        out.push_back(
+            text("Record hash: " + record.calculation->hash + " (" + record.verification + ")"));
     else
         out.push_back(text(
             "Record hash: none; stored without a calculation row (" +

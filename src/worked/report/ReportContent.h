@@ -3,6 +3,7 @@
 #include "calcfile/CalcRecord.h"
 #include "calcfile/CalculationRow.h"
 #include "plots/Plots.h"
+#include "viewer/ReportAnchor.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ struct ReportCover {
     std::string programVersion;
     long long calculations = 0;
     std::string verificationSummary; // "3 ok", "2 ok, 1 not verifiable"
+    // The file as verified: its head, count, verdict and signatures, printed
+    // on the cover (and the head and count in every page's footer).
+    ReportAnchor anchor;
 };
 
 // A piece of the report before it is placed on pages: a paragraph of text
@@ -62,8 +66,5 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover);
 // result), relation and assumptions, uncertainty, comment and hash. A record
 // without a calculation row shows its stored slots as the classic report does.
 std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index);
-
-// The first 12 hex digits of a hash, enough to name it in print.
-std::string ShortHash(const std::string& hash);
 
 } // namespace velquor::worked

@@ -19,9 +19,10 @@ struct Block {
 
 class Layouter {
 public:
-    Layouter(const TextMetrics& metrics, PageArea area, const PictureSizer& pictureSize)
+    Layouter(const TextMetrics& metrics, PageArea area, const PictureSizer& pictureSize,
+             int footerHeight)
         : metrics_(metrics), area_(area), pictureSize_(pictureSize), line_(metrics.lineHeight()),
-          bodyTop_(2 * line_), bodyBottom_(area.height - 2 * line_) {}
+          bodyTop_(2 * line_), bodyBottom_(area.height - 2 * line_ - footerHeight) {}
 
     int bodyTop() const { return bodyTop_; }
     int bodyBottom() const { return bodyBottom_; }
@@ -118,9 +119,21 @@ private:
     int bodyBottom_;
 };
 
+// The footer's anchor lines: one line where the smaller font fits it on the
+// page, else wrapped (the hash is one word and breaks only where a line
+// cannot hold it whole).
+std::vector<std::string> anchorLines(const PageFrame& frame, const TextMetrics& footer,
+                                     PageArea area) {
+    if (frame.anchor.empty())
+        return {};
+    return WrapText(frame.anchor, area.width, footer);
+}
+
 void frame(std::vector<ReportPage>& pages, const TextMetrics& metrics, PageArea area,
-           const PageFrame& frame) {
+           const PageFrame& frame, const TextMetrics& footer) {
     const int line = metrics.lineHeight();
+    const std::vector<std::string> anchor = anchorLines(frame, footer, area);
+    const int anchorHeight = static_cast<int>(anchor.size()) * footer.lineHeight();
     const int total = static_cast<int>(pages.size());
     const int dateWidth = metrics.textWidth(frame.date, false);
     // The file name takes what the date leaves; a name too long for it is
@@ -136,8 +149,21 @@ void frame(std::vector<ReportPage>& pages, const TextMetrics& metrics, PageArea 
         items.push_back({Kind::Text, area.width - dateWidth, 0, dateWidth, line, frame.date});
         const std::string number = "Page " + std::to_string(i + 1) + " of " + std::to_string(total);
         const int width = metrics.textWidth(number, false);
-        items.push_back(
-            {Kind::Text, (area.width - width) / 2, area.height - line, width, line, number});
+        items.push_back({Kind::Text, (area.width - width) / 2, area.height - anchorHeight - line,
+                         width, line, number});
+        int y = area.height - anchorHeight;
+        for (const std::string& text : anchor) {
+            const int textWidth = footer.textWidth(text, false);
+            PageItem item{Kind::Text,
+                          std::max(0, (area.width - textWidth) / 2),
+                          y,
+                          textWidth,
+                          footer.lineHeight(),
+                          text};
+            item.small = true;
+            items.push_back(std::move(item));
+            y += footer.lineHeight();
+        }
     }
 }
 
@@ -150,8 +176,12 @@ BannerBand BannerBandOf(const PageItem& item, const TextMetrics& metrics, PageAr
 
 std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
                                     const TextMetrics& metrics, PageArea area,
-                                    const PictureSizer& pictureSize, const PageFrame& pageFrame) {
-    const Layouter layouter(metrics, area, pictureSize);
+                                    const PictureSizer& pictureSize, const PageFrame& pageFrame,
+                                    const TextMetrics* footerMetrics) {
+    const TextMetrics& footer = footerMetrics ? *footerMetrics : metrics;
+    const int footerHeight =
+        static_cast<int>(anchorLines(pageFrame, footer, area).size()) * footer.lineHeight();
+    const Layouter layouter(metrics, area, pictureSize, footerHeight);
     std::vector<Block> blocks;
     for (const Paragraph& p : paragraphs)
         blocks.push_back(layouter.block(p));
@@ -174,7 +204,7 @@ std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
         }
         y += blocks[i].height;
     }
-    frame(pages, metrics, area, pageFrame);
+    frame(pages, metrics, area, pageFrame, footer);
     return pages;
 }
 

@@ -22,6 +22,7 @@ struct PageItem {
     bool underline = false;
     int record = -1;     // Picture, Histogram, Sensitivity
     bool banner = false; // Text on the red band of a record that failed verification
+    bool small = false;  // Text in the footer's smaller font
 };
 
 struct ReportPage {
@@ -45,6 +46,9 @@ BannerBand BannerBandOf(const PageItem& item, const TextMetrics& metrics, PageAr
 struct PageFrame {
     std::string fileName;
     std::string date;
+    // The chain head and record count ("Chain head 9f86…, 12 records"), in
+    // the smaller font under the page number; none when empty.
+    std::string anchor;
 };
 
 // The natural size of a record's picture in twips; the layout scales it
@@ -58,11 +62,14 @@ inline constexpr int kChartWidth = 7200;      // five inches
 inline constexpr int kHistogramHeight = 2592; // 1.8 inches
 
 // Places the paragraphs on pages of the printable area: text wrapped inside
-// it, each page with a header (file name, date) and a footer "Page x of y".
+// it, each page with a header (file name, date) and a footer "Page x of y",
+// and under it the frame's anchor in the smaller font of `footerMetrics`
+// (the body's font when null), wrapped when even that is too wide.
 // A paragraph that does not fit in what is left of a page starts the next
 // one, and so does one marked keepWithNext together with what follows it.
 std::vector<ReportPage> LayOutPages(const std::vector<Paragraph>& paragraphs,
                                     const TextMetrics& metrics, PageArea area,
-                                    const PictureSizer& pictureSize, const PageFrame& frame);
+                                    const PictureSizer& pictureSize, const PageFrame& frame,
+                                    const TextMetrics* footerMetrics = nullptr);
 
 } // namespace velquor::worked

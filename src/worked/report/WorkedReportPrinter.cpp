@@ -8,6 +8,8 @@
 #include "catalogue/pictures/PictureMarkup.h"
 #include "formulas/Catalogue.h"
 #include "plots/Plots.h"
+#include "verify/Signatures.h"
+#include "verify/UncertaintyCheck.h"
 #include "verify/VerdictBanner.h"
 #include "verify/Verify.h"
 #include "viewer/PictureSize.h"
@@ -109,10 +111,10 @@ void paintEquation(QPainter& painter, const EquationBox& box, const QRectF& targ
 
 class PagePainter {
 public:
-    PagePainter(QPainter& painter, const QtTextMetrics& metrics, PageArea area,
-                const std::vector<ReportRecord>& records,
+    PagePainter(QPainter& painter, const QtTextMetrics& metrics, const QtTextMetrics& footer,
+                PageArea area, const std::vector<ReportRecord>& records,
                 const std::vector<RecordPicture>& pictures)
-        : painter_(painter), metrics_(metrics), area_(area), records_(records),
+        : painter_(painter), metrics_(metrics), footer_(footer), area_(area), records_(records),
           pictures_(pictures) {}
 
     void paint(const ReportPage& page) const {
@@ -137,13 +139,15 @@ private:
 
     void paintItem(const PageItem& item) const {
         switch (item.kind) {
-        case Paragraph::Kind::Text:
+        case Paragraph::Kind::Text: {
+            const QtTextMetrics& metrics = item.small ? footer_ : metrics_;
             painter_.setPen(item.banner ? Qt::white : Qt::black);
-            painter_.setFont(metrics_.font(item.bold, item.underline));
-            painter_.drawText(QPointF(metrics_.toPixels(item.x),
-                                      metrics_.toPixels(item.y) + metrics_.ascentPixels()),
+            painter_.setFont(metrics.font(item.bold, item.underline));
+            painter_.drawText(QPointF(metrics.toPixels(item.x),
+                                      metrics.toPixels(item.y) + metrics.ascentPixels()),
                               QString::fromStdString(item.text));
             return;
+        }
         case Paragraph::Kind::Picture: {
             const RecordPicture& picture = pictures_[static_cast<std::size_t>(item.record)];
             if (picture.equation)
@@ -180,6 +184,7 @@ private:
 
     QPainter& painter_;
     const QtTextMetrics& metrics_;
+    const QtTextMetrics& footer_;
     PageArea area_;
     const std::vector<ReportRecord>& records_;
     const std::vector<RecordPicture>& pictures_;
@@ -206,9 +211,13 @@ void printPages(QPainter& painter, QPagedPaintDevice& device,
         return std::make_pair(static_cast<int>(p.naturalWidth), static_cast<int>(p.naturalHeight));
     };
     const PageArea area = printableArea(device);
+    PageFrame frame{cover.fileName, cover.datePrinted, ""};
+    if (cover.anchor.checked)
+        frame.anchor = AnchorFooterText(cover.anchor);
+    const QtTextMetrics footer(FooterFont(frame.anchor, area.width, device), device);
     const std::vector<ReportPage> pages =
-        LayOutPages(paragraphs, metrics, area, sizer, {cover.fileName, cover.datePrinted});
-    const PagePainter pagePainter(painter, metrics, area, records, pictures);
+        LayOutPages(paragraphs, metrics, area, sizer, frame, &footer);
+    const PagePainter pagePainter(painter, metrics, footer, area, records, pictures);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
             device.newPage();
@@ -222,30 +231,71 @@ std::string countOf(const std::map<std::string, int>::value_type& entry) {
 
 } // namespace
 
-std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath) {
+namespace {
+
+// The anchor of a verified file: its head and count as the check read them,
+// whether the records and the signatures all passed, and each signature.
+ReportAnchor anchorOf(const VerifiedFile& verified, const SignatureCheck& signatures) {
+    ReportAnchor anchor;
+    anchor.checked = true;
+    anchor.head = verified.file.head.hash;
+    anchor.records = verified.file.head.records;
+    anchor.verified = verified.file.verified && AllSignaturesOk(signatures);
+    anchor.summary = SummaryText(verified.file.summary);
+    for (const VerdictFinding& finding : verified.file.findings)
+        anchor.fileFindings.push_back(StatusText(finding.kind));
+    for (const RecordVerdict& verdict : verified.records)
+        if (!verdict.hash.empty())
+            anchor.hashes.emplace(verdict.record, verdict.hash);
+    if (signatures.unreadable)
+        anchor.signatures.push_back("Signatures: cannot be read (" + *signatures.unreadable + ")");
+    for (const SignatureVerdict& signature : signatures.signatures) {
+        std::string line = "Signature " + std::to_string(signature.number) + ": " +
+                           SignatureStatusText(signature.status) + ", " + SignatureLine(signature) +
+                           "; " + CoverageLine(signature);
+        for (const std::string& finding : signature.findings)
+            line += "; " + finding;
+        anchor.signatures.push_back(std::move(line));
+    }
+    return anchor;
+}
+
+// The lines a record prints in place of an analysis that does not read:
+// nothing stands behind its figures, so none of them is shown.
+UncertaintySummary unreadableSummary(const std::string& why) {
+    return {{"The stored uncertainty analysis cannot be read (" + why +
+             "): its figures are not shown."},
+            std::nullopt,
+            std::nullopt};
+}
+
+} // namespace
+
+std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, ReportAnchor* anchor) {
     std::map<std::int64_t, CalculationRow> rows;
     for (CalculationRow& row : ReadCalculationRows(calcFilePath))
         rows.emplace(row.formulasRowId, std::move(row));
-    std::map<std::int64_t, std::string> verdicts;
-    std::map<std::int64_t, std::string> banners;
-    for (const RecordVerdict& verdict : VerifyFile(calcFilePath)) {
-        verdicts.emplace(verdict.record, StatusText(verdict.status));
-        if (auto banner = VerdictBanner(verdict))
-            banners.emplace(verdict.record, std::move(*banner));
-    }
+    const VerifiedFile verified = VerifyWholeFile(calcFilePath);
+    std::map<std::int64_t, const RecordVerdict*> verdicts;
+    for (const RecordVerdict& verdict : verified.records)
+        verdicts.emplace(verdict.record, &verdict);
+    if (anchor)
+        *anchor = anchorOf(verified, CheckSignatures(calcFilePath));
     std::vector<ReportRecord> records;
     for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
         ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt};
         const auto row = rows.find(record.record.rowId);
         if (row != rows.end()) {
             record.calculation = row->second;
-            record.uncertainty = SummariseUncertainty(row->second.uncertainty.value_or(""));
+            if (const auto why = UnreadableAnalysis(row->second))
+                record.uncertainty = unreadableSummary(*why);
+            else
+                record.uncertainty = SummariseUncertainty(row->second.uncertainty.value_or(""));
         }
-        const auto verdict = verdicts.find(record.record.rowId);
-        if (verdict != verdicts.end())
-            record.verification = verdict->second;
-        if (const auto banner = banners.find(record.record.rowId); banner != banners.end())
-            record.banner = banner->second;
+        if (const auto verdict = verdicts.find(record.record.rowId); verdict != verdicts.end()) {
+            record.verification = StatusText(verdict->second->status);
+            record.banner = VerdictBanner(*verdict->second);
+        }
         records.push_back(std::move(record));
     }
     return records;
@@ -259,8 +309,10 @@ bool HasCalculationRows(const std::string& calcFilePath) {
     }
 }
 
-ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records) {
+ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records,
+                     const ReportAnchor& anchor) {
     ReportCover cover;
+    cover.anchor = anchor;
     cover.fileName = calcFileName;
     cover.datePrinted = QDate::currentDate().toString(Qt::ISODate).toStdString();
     cover.programVersion = VELQUOR_VERSION;
@@ -295,12 +347,13 @@ std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::string& calcFilePath,
                                              const std::string& calcFileName) {
     std::vector<ReportRecord> records;
+    ReportAnchor anchor;
     try {
-        records = ReadReportRecords(calcFilePath);
+        records = ReadReportRecords(calcFilePath, &anchor);
     } catch (const std::exception& e) {
         return std::string(e.what());
     }
-    return PrintWorkedReport(device, records, CoverFor(calcFileName, records));
+    return PrintWorkedReport(device, records, CoverFor(calcFileName, records, anchor));
 }
 
 namespace {
@@ -327,22 +380,39 @@ std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
                                                 const std::string& calcFileName,
                                                 const std::string& pdfPath) {
     std::vector<ReportRecord> records;
+    ReportAnchor anchor;
     try {
-        records = ReadReportRecords(calcFilePath);
+        records = ReadReportRecords(calcFilePath, &anchor);
     } catch (const std::exception& e) {
         return std::string(e.what());
     }
-    return WriteWorkedReportPdf(records, CoverFor(calcFileName, records), pdfPath);
+    return WriteWorkedReportPdf(records, CoverFor(calcFileName, records, anchor), pdfPath);
 }
 
 RecordBanners VerificationBanners(const std::string& calcFilePath) {
     RecordBanners banners;
     try {
-        banners.byRecord = VerdictBanners(VerifyFile(calcFilePath));
+        banners.byRecord = VerdictBanners(VerifyWholeFile(calcFilePath).records);
     } catch (const std::exception& e) {
         banners.everyRecord = UncheckedBanner(e.what());
     }
     return banners;
+}
+
+ReportChecks ClassicReportChecks(const std::string& calcFilePath) {
+    ReportChecks checks;
+    try {
+        const VerifiedFile verified = VerifyWholeFile(calcFilePath);
+        checks.banners.byRecord = VerdictBanners(verified.records);
+        checks.anchor = anchorOf(verified, CheckSignatures(calcFilePath));
+    } catch (const std::exception& e) {
+        checks.banners.everyRecord = UncheckedBanner(e.what());
+        // The report says it could not be checked, and names no head.
+        checks.anchor = ReportAnchor{};
+        checks.anchor.checked = true;
+        checks.anchor.summary = std::string("the file could not be checked: ") + e.what();
+    }
+    return checks;
 }
 
 RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath) {
