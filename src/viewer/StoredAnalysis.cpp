@@ -88,6 +88,7 @@ void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
                                nominal.toDouble() > high["value"].toDouble()))
         lines.push_back("The nominal value " + FormatValue(nominal.toDouble()) +
                         " lies outside this range");
+}
 
 // The seed with every digit it was stored with (seeds run to 2^64 - 1).
 std::string seedText(const QJsonValue& seed, const std::string& json) {
