@@ -169,11 +169,13 @@ private slots:
             QVERIFY2(signature->child(0)->text(2).startsWith("signed by \"Jane Doe\" (key "),
                      qPrintable(signature->child(0)->text(2)));
             QVERIFY(signature->child(1)->text(2).startsWith("covers the first 3 records (1 to 3)"));
-            QCOMPARE(window.summary(), QString("3 records, 0 failed, 0 not verifiable."));
+            QVERIFY2(window.summary().startsWith("3 records, 0 failed, 0 not verifiable. Verified.\n"),
+                     qPrintable(window.summary()));
         }
         runSql(path, "UPDATE Signatures SET Signer = 'Someone Else'");
         VerifyFileWindow window(path, "case.vqx", nullptr);
-        QVERIFY2(window.summary().endsWith(" Failed: signature 1 (signature chain broken)."),
+        QVERIFY2(window.summary().contains("Not verified. Failed: signature 1 (signature chain "
+                                           "broken).\nChain head: "),
                  qPrintable(window.summary()));
     }
 

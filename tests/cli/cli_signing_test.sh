@@ -64,7 +64,7 @@ out=$("$cli" verify case.vqx --json 2>/dev/null)
 contains "json verified" '"verified":true' "$out"
 contains "json signature" "\"signatures\":[{\"signature\":1,\"status\":\"ok\",\"signer\":\"Jane Doe\",\"fingerprint\":\"$fingerprint\"" "$out"
 contains "json coverage" '"records":2,"first_record":1,"last_record":2,' "$out"
-contains "json later records" '"records_after":1,"findings":[]}]}' "$out"
+contains "json later records" '"records_after":1,"findings":[]}]' "$out"
 
 out=$("$cli" sign case.vqx --key jane.key --passphrase-file wrong 2>&1); rc=$?
 check "wrong passphrase exit" 1 "$rc"
