@@ -43,7 +43,7 @@ QString summaryText(const VerifiedFile& checked, bool signaturesOk,
     QString text = QString::fromStdString(SummaryText(file.summary)) + ". ";
     if (file.verified && signaturesOk)
         text += "Verified.";
-    else if (file.summary.failed == 0 && file.findings.empty())
+    else if (file.summary.failed == 0 && file.findings.empty() && signaturesOk)
         text += "Not verified: records stored before the file kept calculation rows prove "
                 "nothing.";
     else
