@@ -27,6 +27,8 @@ std::string FormatInput(double x) {
 }
 
 std::string FormatPercent(double fraction) {
+    if (!std::isfinite(fraction))
+        return "n/a"; // a share of nothing has no meaning
     return printed("%.2f", 100 * fraction) + "%";
 }
 
