@@ -151,6 +151,32 @@ uncertainty::UncertaintyRequest requestOf(const CalculationRow& row, const QJson
 
 // ---------------------------------------------------- the comparison
 
+// Members the analysis has written since a later version: an analysis stored
+// before them lacks them, and is compared on the members it has.
+bool addedLater(const QString& key) {
+    static const QStringList added = {"unbounded",
+                                      "lowest",
+                                      "highest",
+                                      "largest_change",
+                                      "largest_change_unbounded",
+                                      "largest_change_proven",
+                                      "first_order_share",
+                                      "uncertainty_warnings"};
+    return added.contains(key);
+}
+
+// A proven bound is a proof within the range's relative tolerance, not a
+// figure to the last digit: earlier versions left it up to a tenth of that
+// tolerance on the inner side of the value reached, where it is now rounded
+// outwards. Compared within the tolerance of the range's largest end.
+bool sameBound(double stored, double again, const QJsonObject& range) {
+    const double tolerance = range["relative_tolerance"].toDouble(1e-6);
+    double scale = std::max(std::fabs(stored), std::fabs(again));
+    for (const char* end : {"low", "high"})
+        scale = std::max(scale, std::fabs(range[end].toObject()["value"].toDouble()));
+    return std::fabs(stored - again) <= tolerance * scale;
+}
+
 class Comparison {
 public:
     explicit Comparison(std::vector<VerdictFinding>& findings) : findings_(findings) {}
@@ -162,8 +188,12 @@ public:
     }
 
     void compare(const std::string& path, const QJsonValue& stored, const QJsonValue& again) {
-        if (stored.isObject() && again.isObject())
-            return compareObjects(path, stored.toObject(), again.toObject());
+        if (stored.isObject() && again.isObject()) {
+            const QJsonObject object = stored.toObject();
+            if (object.contains("relative_tolerance"))
+                range_ = object;
+            return compareObjects(path, object, again.toObject());
+        }
         if (stored.isArray() && again.isArray())
             return compareArrays(path, stored.toArray(), again.toArray());
         if (stored.isDouble() && again.isDouble()) {
@@ -183,7 +213,8 @@ public:
             if (!order.contains(key))
                 order.push_back(key);
         for (const QString& key : order)
-            if (stored.contains(key) || again.contains(key))
+            if ((stored.contains(key) || again.contains(key)) &&
+                (stored.contains(key) || !addedLater(key)))
                 compare(key.toStdString(), stored[key], again[key]);
     }
 
@@ -191,8 +222,17 @@ private:
     void compareObjects(const std::string& path, const QJsonObject& stored,
                         const QJsonObject& again) {
         const std::string prefix = path.empty() ? "" : path + ".";
-        for (auto member = again.begin(); member != again.end(); ++member)
+        for (auto member = again.begin(); member != again.end(); ++member) {
+            if (!stored.contains(member.key()) && addedLater(member.key()))
+                continue;
+            if (member.key() == QStringLiteral("proven_bound") && stored[member.key()].isDouble() &&
+                member.value().isDouble()) {
+                if (!sameBound(stored[member.key()].toDouble(), member.value().toDouble(), range_))
+                    differs(prefix + "proven_bound", stored[member.key()], member.value());
+                continue;
+            }
             compare(prefix + member.key().toStdString(), stored[member.key()], member.value());
+        }
         for (auto member = stored.begin(); member != stored.end(); ++member)
             if (!again.contains(member.key()))
                 differs(prefix + member.key().toStdString(), member.value(), QJsonValue::Undefined);
@@ -218,6 +258,7 @@ private:
     }
 
     std::vector<VerdictFinding>& findings_;
+    QJsonObject range_; // the stored range whose members are being compared
     std::size_t named_ = 0;
     std::size_t unnamed_ = 0;
 };

@@ -169,5 +169,61 @@ TEST_F(UncertaintyCheck, AnUnreadableAnalysisIsAFindingNotAFailure) {
     EXPECT_TRUE(AllVerified(verdicts));
 }
 
+// The analysis as a version before the members added since would have
+// stored it: without them, and with the proven bounds a little on the inner
+// side of the values reached (as they were before they were rounded outwards).
+QJsonValue asStoredBefore(const QJsonValue& node) {
+    static const QStringList added = {"unbounded",
+                                      "lowest",
+                                      "highest",
+                                      "largest_change",
+                                      "largest_change_unbounded",
+                                      "largest_change_proven",
+                                      "first_order_share",
+                                      "uncertainty_warnings"};
+    if (node.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue& item : node.toArray())
+            list.append(asStoredBefore(item));
+        return list;
+    }
+    if (!node.isObject())
+        return node;
+    QJsonObject object = node.toObject();
+    for (const QString& key : added)
+        object.remove(key);
+    if (object.contains("proven_bound") && object.contains("value")) {
+        const double value = object["value"].toDouble();
+        const double bound = object["proven_bound"].toDouble();
+        object["proven_bound"] = value + (value - bound > 0 ? 1.5e-8 : -1.5e-8) * value;
+    }
+    for (auto member = object.begin(); member != object.end(); ++member)
+        *member = asStoredBefore(*member);
+    return object;
+}
+
+TEST_F(UncertaintyCheck, AnAnalysisStoredBeforeTheNewMembersStillVerifies) {
+    const QJsonObject fresh =
+        QJsonDocument::fromJson(QByteArray::fromStdString(skidAnalysis())).object();
+    ASSERT_TRUE(fresh["sensitivity"].toObject()["inputs"].toArray()[0].toObject().contains(
+        "first_order_share"));
+    const QJsonObject before = asStoredBefore(fresh).toObject();
+    ASSERT_FALSE(before.contains("uncertainty_warnings"));
+    store(QJsonDocument(before).toJson(QJsonDocument::Compact).toStdString());
+    // A bound moved by far more than the tolerance is still named.
+    QJsonObject moved = before;
+    moved["range"] = withMember(before["range"], {"low", "proven_bound"}, 57.0);
+    store(QJsonDocument(moved).toJson(QJsonDocument::Compact).toStdString());
+    // A new member, once stored, is compared like any other.
+    store(edited(skidAnalysis(), "sensitivity.inputs.0.first_order_share", 0.01));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    for (const VerdictFinding& f : verdicts[0].findings)
+        ADD_FAILURE() << f.field << ": " << f.stored << " / " << f.expected;
+    EXPECT_TRUE(names(verdicts[1], "range.low.proven_bound"));
+    EXPECT_TRUE(names(verdicts[2], "sensitivity.inputs[0].first_order_share"));
+}
+
 } // namespace
 } // namespace velquor
