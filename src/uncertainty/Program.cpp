@@ -63,7 +63,9 @@ void ProgramBuilder::compile(const Node& node) {
             {"sqrt", Op::Sqrt}, {"sin", Op::Sin}, {"cos", Op::Cos}, {"tan", Op::Tan},
             {"atan", Op::Atan}, {"rad", Op::Rad}, {"abs", Op::Abs}};
         compile(*node.left);
-        return append(functions.at(node.name));
+        const Op op = functions.at(node.name);
+        // The tangent divides by the cosine: a pole site too.
+        return append(op, op == Op::Tan ? program_.poleSites++ : 0);
     }
     case Node::Kind::Add:
     case Node::Kind::Subtract:
@@ -205,6 +207,7 @@ PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
             *top = std::cos(*top);
             break;
         case Op::Tan:
+            poleOperands_[in.index] = std::cos(*top);
             fault = checked(*top = std::tan(*top));
             break;
         case Op::Atan:
@@ -515,6 +518,8 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
             break;
         case Op::Tan: {
             Interval t = tan(top->value);
+            if (!std::isfinite(t.lo) || !std::isfinite(t.hi))
+                poleOpen_[in.index] = 1;
             scaleSlope(*top, Interval::point(1) + square(t), n);
             top->value = t;
             break;

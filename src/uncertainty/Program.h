@@ -79,8 +79,9 @@ struct Program {
     int temporaries = 0;
     std::vector<int> outputSlots;           // the slot each output is written to
     std::vector<std::string> checkMessages; // the message of each RequireUnitRatio
-    // Every Divide and RefuseNearZero is a pole site: where its operand is 0
-    // the result may grow without bound. Numbered in the instructions' index.
+    // Every Divide, Tan and RefuseNearZero is a pole site: where its operand
+    // (the divisor, the cosine, the guarded value) is 0 the result may grow
+    // without bound. Numbered in the instructions' index.
     int poleSites = 0;
 };
 

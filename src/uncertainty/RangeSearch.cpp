@@ -266,7 +266,7 @@ InputPoint RangeSearch::along(const InputPoint& p, const InputPoint& q, double t
 // of such an operand holds 0, between the corners: from a corner with an
 // answer towards one where the operand has the other sign (or there is no
 // answer), the segment is bisected down to its last point with an answer.
-// That point is a pole when the operand has vanished there (a millionth of
+// That point is a pole when the operand has vanished there (a thousandth of
 // its size at the start) and each output grows steadily towards it by more
 // than a thousandfold; the side it grows to is then unbounded.
 void RangeSearch::probePoles() {
@@ -316,7 +316,7 @@ void RangeSearch::probePoles() {
 
 void RangeSearch::probe(const InputPoint& p, const InputPoint& q, int site) {
     constexpr int kBisections = 80;
-    constexpr double kVanished = 1e-6; // the operand's share of its size at the start
+    constexpr double kVanished = 1e-3; // the operand's share of its size at the start
     constexpr double kGrowth = 1e3;    // how much the output must grow towards the pole
     std::vector<double> start(outputs_.size());
     if (!evaluate(p, start).ok())
