@@ -265,10 +265,10 @@ constexpr double kWritableOuter = kCurrencyLimit / kCurrencyScale * (1 + 1e-15);
 constexpr double kWritableInner = kCurrencyLimit / kCurrencyScale * (1 - 1e-15);
 
 double up(double x) {
-    return std::nextafter(x, kInf);
+    return NextUp(x);
 }
 double down(double x) {
-    return std::nextafter(x, -kInf);
+    return NextDown(x);
 }
 
 void wholeSlopes(Enclosure& e, int n) {
