@@ -111,6 +111,11 @@ TEST(Ranges, UnreadableEntriesAreNamedInPlainWords) {
     ranges.setThreshold("");
     ranges.setSeed("-3");
     EXPECT_EQ(ranges.ask(h->controller).problem, "The seed must be a whole number from 0 up.");
+    // Every one of the 64 bits is kept.
+    ranges.setSeed("18446744073709551615");
+    EXPECT_EQ(ranges.ask(h->controller).request->monteCarlo->seed, 18446744073709551615ULL);
+    ranges.setSeed("18446744073709551616");
+    EXPECT_EQ(ranges.ask(h->controller).problem, "The seed must be a whole number from 0 up.");
 }
 
 UncertaintyResult analyse(const Ranges& ranges, const FormulasController& controller) {
