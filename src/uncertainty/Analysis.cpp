@@ -324,4 +324,22 @@ UncertaintyResult Analyse(const UncertaintyRequest& request) {
     return Analysis(request).run();
 }
 
+std::optional<std::vector<double>> OutputsAt(const UncertaintyRequest& request,
+                                             const InputValues& at) {
+    const FormulaModel model =
+        BuildFormulaModel(PrepareVariedPanel(request.formula, request.varied));
+    if (model.solvesNothing || model.message || at.size() != request.varied.size())
+        return std::nullopt;
+    std::array<double, kSlots> values = model.values;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        values[request.varied[k].slot] = at[k];
+    PointEvaluator evaluator(model.program);
+    if (!evaluator.run(values).ok())
+        return std::nullopt;
+    std::vector<double> outputs;
+    for (std::size_t j = 0; j < model.program.outputSlots.size(); ++j)
+        outputs.push_back(evaluator.output(static_cast<int>(j)));
+    return outputs;
+}
+
 } // namespace velquor::uncertainty

@@ -144,4 +144,10 @@ FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<Var
 
 UncertaintyResult Analyse(const UncertaintyRequest& request);
 
+// The outputs at one combination of the varied inputs (in the request's
+// order), evaluated as the range search evaluates them; none where the
+// combination has no answer. Lets a stored end be checked at its own place.
+std::optional<std::vector<double>> OutputsAt(const UncertaintyRequest& request,
+                                             const InputValues& at);
+
 } // namespace velquor::uncertainty

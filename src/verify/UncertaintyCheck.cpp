@@ -11,6 +11,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace velquor {
@@ -177,9 +179,14 @@ bool sameBound(double stored, double again, const QJsonObject& range) {
     return std::fabs(stored - again) <= tolerance * scale;
 }
 
+// The value of an output at a combination of the varied inputs; none
+// without an answer.
+using EvaluateAt = std::function<std::optional<double>(int output, const std::vector<double>& at)>;
+
 class Comparison {
 public:
-    explicit Comparison(std::vector<VerdictFinding>& findings) : findings_(findings) {}
+    Comparison(std::vector<VerdictFinding>& findings, EvaluateAt evaluate)
+        : findings_(findings), evaluate_(std::move(evaluate)) {}
     // Counts the differences beyond those named, as one finding.
     void closeWithTheRest() {
         if (unnamed_ > 0)
@@ -192,6 +199,13 @@ public:
             const QJsonObject object = stored.toObject();
             if (object.contains("relative_tolerance"))
                 range_ = object;
+            if (path == "range")
+                output_ = 0;
+            else if (path.rfind("more_results[", 0) == 0)
+                output_ = 1 + std::atoi(path.c_str() + 13);
+            if (object.contains("at") && object.contains("proven_bound") &&
+                sameEndElsewhere(object, again.toObject()))
+                return compareObjects(path, object, atStoredPlace(again.toObject(), object));
             return compareObjects(path, object, again.toObject());
         }
         if (stored.isArray() && again.isArray())
@@ -219,11 +233,58 @@ public:
     }
 
 private:
+    // The fresh end with the stored place and value, once they are found sound.
+    static QJsonObject atStoredPlace(QJsonObject fresh, const QJsonObject& stored) {
+        fresh["at"] = stored["at"];
+        fresh["value"] = stored["value"];
+        return fresh;
+    }
+
+    static std::vector<double> place(const QJsonObject& end) {
+        std::vector<double> at;
+        for (const QJsonValue& input : end["at"].toArray())
+            at.push_back(input.toObject()["value"].toDouble());
+        return at;
+    }
+
+    // An end found at another place: the stored value lies within the
+    // range's tolerance of the fresh one (earlier versions could stop at
+    // another point of the same flat end), or was stored as not proven with a
+    // bracket that holds the fresh end; and the formula at the stored place
+    // gives the stored value.
+    bool sameEndElsewhere(const QJsonObject& stored, const QJsonObject& again) const {
+        if (!stored["value"].isDouble() || !again["value"].isDouble() || !stored["at"].isArray() ||
+            !again["at"].isArray() || stored["at"].toArray().size() != again["at"].toArray().size())
+            return false;
+        const double value = stored["value"].toDouble();
+        if (!sameBound(value, again["value"].toDouble(), range_) &&
+            !provenNowWithinBracket(stored, again))
+            return false;
+        const std::optional<double> there = evaluate_(output_, place(stored));
+        return there && sameNumber(value, *there);
+    }
+
+    // An end stored as not proven, with its bracket, that is now proven inside
+    // that bracket: the stored claim was weaker, not wrong.
+    bool provenNowWithinBracket(const QJsonObject& stored, const QJsonObject& again) const {
+        if (stored["proven"] != QJsonValue(false) || again["proven"] != QJsonValue(true) ||
+            !stored["value"].isDouble() || !again["value"].isDouble())
+            return false;
+        const double value = stored["value"].toDouble(), fresh = again["value"].toDouble();
+        const QJsonValue bound = stored["proven_bound"];
+        const double other =
+            bound.isDouble() ? bound.toDouble() : (fresh < value ? -HUGE_VAL : HUGE_VAL);
+        return (sameBound(fresh, value, range_) ||
+                (std::min(value, other) <= fresh && fresh <= std::max(value, other)));
+    }
+
     void compareObjects(const std::string& path, const QJsonObject& stored,
                         const QJsonObject& again) {
         const std::string prefix = path.empty() ? "" : path + ".";
         for (auto member = again.begin(); member != again.end(); ++member) {
             if (!stored.contains(member.key()) && addedLater(member.key()))
+                continue;
+            if (member.key() == QStringLiteral("proven") && provenNowWithinBracket(stored, again))
                 continue;
             if (member.key() == QStringLiteral("proven_bound") && stored[member.key()].isDouble() &&
                 member.value().isDouble()) {
@@ -258,6 +319,8 @@ private:
     }
 
     std::vector<VerdictFinding>& findings_;
+    EvaluateAt evaluate_;
+    int output_ = 0;    // the output whose members are being compared
     QJsonObject range_; // the stored range whose members are being compared
     std::size_t named_ = 0;
     std::size_t unnamed_ = 0;
@@ -279,8 +342,10 @@ void CheckUncertainty(const CalculationRow& row, std::vector<VerdictFinding>& fi
     if (!document.isObject())
         return unreadable("the text is not a JSON object", findings);
     uncertainty::UncertaintyResult again;
+    std::optional<uncertainty::UncertaintyRequest> request;
     try {
-        again = uncertainty::Analyse(requestOf(row, document.object(), json));
+        request = requestOf(row, document.object(), json);
+        again = uncertainty::Analyse(*request);
     } catch (const UnreadableSettings& e) {
         return unreadable(e.what(), findings);
     } catch (const std::exception& e) {
@@ -292,7 +357,12 @@ void CheckUncertainty(const CalculationRow& row, std::vector<VerdictFinding>& fi
     }
     const QJsonDocument fresh =
         QJsonDocument::fromJson(QByteArray::fromStdString(uncertainty::RenderJsonObject(again)));
-    Comparison comparison(findings);
+    Comparison comparison(findings, [&](int output, const std::vector<double>& at) {
+        const auto outputs = uncertainty::OutputsAt(*request, at);
+        return outputs && output < static_cast<int>(outputs->size())
+                   ? std::optional<double>((*outputs)[output])
+                   : std::nullopt;
+    });
     comparison.compareMembers(document.object(), fresh.object());
     comparison.closeWithTheRest();
 }
