@@ -1,5 +1,8 @@
 // The uncertainty engine against its floors:
 //  - the range of formulas with up to 9 varied inputs (target: under 0.2 s each);
+//  - the worst range of the whole catalogue, every formula with each entry box
+//    solved in turn and up to 10 of its inputs varied, narrow and wide (target:
+//    under 0.2 s of CPU);
 //  - Monte Carlo of 10^6 samples of sp1 (target: under 1 s, and within 5 times
 //    a hand-written loop that evaluates the same closed form with the same
 //    generator and transforms);
@@ -7,8 +10,10 @@
 //    (target: at most 1.5 times).
 #include "app/FormulasController.h"
 #include "app/ScriptedUserInterface.h"
+#include "catalogue/Categories.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/Analysis.h"
+#include "uncertainty/InputKinds.h"
 #include "uncertainty/MonteCarlo.h"
 #include "uncertainty/Random.h"
 
@@ -20,7 +25,11 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
+#include <sstream>
 
 extern char** environ;
 
@@ -126,6 +135,124 @@ void BM_Range(benchmark::State& state) {
     state.SetLabel(std::string(c.key) + ", " + std::to_string(c.varied.size()) + " inputs");
 }
 BENCHMARK(BM_Range)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
+// Every listed formula in both systems, each entry box left empty in turn (and
+// the result boxes solved), the others typed with plausible values and up to
+// 10 of them varied by ±`spread` of their value.
+std::vector<UncertaintyRequest> catalogueRequests(double spread) {
+    std::vector<UncertaintyRequest> requests;
+    for (Units units : {Units::Metric, Units::English}) {
+        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+            ScriptedUserInterface listUi;
+            MemorySettingsStore listSettings;
+            FormulasController lister(listUi, listSettings);
+            lister.selectCategory(category);
+            lister.selectMeasurement(units == Units::Metric ? 1 : 0);
+            for (const FormulaListItem& item : lister.formulaList()) {
+                ScriptedUserInterface ui;
+                ui.answers.push_back("3");
+                MemorySettingsStore settings;
+                FormulasController c(ui, settings);
+                c.selectCategory(category);
+                c.selectMeasurement(units == Units::Metric ? 1 : 0);
+                c.chooseFormula(item.key);
+                std::vector<int> entries;
+                bool resultBoxes = false;
+                for (std::size_t i = 0; i < c.rows().size() && c.rows()[i].visible; ++i) {
+                    if (c.rows()[i].enabled)
+                        entries.push_back(static_cast<int>(i));
+                    else
+                        resultBoxes = true;
+                }
+                std::vector<int> empties = entries;
+                if (resultBoxes)
+                    empties.push_back(-1);
+                for (int empty : empties) {
+                    for (int box : entries)
+                        c.changeBoxText(box, "");
+                    FormulaState blank{item.key, units, c.speedMode(), c.surfaces(), {}};
+                    for (const PanelRow& row : c.rows()) {
+                        if (!row.visible)
+                            break;
+                        blank.boxes.push_back({row.symbol, row.unit, row.text, !row.enabled});
+                    }
+                    std::vector<VariedInput> varied;
+                    for (int box : entries) {
+                        if (box == empty)
+                            continue;
+                        const bool angle = IsAngleInput(blank, box);
+                        const double x = angle ? 10 + 7 * box : 2 + 1.5 * box;
+                        std::ostringstream text, spec;
+                        text << x;
+                        c.changeBoxText(box, text.str());
+                        spec << (angle ? 40 * spread : std::fabs(x) * spread);
+                        if (varied.size() < 10)
+                            varied.push_back({box, ParseDistribution("±" + spec.str(), x)});
+                    }
+                    if (!c.calculateEnabled() || varied.empty())
+                        continue;
+                    FormulaState state{item.key, units, c.speedMode(), c.surfaces(), {}};
+                    for (const PanelRow& row : c.rows()) {
+                        if (!row.visible)
+                            break;
+                        state.boxes.push_back({row.symbol, row.unit, row.text, !row.enabled});
+                    }
+                    requests.push_back({state, varied, std::nullopt});
+                }
+            }
+        }
+    }
+    return requests;
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + 1e-9 * t.tv_nsec;
+}
+
+// The slowest range of the catalogue: the benchmark's time is the whole sweep;
+// the counter worst_ms is the slowest single analysis (ranges and
+// sensitivity, no Monte Carlo), named in the label with its count of inputs.
+void BM_RangeCatalogueWorst(benchmark::State& state) {
+    const double spread = state.range(0) / 100.0;
+    const std::vector<UncertaintyRequest> requests = catalogueRequests(spread);
+    double worst = 0;
+    long slow = 0; // analyses over 0.2 s
+    std::string worstCase;
+    for (auto _ : state) {
+        for (const UncertaintyRequest& request : requests) {
+            const double start = cpuSeconds();
+            try {
+                benchmark::DoNotOptimize(Analyse(request));
+            } catch (const std::exception&) {
+                continue; // a rule the engine does not model
+            }
+            const double seconds = cpuSeconds() - start;
+            if (seconds > 0.2) {
+                ++slow;
+                if (std::getenv("VELQUOR_BENCHMARK_LIST_SLOW"))
+                    std::fprintf(stderr, "%.3f s: %s %s, %zu varied\n", seconds,
+                                 request.formula.key.c_str(),
+                                 request.formula.units == Units::Metric ? "metric" : "english",
+                                 request.varied.size());
+            }
+            if (seconds > worst) {
+                worst = seconds;
+                std::ostringstream name;
+                name << request.formula.key
+                     << (request.formula.units == Units::Metric ? " metric, " : " english, ")
+                     << request.varied.size() << " varied ±" << state.range(0) << "%";
+                worstCase = name.str();
+            }
+        }
+    }
+    state.counters["analyses"] = static_cast<double>(requests.size());
+    state.counters["worst_ms"] = 1000 * worst;
+    state.counters["over_200ms"] = static_cast<double>(slow);
+    state.SetLabel("worst: " + worstCase);
+}
+BENCHMARK(BM_RangeCatalogueWorst)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr long long kSamples = 1000000;
 const Distribution kDistance = ParseDistribution("20..24", std::nullopt);

@@ -56,11 +56,16 @@ OutputView outputView(const UncertaintyResult& result, const OutputResult& outpu
     view.slot = output.slot;
     const RangeResult& range = output.range;
     if (range.hasAnswer) {
-        view.range = FormatValue(range.low.value) + " – " + FormatValue(range.high.value);
-        view.rangeWhere = "lowest " + FormatValue(range.low.value) + " at " +
-                          whereReached(result, range.low.at) + "\nhighest " +
-                          FormatValue(range.high.value) + " at " +
-                          whereReached(result, range.high.at);
+        auto endText = [](const RangeEndResult& end) {
+            return end.unbounded ? std::string("unbounded") : FormatValue(end.value);
+        };
+        auto whereText = [&](const RangeEndResult& end) {
+            return end.unbounded ? "towards " + whereReached(result, end.at) + " (a pole)"
+                                 : "at " + whereReached(result, end.at);
+        };
+        view.range = endText(range.low) + " – " + endText(range.high);
+        view.rangeWhere = "lowest " + endText(range.low) + " " + whereText(range.low) +
+                          "\nhighest " + endText(range.high) + " " + whereText(range.high);
     }
     if (output.monteCarlo && !output.monteCarlo->percentiles.empty()) {
         const MonteCarloResult& mc = *output.monteCarlo;
@@ -77,6 +82,28 @@ OutputView outputView(const UncertaintyResult& result, const OutputResult& outpu
 
 void outputWarnings(std::vector<std::string>& warnings, const UncertaintyResult& result,
                     const OutputResult& output) {
+    const RangeResult& range = output.range;
+    if (range.hasAnswer) {
+        if (range.low.stopped)
+            warnings.push_back("The lowest " + output.symbol +
+                               " is not proven: the search stopped at its limit; it lies between " +
+                               FormatValue(range.low.provenBound) + " and " +
+                               FormatValue(range.low.value) + ".");
+        if (range.high.stopped)
+            warnings.push_back("The highest " + output.symbol +
+                               " is not proven: the search stopped at its limit; it lies between " +
+                               FormatValue(range.high.value) + " and " +
+                               FormatValue(range.high.provenBound) + ".");
+        if (range.low.unbounded || range.high.unbounded)
+            warnings.push_back(
+                output.symbol + " has no " +
+                (range.low.unbounded && range.high.unbounded ? "bound"
+                 : range.low.unbounded                       ? "lower bound"
+                                                             : "upper bound") +
+                ": towards " +
+                whereReached(result, range.low.unbounded ? range.low.at : range.high.at) +
+                " it passes any value (a pole inside the ranges).");
+    }
     if (output.range.withoutAnswer)
         warnings.push_back("Part of the ranges has no answer: at " +
                            whereReached(result, output.range.withoutAnswer->first) +
@@ -240,6 +267,8 @@ RangesView ViewOf(const UncertaintyResult& result) {
     }
     for (const std::string& note : result.notes)
         view.warnings.push_back(note);
+    for (const std::string& warning : result.warnings)
+        view.warnings.push_back(warning);
     return view;
 }
 

@@ -63,13 +63,21 @@ Uncertainty (solve):
   all combinations of the ranges, where each is reached, proven within 1E-6
   relative), the Monte Carlo percentiles 0.5 2.5 5 50 95 97.5 99.5, mean, SD,
   sampled min and max, samples without an answer, a 50-bin histogram (JSON),
-  the sensitivity to each input (the result at its ends, share swing²/Σswing²)
-  and warnings where the result is ill-conditioned. With --json the solve
-  object gains:
+  the sensitivity to each input alone, the others at their values: the result
+  at its ends (share swing²/Σswing², which only compares the ends), the lowest
+  and highest over its whole range and their difference, the largest change
+  (over the part with an answer), and the first-order share, the part of the
+  Monte Carlo variance the input explains alone (n/a when it has no meaning),
+  and warnings where the result is ill-conditioned or a box's value lies
+  outside its range. A combination for which Calculate would show a message
+  (6 : Overflow included) has no answer; with a pole inside the ranges an end
+  is "unbounded"; an end the search could not prove in its limit says so,
+  with the bracket that is proven. With --json the solve object gains:
     "varied":[{"slot","symbol","given","shape","low","high","nominal","angle","unit",
                "mode" (triangular), "mean","sd" (normal)}],
     "range":{"slot","symbol","unit","nominal","has_answer",
-             "low":{"value","at":[{"slot","symbol","value"}],"proven","proven_bound"},
+             "low":{"value","at":[{"slot","symbol","value"}],"proven","proven_bound",
+                    "unbounded"},
              "high":{...},"relative_tolerance",
              "without_answer":null or {"at":[...],"message"}},
     "monte_carlo":{"samples","seed","without_answer",
@@ -77,9 +85,13 @@ Uncertainty (solve):
                    "threshold":null or {"side","value","probability","ci95_low","ci95_high"},
                    "histogram":{"low","high","counts":[50 numbers]}},
     "sensitivity":{"inputs":[{"slot","symbol","low","high","result_at_low",
-                              "result_at_high","share"}],"warnings":[text]},
+                              "result_at_high","share","lowest","highest",
+                              "largest_change","largest_change_unbounded",
+                              "largest_change_proven","first_order_share"}],
+                   "warnings":[text]},
     "uncertainty_message":null or the message Calculate shows instead of a result,
     "uncertainty_notes":[text],
+    "uncertainty_warnings":[text]  (a box's value outside its range),
     "more_results":[{"range","monte_carlo","sensitivity"}]  (rules with two results)
   With --add-to the row stores these members. dump shows them (--json: as the
   object "uncertainty"); verify runs the analysis again from the stored boxes,

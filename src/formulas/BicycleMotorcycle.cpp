@@ -73,6 +73,7 @@ constexpr double kZeroCosine = 1e-12;
 Rule unlessCosineIsZero(int angleSlot, Rule solved) {
     const Expression cosine("cos(rad([" + std::to_string(angleSlot) + "]))");
     solved.text += "; |" + cosine.source() + "| < 1E-12: Cannot divide a number by 0";
+    solved.zeroGuards.push_back({cosine.source(), kZeroCosine});
     solved.action = [cosine, solve = std::move(solved.action)](Calculation& calc) {
         if (std::fabs(calc.evaluate(cosine)) < kZeroCosine)
             throw errors::divisionByZero();

@@ -134,6 +134,7 @@ Rule solve(int slot, When when, std::string_view expression) {
             RuleKind::Solve,
             compiled,
             {},
+            {},
             {}};
 }
 
@@ -147,6 +148,7 @@ Rule tell(int slot, When when, std::string message) {
             message,
             RuleKind::Tell,
             nullptr,
+            {},
             {},
             {}};
 }
@@ -166,12 +168,13 @@ Rule stopWith(int slot, When when, std::string message) {
             RuleKind::Stop,
             nullptr,
             {},
+            {},
             {}};
 }
 
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action) {
-    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr,
+    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr, {},
             {},   {}};
 }
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +25,14 @@ enum class When {
 enum class RuleEnd {
     EndBlock,        // the block is done; the finishing steps follow
     StopCalculation, // stop at once: no finishing steps, "Calculate" stays enabled
+};
+
+// A check a rule makes before it computes: where |source| is below `limit`,
+// the rule refuses the values as a division by 0 (a cosine that stands for 0
+// but is not quite 0 through the program's rounded π).
+struct ZeroGuard {
+    std::string source;
+    double limit = 0;
 };
 
 // What a rule does, for readers that need more than running it.
@@ -67,6 +75,9 @@ struct Rule {
     // How the full-precision reading of the steps differs from what the boxes
     // show (a result re-read from its rounded box, say); empty when it does not.
     std::string stepsNote;
+    // Checks the action makes before it computes, for readers that follow
+    // the rule as expressions (the range engine refuses the same values).
+    std::vector<ZeroGuard> zeroGuards;
 };
 
 // Something done before the rules: set K or g, or change a box's value. A

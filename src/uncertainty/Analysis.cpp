@@ -94,14 +94,21 @@ void warnIfIllConditioned(const FormulaState& state, const FormulaModel& model, 
                               (angle ? "2% per degree" : "5% per 1%") + ")");
 }
 
+// Each input alone, the others at their nominal values: the result at the
+// input's two ends (the swing and its share, as ever), and the lowest and
+// highest result over the input's whole range, proven as a range is, so that
+// a result that peaks inside the range (or has no answer at one end) cannot
+// hide the input that moves it.
 void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResult& result,
-                    Evaluation& evaluation) {
+                    Evaluation& evaluation, std::vector<RangeSearch>& alone,
+                    const SampleSet* samples) {
     InputValues nominal;
     for (const InputSummary& input : result.inputs)
         nominal.push_back(input.nominal);
     double total = 0;
     for (std::size_t k = 0; k < result.inputs.size(); ++k) {
-        SensitivityRow row{static_cast<int>(k), std::nullopt, std::nullopt, 0};
+        SensitivityRow row;
+        row.input = static_cast<int>(k);
         InputValues point = nominal;
         point[k] = result.inputs[k].distribution.low;
         if (evaluation.at(point))
@@ -111,10 +118,23 @@ void addSensitivity(OutputResult& output, int outputIndex, const UncertaintyResu
             row.atHigh = evaluation.outputs[outputIndex];
         if (row.atLow && row.atHigh)
             total += (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow);
+
+        const FoundEnd low = alone[k].lowest(outputIndex);
+        const FoundEnd high = alone[k].highest(outputIndex);
+        if (low.found) {
+            row.lowest = low.value;
+            row.highest = high.value;
+            row.changeUnbounded = low.unbounded || high.unbounded;
+            row.changeProven = (low.proven || low.unbounded) && (high.proven || high.unbounded);
+            if (!row.changeUnbounded)
+                row.largestChange = high.value - low.value;
+        }
+        if (samples)
+            row.firstOrderShare = FirstOrderShare(*samples, outputIndex, static_cast<int>(k));
         output.sensitivity.push_back(row);
     }
     for (SensitivityRow& row : output.sensitivity)
-        if (row.atLow && row.atHigh && total > 0)
+        if (row.atLow && row.atHigh && total > 0 && std::isfinite(total))
             row.share = (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow) / total;
 }
 
@@ -176,6 +196,15 @@ public:
         }
         result_.key = state_.key;
         result_.notes = model_.notes;
+        for (const InputSummary& input : result_.inputs) {
+            const Distribution& d = input.distribution;
+            if (input.nominal < d.low || input.nominal > d.high)
+                result_.warnings.push_back(
+                    "the value of " + input.symbol + " in its box, " + FormatInput(input.nominal) +
+                    ", lies outside its range " + FormatInput(d.low) + ".." + FormatInput(d.high) +
+                    ": the nominal result and the sensitivity are taken at " +
+                    FormatInput(input.nominal));
+        }
     }
 
     UncertaintyResult run() {
@@ -198,6 +227,14 @@ public:
             samples = DrawSamples(model_.program, model_.values, problem_.variedSlots,
                                   distributions_, *monteCarlo_);
         const auto withoutAnswer = combinationWithoutAnswer(search);
+        // One input at a time over its range, the others at their values.
+        std::vector<RangeSearch> alone;
+        alone.reserve(problem_.variedSlots.size());
+        for (std::size_t k = 0; k < problem_.variedSlots.size(); ++k) {
+            RangeProblem one{
+                &model_.program, model_.values, {problem_.variedSlots[k]}, {problem_.box[k]}};
+            alone.emplace_back(one);
+        }
 
         for (int j = 0; j < static_cast<int>(model_.program.outputSlots.size()); ++j) {
             const int slot = model_.program.outputSlots[j];
@@ -212,7 +249,11 @@ public:
             if (samples)
                 output.monteCarlo =
                     Summarise(samples->values[j], samples->withoutAnswer, *monteCarlo_);
-            addSensitivity(output, j, result_, evaluation);
+            // With a pole inside the ranges the variance has no bound: no
+            // share of it means anything.
+            const bool pole = output.range.low.unbounded || output.range.high.unbounded;
+            addSensitivity(output, j, result_, evaluation, alone,
+                           samples && !pole ? &*samples : nullptr);
             if (output.nominal && *output.nominal != 0)
                 addWarnings(output, j);
             result_.outputs.push_back(std::move(output));
@@ -228,8 +269,8 @@ private:
         FoundEnd high = search.highest(output);
         RangeResult r;
         r.hasAnswer = low.found;
-        r.low = {low.value, low.at, low.proven, low.bound};
-        r.high = {high.value, high.at, high.proven, high.bound};
+        r.low = {low.value, low.at, low.proven, low.bound, low.unbounded, low.stopped};
+        r.high = {high.value, high.at, high.proven, high.bound, high.unbounded, high.stopped};
         return r;
     }
 
@@ -280,6 +321,24 @@ private:
 
 UncertaintyResult Analyse(const UncertaintyRequest& request) {
     return Analysis(request).run();
+}
+
+std::optional<std::vector<double>> OutputsAt(const UncertaintyRequest& request,
+                                             const InputValues& at) {
+    const FormulaModel model =
+        BuildFormulaModel(PrepareVariedPanel(request.formula, request.varied));
+    if (model.solvesNothing || model.message || at.size() != request.varied.size())
+        return std::nullopt;
+    std::array<double, kSlots> values = model.values;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        values[request.varied[k].slot] = at[k];
+    PointEvaluator evaluator(model.program);
+    if (!evaluator.run(values).ok())
+        return std::nullopt;
+    std::vector<double> outputs;
+    for (std::size_t j = 0; j < model.program.outputSlots.size(); ++j)
+        outputs.push_back(evaluator.output(static_cast<int>(j)));
+    return outputs;
 }
 
 } // namespace velquor::uncertainty

@@ -56,6 +56,10 @@ struct RangeEndResult {
     InputValues at;
     bool proven = false;
     double provenBound = 0; // no value lies beyond this (below the low end, above the high)
+    // Towards a pole inside the ranges the result passes any value on this
+    // side; value and at are the farthest point reached, provenBound infinite.
+    bool unbounded = false;
+    bool stopped = false; // the search stopped at its limit before proving the end
 };
 
 struct RangeResult {
@@ -88,9 +92,21 @@ struct MonteCarloResult {
 };
 
 struct SensitivityRow {
-    int input;                           // index into UncertaintyResult::inputs
+    int input = 0;                       // index into UncertaintyResult::inputs
     std::optional<double> atLow, atHigh; // the result at the input's ends, others nominal
-    double share = 0;                    // swing² / Σ swing²
+    double share = 0;                    // swing² / Σ swing² (0 when an end has no answer)
+    // The lowest and highest result over the input's whole range, the others
+    // at their nominal values (over the part of the range that has an answer);
+    // none when no value of the range has one.
+    std::optional<double> lowest, highest;
+    bool changeUnbounded = false; // a pole inside the input's range
+    bool changeProven = true;     // both ends proven (or unbounded)
+    // highest − lowest; none when unbounded or without an answer.
+    std::optional<double> largestChange;
+    // The first-order (variance-based) share of the Monte Carlo samples: the
+    // part of the result's variance explained by this input alone; none
+    // without Monte Carlo, or when the variance is 0.
+    std::optional<double> firstOrderShare;
 };
 
 struct OutputResult {
@@ -112,6 +128,9 @@ struct UncertaintyResult {
     std::vector<OutputResult> outputs;  // empty when the rule shows a message
     std::optional<std::string> message; // the rule "Calculate" chooses shows this
     std::vector<std::string> notes;
+    // Caveats of the whole analysis in plain words (a box's value outside
+    // its own range).
+    std::vector<std::string> warnings;
 };
 
 // The nominal text to type into the box of an input given only as a SPEC:
@@ -124,5 +143,11 @@ std::string NominalText(double value);
 FormulaState PrepareVariedPanel(const FormulaState& state, const std::vector<VariedInput>& varied);
 
 UncertaintyResult Analyse(const UncertaintyRequest& request);
+
+// The outputs at one combination of the varied inputs (in the request's
+// order), evaluated as the range search evaluates them; none where the
+// combination has no answer. Lets a stored end be checked at its own place.
+std::optional<std::vector<double>> OutputsAt(const UncertaintyRequest& request,
+                                             const InputValues& at);
 
 } // namespace velquor::uncertainty

@@ -49,6 +49,15 @@ void requireOrdered(double low, double high, const std::string& spec, const char
         throw SpecError("\"" + spec + "\": " + what);
 }
 
+// Every number of the range, and its width, must be a finite double: the
+// ends of normal:1,1e308 (±3·SD) are not.
+Distribution finite(const Distribution& d) {
+    if (!std::isfinite(d.low) || !std::isfinite(d.high) || !std::isfinite(d.high - d.low))
+        throw SpecError("\"" + d.text + "\": the range " + FormatInput(d.low) + ".." +
+                        FormatInput(d.high) + " is beyond the numbers this program computes with");
+    return d;
+}
+
 } // namespace
 
 double Distribution::naturalNominal() const {
@@ -86,7 +95,7 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
         requireOrdered(v[1], v[2], spec, "the mode is above the high end");
         d.shape = Distribution::Shape::Triangular;
         d.low = v[0], d.mode = v[1], d.high = v[2];
-        return d;
+        return finite(d);
     }
     if (startsWith(spec, "normal:")) {
         std::vector<double> v = numbers(spec.substr(7), 2, spec);
@@ -95,7 +104,7 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
         d.shape = Distribution::Shape::Normal;
         d.mean = v[0], d.sd = v[1];
         d.low = v[0] - 3 * v[1], d.high = v[0] + 3 * v[1];
-        return d;
+        return finite(d);
     }
     for (const char* plusMinus : {"±", "+-"}) {
         if (!startsWith(spec, plusMinus))
@@ -106,7 +115,7 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
         if (!nominal)
             throw SpecError("\"" + spec + "\" needs a value in the box (give it with --set)");
         d.low = *nominal - t, d.high = *nominal + t;
-        return d;
+        return finite(d);
     }
     std::size_t dots = spec.find("..");
     if (dots == std::string::npos)
@@ -114,7 +123,7 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
     d.low = number(spec.substr(0, dots), spec);
     d.high = number(spec.substr(dots + 2), spec);
     requireOrdered(d.low, d.high, spec, "the low end is above the high end");
-    return d;
+    return finite(d);
 }
 
 } // namespace velquor::uncertainty

@@ -190,6 +190,8 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         return model;
     }
     model.ruleSlot = chosen->slot;
+    for (const ZeroGuard& guard : chosen->zeroGuards)
+        builder.refuseNearZero(Expression(guard.source), guard.limit);
     switch (chosen->kind) {
     case RuleKind::Solve:
         builder.write(chosen->slot, *chosen->expression);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace velquor::uncertainty {
@@ -25,11 +27,28 @@ struct Interval {
     double mid() const { return lo + (hi - lo) / 2; }
 };
 
+// The next double above (below) x, as std::nextafter towards ±∞ gives it,
+// without a call into the library: every interval operation takes two.
+inline double NextUp(double x) {
+    if (!(x < std::numeric_limits<double>::infinity()))
+        return x; // +∞ or NaN
+    if (x == 0)
+        return std::numeric_limits<double>::denorm_min();
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits = x > 0 ? bits + 1 : bits - 1;
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+inline double NextDown(double x) {
+    return -NextUp(-x);
+}
+
 // Widens by n units in the last place on each side.
 inline Interval outward(double lo, double hi, int ulps = 1) {
     for (int i = 0; i < ulps; ++i) {
-        lo = std::nextafter(lo, -std::numeric_limits<double>::infinity());
-        hi = std::nextafter(hi, std::numeric_limits<double>::infinity());
+        lo = NextDown(lo);
+        hi = NextUp(hi);
     }
     return {lo, hi};
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velquor::uncertainty {
 
@@ -28,6 +29,38 @@ double percentile(std::vector<double>& v, double percent, std::size_t& from) {
 
 } // namespace
 
+int FirstOrderBins(long long samples) {
+    return std::clamp(static_cast<int>(std::sqrt(static_cast<double>(samples)) / 4), 2, 50);
+}
+
+std::optional<double> FirstOrderShare(const SampleSet& set, int output, int input) {
+    const auto& bins = set.byBin.at(output).at(input);
+    long long n = 0;
+    double sum = 0, squares = 0;
+    int filled = 0;
+    for (const SampleSet::Bin& b : bins) {
+        n += b.count, sum += b.sum, squares += b.squares;
+        filled += b.count > 0;
+    }
+    if (n < 2 * static_cast<long long>(bins.size()) || filled < 2)
+        return std::nullopt;
+    const double mean = sum / n;
+    const double total = squares - n * mean * mean;
+    if (!(total > 0) || !std::isfinite(total))
+        return std::nullopt;
+    double between = 0;
+    for (const SampleSet::Bin& b : bins)
+        if (b.count > 0) {
+            const double d = b.sum / b.count - mean;
+            between += b.count * d * d;
+        }
+    // The bins' means scatter by chance too: their expected share of the
+    // within-bin variance is taken off (an unbiased estimate).
+    const double within = std::max(total - between, 0.0) / static_cast<double>(n - filled);
+    const double share = (between - (filled - 1) * within) / total;
+    return std::clamp(share, 0.0, 1.0);
+}
+
 SampleSet DrawSamples(const Program& program, const std::array<double, kSlots>& fixed,
                       const std::vector<int>& variedSlots,
                       const std::vector<Distribution>& distributions,
@@ -40,17 +73,34 @@ SampleSet DrawSamples(const Program& program, const std::array<double, kSlots>& 
     PointEvaluator evaluator(program);
     const std::size_t inputs = variedSlots.size();
     const std::size_t outputs = set.values.size();
+    set.bins = FirstOrderBins(settings.samples);
+    set.shift.assign(outputs, std::nan(""));
+    set.byBin.assign(outputs, std::vector<std::vector<SampleSet::Bin>>(
+                                  inputs, std::vector<SampleSet::Bin>(set.bins)));
     std::array<double, kSlots> slots;
+    std::array<int, kMaxVariables> bin{};
     for (long long i = 0; i < settings.samples; ++i) {
         slots = fixed;
-        for (std::size_t k = 0; k < inputs; ++k)
-            slots[variedSlots[k]] = sampler.draw(distributions[k]);
+        for (std::size_t k = 0; k < inputs; ++k) {
+            double u = 0;
+            slots[variedSlots[k]] = sampler.draw(distributions[k], u);
+            bin[k] = std::min(static_cast<int>(u * set.bins), set.bins - 1);
+        }
         if (!evaluator.run(slots).ok()) {
             ++set.withoutAnswer;
             continue;
         }
-        for (std::size_t j = 0; j < outputs; ++j)
-            set.values[j].push_back(evaluator.output(static_cast<int>(j)));
+        for (std::size_t j = 0; j < outputs; ++j) {
+            const double y = evaluator.output(static_cast<int>(j));
+            set.values[j].push_back(y);
+            if (std::isnan(set.shift[j]))
+                set.shift[j] = y;
+            const double d = y - set.shift[j];
+            for (std::size_t k = 0; k < inputs; ++k) {
+                SampleSet::Bin& b = set.byBin[j][k][bin[k]];
+                ++b.count, b.sum += d, b.squares += d * d;
+            }
+        }
     }
     return set;
 }
@@ -88,10 +138,30 @@ MonteCarloResult Summarise(std::vector<double>& samples, long long withoutAnswer
                                                     : x <= settings.threshold->value;
     }
     r.mean = sum / n;
+    if (!std::isfinite(r.mean)) { // the sum overflowed: add the values scaled down
+        constexpr double kScale = 0x1.0p-64;
+        double scaled = 0;
+        for (double x : samples)
+            scaled += x * kScale;
+        r.mean = scaled / n / kScale;
+        if (!std::isfinite(r.mean))
+            r.mean = std::clamp(scaled / n, -1.0, 1.0) * std::numeric_limits<double>::max();
+    }
     double squares = 0;
     for (double x : samples)
         squares += (x - r.mean) * (x - r.mean);
     r.sd = n > 1 ? std::sqrt(squares / (n - 1)) : 0;
+    if (!std::isfinite(r.sd)) { // the squares overflowed: scale by the largest deviation
+        double largest = 0;
+        for (double x : samples)
+            largest = std::max(largest, std::fabs(x / 2 - r.mean / 2));
+        double scaled = 0;
+        for (double x : samples) {
+            const double d = (x / 2 - r.mean / 2) / largest;
+            scaled += d * d;
+        }
+        r.sd = 2 * largest * std::sqrt(scaled / (n - 1));
+    }
 
     if (settings.threshold) {
         auto [low, high] = WilsonInterval(beyond, n);

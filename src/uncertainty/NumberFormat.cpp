@@ -18,6 +18,8 @@ std::string FormatInput(double x) {
 }
 
 std::string FormatPercent(double fraction) {
+    if (!std::isfinite(fraction))
+        return "n/a"; // a share of nothing has no meaning
     return FormatNumber(100 * fraction, 'f', 2) + "%";
 }
 

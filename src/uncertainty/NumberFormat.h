@@ -9,7 +9,8 @@ namespace velquor::uncertainty {
 std::string FormatValue(double x);
 // An input value or a setting: up to six significant digits ("20", "0.65").
 std::string FormatInput(double x);
-// A share or probability in percent with two decimals ("61.85%").
+// A share or probability in percent with two decimals ("61.85%"); "n/a" when
+// it has no meaning (not a finite number).
 std::string FormatPercent(double fraction);
 // A JSON number that reads back as the same double; null when not finite.
 std::string JsonNumber(double x);

@@ -63,7 +63,9 @@ void ProgramBuilder::compile(const Node& node) {
             {"sqrt", Op::Sqrt}, {"sin", Op::Sin}, {"cos", Op::Cos}, {"tan", Op::Tan},
             {"atan", Op::Atan}, {"rad", Op::Rad}, {"abs", Op::Abs}};
         compile(*node.left);
-        return append(functions.at(node.name));
+        const Op op = functions.at(node.name);
+        // The tangent divides by the cosine: a pole site too.
+        return append(op, op == Op::Tan ? program_.poleSites++ : 0);
     }
     case Node::Kind::Add:
     case Node::Kind::Subtract:
@@ -77,7 +79,8 @@ void ProgramBuilder::compile(const Node& node) {
                                                         {Node::Kind::Power, Op::Power}};
         compile(*node.left);
         compile(*node.right);
-        return append(binary.at(node.kind), 0, 0, -1);
+        const Op op = binary.at(node.kind);
+        return append(op, op == Op::Divide ? program_.poleSites++ : 0, 0, -1);
     }
     }
 }
@@ -113,6 +116,11 @@ void ProgramBuilder::requireUnitRatio(const std::string& name, const std::string
     program_.checkMessages.push_back(message);
 }
 
+void ProgramBuilder::refuseNearZero(const Expression& expression, double limit) {
+    compile(expression.root());
+    append(Op::RefuseNearZero, program_.poleSites++, limit, -1);
+}
+
 Program ProgramBuilder::finish() {
     return std::move(program_);
 }
@@ -135,9 +143,10 @@ Fault checked(double x) {
 
 PointEvaluator::PointEvaluator(const Program& program)
     : program_(program), stack_(program.stackDepth + 1), temps_(program.temporaries + 1),
-      outputs_(program.outputSlots.size()) {}
+      outputs_(program.outputSlots.size()), poleOperands_(program.poleSites) {}
 
 PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
+    std::fill(poleOperands_.begin(), poleOperands_.end(), std::nan(""));
     double* top = stack_.data() - 1; // points at the topmost value
     Fault fault = Fault::None;
     for (const Instruction& in : program_.code) {
@@ -174,6 +183,7 @@ PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
             break;
         case Op::Divide:
             --top;
+            poleOperands_[in.index] = top[1];
             if (top[1] == 0)
                 return {top[0] == 0 ? Fault::Overflow : Fault::DivisionByZero};
             fault = checked(*top = top[0] / top[1]);
@@ -197,6 +207,7 @@ PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
             *top = std::cos(*top);
             break;
         case Op::Tan:
+            poleOperands_[in.index] = std::cos(*top);
             fault = checked(*top = std::tan(*top));
             break;
         case Op::Atan:
@@ -215,7 +226,14 @@ PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
             if (!(std::fabs(*top--) <= 1))
                 return {Fault::Refused, in.index};
             break;
+        case Op::RefuseNearZero:
+            poleOperands_[in.index] = *top;
+            if (!(std::fabs(*top--) >= in.constant))
+                return {Fault::DivisionByZero};
+            break;
         case Op::Output:
+            if (!CalculateCanWrite(*top))
+                return {Fault::Overflow};
             outputs_[in.index] = *top--;
             break;
         }
@@ -238,12 +256,53 @@ struct BoxFaults {
     void must() { outcome.mayFail = outcome.mustFail = true; }
 };
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The largest magnitude Calculate can write, a little widened (every value it
+// writes lies strictly inside), and a little narrowed (every value beyond it
+// is refused).
+constexpr double kWritableOuter = kCurrencyLimit / kCurrencyScale * (1 + 1e-15);
+constexpr double kWritableInner = kCurrencyLimit / kCurrencyScale * (1 - 1e-15);
+
+double up(double x) {
+    return NextUp(x);
+}
+double down(double x) {
+    return NextDown(x);
+}
+
+void wholeSlopes(Enclosure& e, int n) {
+    for (int k = 0; k < n; ++k)
+        e.slope[k] = Interval::whole();
+}
+
+// The set (−∞, lo] ∪ [hi, ∞) as the enclosure's value, rounded so that the
+// gap left out is never wider than the true one.
+void setGap(Enclosure& e, double lo, double hi) {
+    e.value = Interval::whole();
+    lo = up(lo), hi = down(hi);
+    e.gap = std::isfinite(lo) && std::isfinite(hi) && lo < hi;
+    e.gapLo = lo, e.gapHi = hi;
+}
+
 void scaleSlope(Enclosure& e, Interval factor, int n) {
     for (int k = 0; k < n; ++k)
         e.slope[k] = factor * e.slope[k];
 }
 
 void sqrtOf(Enclosure& e, int n, BoxFaults& faults) {
+    if (e.gap) {
+        // Only the part at or above the gap's upper end can be non-negative
+        // when the gap holds 0's left side.
+        e.gap = false;
+        if (e.gapLo < 0) {
+            faults.may();
+            e.value = {down(std::sqrt(std::max(e.gapHi, 0.0))), kInf};
+            e.value.lo = std::max(e.value.lo, 0.0);
+            wholeSlopes(e, n);
+            return;
+        }
+    }
     if (e.value.hi < 0) {
         faults.must();
         e.value = {0, 0};
@@ -258,22 +317,63 @@ void sqrtOf(Enclosure& e, int n, BoxFaults& faults) {
 }
 
 void divideBy(Enclosure& a, const Enclosure& b, int n, BoxFaults& faults) {
-    if (b.value.lo == 0 && b.value.hi == 0) {
+    const Interval num = a.value, den = b.value;
+    a.gap = false;
+    if (den.lo == 0 && den.hi == 0) {
         faults.must();
         a.value = Interval::whole();
         return;
     }
-    if (b.value.containsZero()) {
+    if (den.containsZero() || b.gap) {
         faults.may();
+        wholeSlopes(a, n);
         a.value = Interval::whole();
-        for (int k = 0; k < n; ++k)
-            a.slope[k] = Interval::whole();
+        if (b.gap || !std::isfinite(num.lo) || !std::isfinite(num.hi) || num.containsZero())
+            return;
+        // A numerator of one sign over a divisor that reaches 0 from one side
+        // is unbounded only on that side; through 0, it leaves a gap.
+        const double n0 = num.lo > 0 ? num.lo : num.hi; // the end nearest 0
+        if (den.lo == 0 || den.hi == 0) {
+            const double far = den.lo == 0 ? den.hi : den.lo;
+            const Interval q = divide(Interval::point(n0), Interval::point(far));
+            a.value = (n0 > 0) == (far > 0) ? Interval{std::max(q.lo, 0.0), kInf}
+                                            : Interval{-kInf, std::min(q.hi, 0.0)};
+            return;
+        }
+        const double left = n0 / den.lo, right = n0 / den.hi; // of opposite signs
+        setGap(a, std::min(left, right), std::max(left, right));
         return;
     }
-    Interval q = divide(a.value, b.value);
+    Interval q = divide(num, den);
     for (int k = 0; k < n; ++k)
-        a.slope[k] = divide(a.slope[k] - q * b.slope[k], b.value);
+        a.slope[k] = divide(a.slope[k] - q * b.slope[k], den);
     a.value = q;
+}
+
+// The gap of a gapped enclosure times a sign-definite finite factor.
+void scaleGap(Enclosure& a, Interval c) {
+    if (!std::isfinite(c.lo) || !std::isfinite(c.hi) || c.containsZero()) {
+        a.gap = false;
+        return;
+    }
+    double lo = a.gapLo, hi = a.gapHi;
+    if (c.hi < 0) {
+        std::swap(lo, hi);
+        lo = -lo, hi = -hi;
+        c = -c;
+    }
+    // (−∞, lo]·c ⊆ (−∞, max(lo·c)], [hi, ∞)·c ⊆ [min(hi·c), ∞); the products
+    // are widened before the gap is narrowed by setGap.
+    setGap(a, up(std::max(lo * c.lo, lo * c.hi)), down(std::min(hi * c.lo, hi * c.hi)));
+}
+
+// The gap of a gapped enclosure plus a finite interval.
+void shiftGap(Enclosure& a, Interval c) {
+    if (!std::isfinite(c.lo) || !std::isfinite(c.hi)) {
+        a.gap = false;
+        return;
+    }
+    setGap(a, up(a.gapLo + c.hi), down(a.gapHi + c.lo));
 }
 
 void arcSinDeg(Enclosure& e, int n) {
@@ -294,6 +394,7 @@ BoxEvaluator::BoxEvaluator(const Program& program, std::vector<int> variedSlots)
     : program_(program), variedSlots_(std::move(variedSlots)),
       n_(static_cast<int>(variedSlots_.size())), stack_(program.stackDepth + 1),
       temps_(program.temporaries + 1), outputs_(program.outputSlots.size()) {
+    poleOpen_.assign(program.poleSites, 0);
     if (n_ > kMaxVariables)
         throw std::invalid_argument("too many varied inputs");
 }
@@ -308,9 +409,13 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
         e.slope[k] = Interval::point(1);
     }
     BoxFaults faults;
+    std::fill(poleOpen_.begin(), poleOpen_.end(), 0);
     const int n = n_;
     Enclosure* top = stack_.data() - 1;
     for (const Instruction& in : program_.code) {
+        // Operations that make a new value drop a gap unless they keep it.
+        bool keepsGap = false;
+        const bool newValue = in.op >= Op::Negate && in.op <= Op::ArcSinDeg;
         switch (in.op) {
         case Op::Constant:
             *++top = Enclosure{Interval::point(in.constant), {}};
@@ -331,28 +436,54 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
             top->value = -top->value;
             for (int k = 0; k < n; ++k)
                 top->slope[k] = -top->slope[k];
+            if (top->gap)
+                setGap(*top, -top->gapHi, -top->gapLo), keepsGap = true;
             break;
         case Op::Add:
         case Op::Subtract: {
             Enclosure& a = top[-1];
-            const Enclosure& b = *top--;
+            Enclosure& b = *top--; // popped: free to change
             bool add = in.op == Op::Add;
+            if (!add && b.gap) // a − b = a + (−b)
+                setGap(b, -b.gapHi, -b.gapLo);
+            if (a.gap != b.gap) {
+                Enclosure& gapped = a.gap ? a : b;
+                Interval other = a.gap ? (add ? b.value : -b.value) : a.value;
+                shiftGap(gapped, other);
+                if (gapped.gap) {
+                    a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
+                    keepsGap = true;
+                }
+            }
             a.value = add ? a.value + b.value : a.value - b.value;
             for (int k = 0; k < n; ++k)
                 a.slope[k] = add ? a.slope[k] + b.slope[k] : a.slope[k] - b.slope[k];
+            if (keepsGap)
+                a.value = Interval::whole();
             break;
         }
         case Op::Multiply: {
             Enclosure& a = top[-1];
-            const Enclosure& b = *top--;
+            Enclosure& b = *top--;
+            if (a.gap != b.gap) {
+                Enclosure& gapped = a.gap ? a : b;
+                scaleGap(gapped, a.gap ? b.value : a.value);
+                if (gapped.gap) {
+                    a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
+                    keepsGap = true;
+                }
+            }
             for (int k = 0; k < n; ++k)
                 a.slope[k] = a.slope[k] * b.value + b.slope[k] * a.value;
-            a.value = a.value * b.value;
+            a.value = keepsGap ? Interval::whole() : a.value * b.value;
             break;
         }
         case Op::Divide: {
             Enclosure& a = top[-1];
+            if (top->value.containsZero() || top->gap)
+                poleOpen_[in.index] = 1;
             divideBy(a, *top--, n, faults);
+            keepsGap = a.gap;
             break;
         }
         case Op::Power: {
@@ -365,6 +496,12 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
             break;
         }
         case Op::Square:
+            if (top->gap && top->gapLo < 0 && top->gapHi > 0) {
+                const double least = std::min(top->gapLo * top->gapLo, top->gapHi * top->gapHi);
+                top->value = {down(least), kInf};
+                wholeSlopes(*top, n);
+                break;
+            }
             scaleSlope(*top, Interval::point(2) * top->value, n);
             top->value = square(top->value);
             break;
@@ -381,6 +518,8 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
             break;
         case Op::Tan: {
             Interval t = tan(top->value);
+            if (!std::isfinite(t.lo) || !std::isfinite(t.hi))
+                poleOpen_[in.index] = 1;
             scaleSlope(*top, Interval::point(1) + square(t), n);
             top->value = t;
             break;
@@ -414,11 +553,39 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
                 faults.may();
             break;
         }
-        case Op::Output:
-            outputs_[in.index] = *top--;
+        case Op::RefuseNearZero: {
+            const Enclosure& x = *top--;
+            const double limit = in.constant;
+            // A gap around the whole refused band leaves nothing refused.
+            const bool bandExcluded = x.gap && x.gapLo <= -limit && x.gapHi >= limit;
+            if (x.value.lo > -limit && x.value.hi < limit) {
+                faults.must();
+            } else if (!bandExcluded && x.value.lo < limit && x.value.hi > -limit) {
+                faults.may();
+                poleOpen_[in.index] = 1;
+            }
             break;
         }
+        case Op::Output: {
+            // Calculate writes no value beyond the currency range.
+            Enclosure& e = *top--;
+            if (e.value.lo >= kWritableOuter || e.value.hi <= -kWritableOuter) {
+                faults.must();
+            } else if (!(e.value.lo > -kWritableInner && e.value.hi < kWritableInner)) {
+                faults.may();
+                e.value = {std::max(e.value.lo, -kWritableOuter),
+                           std::min(e.value.hi, kWritableOuter)};
+            }
+            e.gap = false;
+            outputs_[in.index] = e;
+            break;
+        }
+        }
+        if (newValue && !keepsGap)
+            top->gap = false;
     }
+    for (char open : poleOpen_)
+        faults.outcome.mayPole = faults.outcome.mayPole || open;
     return faults.outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "uncertainty/Interval.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,16 @@
 namespace velquor::uncertainty {
 
 inline constexpr int kSlots = kMaxSlots;
+
+// Calculate writes a result as fixed-point currency (CurrencyUnits): x × 10000
+// must stay below 2^63 in magnitude, or it shows "6 : Overflow" instead. A
+// value beyond it is no answer, here as in the boxes.
+inline constexpr double kCurrencyScale = 10000.0;
+inline constexpr double kCurrencyLimit = 9223372036854775807.0; // rounds to 2^63
+inline bool CalculateCanWrite(double x) {
+    const double scaled = x * kCurrencyScale;
+    return std::isfinite(scaled) && std::fabs(scaled) < kCurrencyLimit;
+}
 
 // Why a point has no answer, in the solver's terms.
 enum class Fault : std::uint8_t {
@@ -46,12 +57,13 @@ enum class Op : std::uint8_t {
     Abs,
     ArcSinDeg,        // the solver's ArcSinDeg; its argument is checked first
     RequireUnitRatio, // pops r; |r| > 1 refuses the point
+    RefuseNearZero,   // pops x; |x| < constant refuses the point as a division by 0
     Output,
 };
 
 struct Instruction {
     Op op;
-    int index = 0; // slot, temporary, output or check number
+    int index = 0; // slot, temporary, output, check or pole site number
     double constant = 0;
 };
 
@@ -67,6 +79,10 @@ struct Program {
     int temporaries = 0;
     std::vector<int> outputSlots;           // the slot each output is written to
     std::vector<std::string> checkMessages; // the message of each RequireUnitRatio
+    // Every Divide, Tan and RefuseNearZero is a pole site: where its operand
+    // (the divisor, the cosine, the guarded value) is 0 the result may grow
+    // without bound. Numbered in the instructions' index.
+    int poleSites = 0;
 };
 
 // Builds a Program from expressions of the formula's tables. Names resolve to
@@ -83,6 +99,7 @@ public:
     void write(int slot, const Expression& expression);
     void writeArcSinDeg(int slot, const std::string& name);
     void requireUnitRatio(const std::string& name, const std::string& message);
+    void refuseNearZero(const Expression& expression, double limit);
 
     Program finish();
 
@@ -113,25 +130,37 @@ public:
     // slots: the values [0]..[11] (changed by the program's preparations).
     PointOutcome run(std::array<double, kSlots>& slots);
     double output(int index) const { return outputs_[index]; }
+    // The divisor (or guarded value) the last run met at a pole site; NaN
+    // when the run ended before it.
+    double poleOperand(int site) const { return poleOperands_[site]; }
 
 private:
     const Program& program_;
     std::vector<double> stack_;
     std::vector<double> temps_;
     std::vector<double> outputs_;
+    std::vector<double> poleOperands_;
 };
 
 inline constexpr int kMaxVariables = 11;
 
-// An interval with its derivatives with respect to the varied inputs.
+// An interval with its derivatives with respect to the varied inputs. A
+// quotient by an interval around 0 holds no value between gapLo and gapHi
+// (both excluded) when `gap` is set; its value is then the whole line. The
+// gap survives the operations that keep it (a sign-definite factor, a shift,
+// a square, a square root), so that a pole inside a box does not hide the
+// finite side of the result.
 struct Enclosure {
     Interval value;
     std::array<Interval, kMaxVariables> slope{};
+    bool gap = false;
+    double gapLo = 0, gapHi = 0;
 };
 
 struct BoxOutcome {
     bool mayFail = false;  // some point of the box may have no answer
     bool mustFail = false; // no point of the box has an answer
+    bool mayPole = false;  // some pole site's operand may be 0 in the box
 };
 
 // Evaluates a Program over a box of inputs: every output's enclosure over the
@@ -143,9 +172,12 @@ public:
     // fixed: values of the slots that do not vary; box: the varied inputs.
     BoxOutcome run(const std::array<double, kSlots>& fixed, const std::vector<Interval>& box);
     const Enclosure& output(int index) const { return outputs_[index]; }
+    // Whether the last run found the site's operand may be 0 in the box.
+    bool poleSiteOpen(int site) const { return poleOpen_[site] != 0; }
 
 private:
     const Program& program_;
+    std::vector<char> poleOpen_;
     std::vector<int> variedSlots_;
     int n_;
     std::vector<Enclosure> stack_, temps_, outputs_;

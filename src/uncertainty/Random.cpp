@@ -88,8 +88,8 @@ double NormalQuantile(double p) {
     return q < 0 ? -value : value;
 }
 
-double Sampler::draw(const Distribution& d) {
-    double u = open01();
+double Sampler::draw(const Distribution& d, double& u) {
+    u = open01();
     switch (d.shape) {
     case Distribution::Shape::Normal:
         return d.mean + d.sd * NormalQuantile(u);

@@ -19,7 +19,12 @@ public:
 
     // Uniform in (0, 1), never 0 or 1: the top 53 bits, centred in their step.
     double open01() { return (static_cast<double>(engine_() >> 11) + 0.5) * 0x1.0p-53; }
-    double draw(const Distribution& d);
+    double draw(const Distribution& d) {
+        double u;
+        return draw(d, u);
+    }
+    // Also gives the uniform draw u the value comes from (its probability).
+    double draw(const Distribution& d, double& u);
 
 private:
     std::mt19937_64 engine_;

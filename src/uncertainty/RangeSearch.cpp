@@ -115,6 +115,16 @@ bool RangeSearch::bound(Node& node, int output, int sign) {
 
 FoundEnd RangeSearch::search(int output, int sign) {
     FoundEnd end;
+    probePoles();
+    if (const auto& pole = poles_[output][sign > 0 ? 0 : 1]) {
+        // No search can bound this side: say so at once.
+        end.found = true;
+        end.value = pole->value;
+        end.at = pole->near;
+        end.unbounded = true;
+        end.bound = -sign * kInfinity;
+        return end;
+    }
     for (const InputPoint& corner : corners_)
         tryPoint(corner, output, sign, end);
     auto best = [&] { return end.found ? sign * end.value : kInfinity; };
@@ -137,6 +147,9 @@ FoundEnd RangeSearch::search(int output, int sign) {
         queue.push(root);
     }
     bool stoppedEarly = false;
+    // The least bound of the parts dropped because they could not beat the
+    // best value by more than the tolerance: the proof covers them too.
+    double dropped = kInfinity;
     long nextPolish = 64;
     while (!queue.empty()) {
         if (end.found && end.boxes >= nextPolish) {
@@ -171,13 +184,19 @@ FoundEnd RangeSearch::search(int output, int sign) {
             tryPoint(middle(child.box), output, sign, end);
             if (child.bound < best() - tolerance())
                 queue.push(child);
+            else
+                dropped = std::min(dropped, child.bound);
         }
     }
-    double provenObjective = queue.empty() ? best() : std::min(best(), queue.top().bound);
+    double provenObjective = std::min(best(), dropped);
+    if (!queue.empty())
+        provenObjective = std::min(provenObjective, queue.top().bound);
     if (end.found)
         polish(end, output, sign); // the place; the value can only get better
     end.proven = end.found && !stoppedEarly;
-    end.bound = sign * provenObjective;
+    end.stopped = stoppedEarly;
+    // Never on the inner side of the value reached.
+    end.bound = sign * std::min(provenObjective, end.found ? sign * end.value : kInfinity);
     return end;
 }
 
@@ -187,11 +206,14 @@ double RangeSearch::slopeAt(const InputPoint& at, int output, int k) {
 }
 
 // The value at an interior end is flat, so the search pins the value long
-// before it pins the place. Along each input that is not at a bound, the
-// place is moved to where the derivative changes sign (bracketed by steps
-// growing eightfold, then bisected), and kept only where the value is at
-// least as good. Run now and then during the search, it also finds ends that
-// bisection alone never lands on exactly (a closing speed of 0 at an angle of 0).
+// before it pins the place. Along each input, the place is moved to where the
+// derivative changes sign (bracketed by steps growing eightfold, then
+// bisected), and kept only where the value is at least as good. An input at a
+// bound moves inwards when the value gets better that way: an end in a valley
+// that starts from a corner (two speeds equal at their common bound, the
+// angles free) is reached too. Run now and then during the search, it also
+// finds ends that bisection alone never lands on exactly (a closing speed of
+// 0 at an angle of 0).
 void RangeSearch::polish(FoundEnd& end, int output, int sign) {
     constexpr int kRounds = 2;
     constexpr int kBisections = 60;
@@ -199,7 +221,7 @@ void RangeSearch::polish(FoundEnd& end, int output, int sign) {
         for (int k = 0; k < n_; ++k) {
             const Interval full = problem_.box[k];
             InputPoint at = end.at;
-            if (!(full.lo < at[k] && at[k] < full.hi))
+            if (!(full.lo < full.hi))
                 continue;
             // Objective slope: negative below the best place, positive above it.
             auto slope = [&](double x) {
@@ -228,6 +250,120 @@ void RangeSearch::polish(FoundEnd& end, int output, int sign) {
                 end.at = at;
             }
         }
+    }
+}
+
+InputPoint RangeSearch::along(const InputPoint& p, const InputPoint& q, double t) const {
+    InputPoint at(p.size());
+    for (std::size_t k = 0; k < p.size(); ++k)
+        at[k] = t == 1 ? q[k] : p[k] + t * (q[k] - p[k]);
+    return at;
+}
+
+// A pole inside the box: where an operand that divides (or that Calculate
+// refuses near 0) changes sign or the answer ends, with the result growing
+// without bound on the way there. Looked for only where the box's interval
+// of such an operand holds 0, between the corners: from a corner with an
+// answer towards one where the operand has the other sign (or there is no
+// answer), the segment is bisected down to its last point with an answer.
+// That point is a pole when the operand has vanished there (a thousandth of
+// its size at the start) and each output grows steadily towards it by more
+// than a thousandfold; the side it grows to is then unbounded.
+void RangeSearch::probePoles() {
+    if (polesProbed_)
+        return;
+    polesProbed_ = true;
+    poles_.assign(problem_.program->outputSlots.size(), {});
+    if (!boxes_.run(problem_.fixed, problem_.box).mayPole)
+        return;
+    std::vector<int> sites;
+    for (int s = 0; s < problem_.program->poleSites; ++s)
+        if (boxes_.poleSiteOpen(s))
+            sites.push_back(s);
+    struct Sample {
+        bool ok;
+        std::vector<double> operand;
+    };
+    std::vector<Sample> samples;
+    for (const InputPoint& corner : corners_) {
+        Sample sample{evaluate(corner, outputs_).ok(), {}};
+        for (int s : sites)
+            sample.operand.push_back(points_.poleOperand(s));
+        samples.push_back(std::move(sample));
+    }
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        for (int side : {+1, -1}) {
+            // The corner with an answer whose operand is largest on this side,
+            // and a corner on the other side, or without an answer.
+            int p = -1, q = -1, failing = -1;
+            for (std::size_t c = 0; c < samples.size(); ++c) {
+                const double x = samples[c].operand[i];
+                if (samples[c].ok && side * x > 0 &&
+                    (p < 0 || std::fabs(x) > std::fabs(samples[p].operand[i])))
+                    p = static_cast<int>(c);
+                if (side * x < 0 && (q < 0 || std::fabs(x) > std::fabs(samples[q].operand[i])))
+                    q = static_cast<int>(c);
+                if (!samples[c].ok && failing < 0)
+                    failing = static_cast<int>(c);
+            }
+            if (q < 0)
+                q = failing;
+            if (p >= 0 && q >= 0)
+                probe(corners_[p], corners_[q], sites[i]);
+        }
+    }
+}
+
+void RangeSearch::probe(const InputPoint& p, const InputPoint& q, int site) {
+    constexpr int kBisections = 80;
+    constexpr double kVanished = 1e-3; // the operand's share of its size at the start
+    constexpr double kGrowth = 1e3;    // how much the output must grow towards the pole
+    std::vector<double> start(outputs_.size());
+    if (!evaluate(p, start).ok())
+        return;
+    const double operandStart = points_.poleOperand(site);
+    auto good = [&](double t) {
+        if (!evaluate(along(p, q, t), outputs_).ok())
+            return false;
+        const double x = points_.poleOperand(site);
+        return x != 0 && (x > 0) == (operandStart > 0);
+    };
+    double lo = 0, hi = 1;
+    for (int i = 0; i < kBisections; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        if (mid <= lo || mid >= hi)
+            break;
+        (good(mid) ? lo : hi) = mid;
+    }
+    if (lo == 0 || !good(lo))
+        return;
+    const InputPoint near = along(p, q, lo);
+    if (!(std::fabs(points_.poleOperand(site)) <= kVanished * std::fabs(operandStart)))
+        return; // the answer ends for another reason
+    const std::vector<double> atNear = outputs_;
+    evaluate(along(p, q, hi), outputs_); // remembers a point without an answer
+    for (std::size_t j = 0; j < atNear.size(); ++j) {
+        const double v = atNear[j];
+        if (!(std::fabs(v) >= kGrowth * std::fabs(start[j])) || v == 0)
+            continue;
+        // Steadily growing, with one sign, on the way in.
+        bool steady = true;
+        double previous = 0;
+        for (int k = 1; k <= 8 && steady; ++k) {
+            const double t = lo * (1 - std::pow(10.0, -k));
+            if (!evaluate(along(p, q, t), outputs_).ok()) {
+                steady = false;
+                break;
+            }
+            const double x = outputs_[j];
+            steady = (x > 0) == (v > 0) && std::fabs(x) >= previous && std::fabs(x) <= std::fabs(v);
+            previous = std::fabs(x);
+        }
+        if (!steady)
+            continue;
+        std::optional<Pole>& pole = poles_[j][v > 0 ? 1 : 0];
+        if (!pole || std::fabs(v) > std::fabs(pole->value))
+            pole = Pole{near, v};
     }
 }
 

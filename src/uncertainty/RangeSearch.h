@@ -2,6 +2,7 @@
 
 #include "uncertainty/Program.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct FoundEnd {
     bool proven = false; // no point of the box goes beyond value by more than the tolerance
     double bound = 0;    // what is proven: no value below (above) this
     long boxes = 0;      // boxes examined
+    // Towards a pole inside the box the result passes any value on this
+    // side: value and at are then the farthest point the probe reached, and
+    // bound is infinite.
+    bool unbounded = false;
+    bool stopped = false; // the search reached its limit of boxes
 };
 
 struct FailingPoint {
@@ -53,6 +59,10 @@ public:
     PointOutcome evaluate(const InputPoint& at, std::vector<double>& outputs);
 
 private:
+    struct Pole {
+        InputPoint near; // the last point with an answer towards the pole
+        double value;
+    };
     struct Node {
         std::vector<Interval> box;
         double bound; // lower bound of the objective (sign × output)
@@ -63,6 +73,9 @@ private:
     void polish(FoundEnd& end, int output, int sign);
     double slopeAt(const InputPoint& at, int output, int k);
     void searchForFailure();
+    void probePoles();
+    void probe(const InputPoint& p, const InputPoint& q, int site);
+    InputPoint along(const InputPoint& p, const InputPoint& q, double t) const;
 
     RangeProblem problem_;
     int n_;
@@ -72,6 +85,9 @@ private:
     std::optional<FailingPoint> failing_;
     bool failureSearched_ = false;
     std::vector<InputPoint> corners_;
+    bool polesProbed_ = false;
+    // Per output: a pole towards −∞ [0] and towards +∞ [1].
+    std::vector<std::array<std::optional<Pole>, 2>> poles_;
 };
 
 } // namespace velquor::uncertainty

@@ -2,9 +2,11 @@
 
 #include "uncertainty/NumberFormat.h"
 
+#include <cmath>
 #include <cstdio>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace velquor::uncertainty {
 
@@ -52,15 +54,28 @@ void rangeLines(std::vector<std::string>& lines, const UncertaintyResult& result
         return;
     }
     bool proven = r.low.proven && r.high.proven;
-    lines.push_back("  range: " + FormatValue(r.low.value) + " .. " + FormatValue(r.high.value) +
+    auto endText = [](const RangeEndResult& end) {
+        return end.unbounded ? std::string("unbounded") : FormatValue(end.value);
+    };
+    lines.push_back("  range: " + endText(r.low) + " .. " + endText(r.high) +
                     (proven ? "  (each end reached and proven within 1E-6 relative)" : ""));
-    lines.push_back("    lowest  " + FormatValue(r.low.value) + " at " + where(result, r.low.at));
-    lines.push_back("    highest " + FormatValue(r.high.value) + " at " + where(result, r.high.at));
-    if (!r.low.proven)
+    for (const auto& [name, end] :
+         {std::pair<const char*, const RangeEndResult*>{"lowest  ", &r.low},
+          {"highest ", &r.high}}) {
+        if (end->unbounded)
+            lines.push_back(std::string("    ") + name +
+                            "unbounded: a pole inside the ranges; towards " +
+                            where(result, end->at) + " the result passes any value (" +
+                            FormatValue(end->value) + " there)");
+        else
+            lines.push_back(std::string("    ") + name + FormatValue(end->value) + " at " +
+                            where(result, end->at));
+    }
+    if (!r.low.proven && !r.low.unbounded)
         lines.push_back(
             "    not proven: the search stopped at its limit; the lowest lies between " +
             FormatValue(r.low.provenBound) + " and " + FormatValue(r.low.value));
-    if (!r.high.proven)
+    if (!r.high.proven && !r.high.unbounded)
         lines.push_back(
             "    not proven: the search stopped at its limit; the highest lies between " +
             FormatValue(r.high.value) + " and " + FormatValue(r.high.provenBound));
@@ -93,15 +108,31 @@ void monteCarloLines(std::vector<std::string>& lines, const OutputResult& output
     }
 }
 
+// The largest change of the result over the input's whole range.
+std::string largestChange(const SensitivityRow& row) {
+    if (!row.lowest)
+        return "; no answer over its range";
+    std::string text =
+        "; over its range " + FormatValue(*row.lowest) + " .. " + FormatValue(*row.highest) +
+        ", largest change " +
+        (row.changeUnbounded ? std::string("unbounded (a pole)") : FormatValue(*row.largestChange));
+    if (!row.changeProven)
+        text += " (not proven: the search stopped at its limit)";
+    return text;
+}
+
 void sensitivityLines(std::vector<std::string>& lines, const UncertaintyResult& result,
                       const OutputResult& output) {
     lines.push_back("  sensitivity (each input at its ends, the others at their nominal values):");
     for (const SensitivityRow& row : output.sensitivity) {
         const InputSummary& input = result.inputs[row.input];
-        lines.push_back("    " + input.symbol + ": " + FormatInput(input.distribution.low) +
-                        " -> " + optionalValue(row.atLow) + ", " +
-                        FormatInput(input.distribution.high) + " -> " + optionalValue(row.atHigh) +
-                        "; share " + FormatPercent(row.share));
+        lines.push_back(
+            "    " + input.symbol + ": " + FormatInput(input.distribution.low) + " -> " +
+            optionalValue(row.atLow) + ", " + FormatInput(input.distribution.high) + " -> " +
+            optionalValue(row.atHigh) + "; share " + FormatPercent(row.share) + largestChange(row) +
+            (output.monteCarlo
+                 ? "; first-order share " + FormatPercent(row.firstOrderShare.value_or(NAN))
+                 : std::string()));
     }
     for (const std::string& warning : output.warnings)
         lines.push_back("  warning: " + warning);
@@ -121,7 +152,8 @@ std::string jsonPoint(const UncertaintyResult& result, const InputValues& at) {
 std::string jsonEnd(const UncertaintyResult& result, const RangeEndResult& end) {
     return "{\"value\":" + JsonNumber(end.value) + ",\"at\":" + jsonPoint(result, end.at) +
            ",\"proven\":" + (end.proven ? "true" : "false") +
-           ",\"proven_bound\":" + JsonNumber(end.provenBound) + "}";
+           ",\"proven_bound\":" + JsonNumber(end.provenBound) +
+           ",\"unbounded\":" + (end.unbounded ? "true" : "false") + "}";
 }
 
 std::string jsonRange(const UncertaintyResult& result, const OutputResult& output) {
@@ -180,7 +212,12 @@ std::string jsonSensitivity(const UncertaintyResult& result, const OutputResult&
                ",\"high\":" + JsonNumber(input.distribution.high) +
                ",\"result_at_low\":" + optionalNumber(row.atLow) +
                ",\"result_at_high\":" + optionalNumber(row.atHigh) +
-               ",\"share\":" + JsonNumber(row.share) + "}";
+               ",\"share\":" + JsonNumber(row.share) + ",\"lowest\":" + optionalNumber(row.lowest) +
+               ",\"highest\":" + optionalNumber(row.highest) +
+               ",\"largest_change\":" + optionalNumber(row.largestChange) +
+               ",\"largest_change_unbounded\":" + (row.changeUnbounded ? "true" : "false") +
+               ",\"largest_change_proven\":" + (row.changeProven ? "true" : "false") +
+               ",\"first_order_share\":" + optionalNumber(row.firstOrderShare) + "}";
     }
     out += "],\"warnings\":[";
     for (std::size_t i = 0; i < output.warnings.size(); ++i)
@@ -233,6 +270,8 @@ std::vector<std::string> RenderHumanLines(const UncertaintyResult& result) {
     lines.push_back(varied);
     for (const std::string& note : result.notes)
         lines.push_back("  note: " + note);
+    for (const std::string& warning : result.warnings)
+        lines.push_back("  warning: " + warning);
     if (result.outputs.empty()) {
         if (result.message)
             lines.push_back("  Calculate shows a message, not a result: \"" + *result.message +
@@ -266,6 +305,9 @@ std::string RenderJsonMembers(const UncertaintyResult& result) {
     out += ",\"uncertainty_notes\":[";
     for (std::size_t i = 0; i < result.notes.size(); ++i)
         out += (i ? "," : "") + quoted(result.notes[i]);
+    out += "],\"uncertainty_warnings\":[";
+    for (std::size_t i = 0; i < result.warnings.size(); ++i)
+        out += (i ? "," : "") + quoted(result.warnings[i]);
     out += "]";
     if (result.outputs.size() > 1) {
         out += ",\"more_results\":[";

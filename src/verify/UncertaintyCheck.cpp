@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <stdexcept>
 
 namespace velquor {
@@ -163,7 +165,23 @@ constexpr const char* kAddedLater[] = {
     "varied[].sd",
 };
 
-bool addedLater(const std::string& path) {
+// Members the analysis itself has written since a later version, wherever
+// they stand: an analysis stored before them lacks them.
+bool analysisAddedLater(const QString& key) {
+    static const QStringList added = {"unbounded",
+                                      "lowest",
+                                      "highest",
+                                      "largest_change",
+                                      "largest_change_unbounded",
+                                      "largest_change_proven",
+                                      "first_order_share",
+                                      "uncertainty_warnings"};
+    return added.contains(key);
+}
+
+bool addedLater(const std::string& path, const QString& key) {
+    if (analysisAddedLater(key))
+        return true;
     std::string general;
     for (std::size_t i = 0; i < path.size(); ++i) {
         general += path[i];
@@ -175,9 +193,26 @@ bool addedLater(const std::string& path) {
            std::end(kAddedLater);
 }
 
+// A proven bound is a proof within the range's relative tolerance, not a
+// figure to the last digit: earlier versions left it up to a tenth of that
+// tolerance on the inner side of the value reached, where it is now rounded
+// outwards. Compared within the tolerance of the range's largest end.
+bool sameBound(double stored, double again, const QJsonObject& range) {
+    const double tolerance = range["relative_tolerance"].toDouble(1e-6);
+    double scale = std::max(std::fabs(stored), std::fabs(again));
+    for (const char* end : {"low", "high"})
+        scale = std::max(scale, std::fabs(range[end].toObject()["value"].toDouble()));
+    return std::fabs(stored - again) <= tolerance * scale;
+}
+
+// The value of an output at a combination of the varied inputs; none
+// without an answer.
+using EvaluateAt = std::function<std::optional<double>(int output, const std::vector<double>& at)>;
+
 class Comparison {
 public:
-    explicit Comparison(std::vector<VerdictFinding>& findings) : findings_(findings) {}
+    Comparison(std::vector<VerdictFinding>& findings, EvaluateAt evaluate)
+        : findings_(findings), evaluate_(std::move(evaluate)) {}
     // Counts the differences beyond those named, as one finding.
     void closeWithTheRest() {
         if (unnamed_ > 0)
@@ -186,8 +221,19 @@ public:
     }
 
     void compare(const std::string& path, const QJsonValue& stored, const QJsonValue& again) {
-        if (stored.isObject() && again.isObject())
-            return compareObjects(path, stored.toObject(), again.toObject());
+        if (stored.isObject() && again.isObject()) {
+            const QJsonObject object = stored.toObject();
+            if (object.contains("relative_tolerance"))
+                range_ = object;
+            if (path == "range")
+                output_ = 0;
+            else if (path.rfind("more_results[", 0) == 0)
+                output_ = 1 + std::atoi(path.c_str() + 13);
+            if (object.contains("at") && object.contains("proven_bound") &&
+                sameEndElsewhere(object, again.toObject()))
+                return compareObjects(path, object, atStoredPlace(again.toObject(), object));
+            return compareObjects(path, object, again.toObject());
+        }
         if (stored.isArray() && again.isArray())
             return compareArrays(path, stored.toArray(), again.toArray());
         if (stored.isDouble() && again.isDouble()) {
@@ -207,18 +253,72 @@ public:
             if (!order.contains(key))
                 order.push_back(key);
         for (const QString& key : order)
-            if (stored.contains(key) || again.contains(key))
+            if ((stored.contains(key) || again.contains(key)) &&
+                (stored.contains(key) || !addedLater(key.toStdString(), key)))
                 compare(key.toStdString(), stored[key], again[key]);
     }
 
 private:
+    // The fresh end with the stored place and value, once they are found sound.
+    static QJsonObject atStoredPlace(QJsonObject fresh, const QJsonObject& stored) {
+        fresh["at"] = stored["at"];
+        fresh["value"] = stored["value"];
+        return fresh;
+    }
+
+    static std::vector<double> place(const QJsonObject& end) {
+        std::vector<double> at;
+        for (const QJsonValue& input : end["at"].toArray())
+            at.push_back(input.toObject()["value"].toDouble());
+        return at;
+    }
+
+    // An end found at another place: the stored value lies within the
+    // range's tolerance of the fresh one (earlier versions could stop at
+    // another point of the same flat end), or was stored as not proven with a
+    // bracket that holds the fresh end; and the formula at the stored place
+    // gives the stored value.
+    bool sameEndElsewhere(const QJsonObject& stored, const QJsonObject& again) const {
+        if (!stored["value"].isDouble() || !again["value"].isDouble() || !stored["at"].isArray() ||
+            !again["at"].isArray() || stored["at"].toArray().size() != again["at"].toArray().size())
+            return false;
+        const double value = stored["value"].toDouble();
+        if (!sameBound(value, again["value"].toDouble(), range_) &&
+            !provenNowWithinBracket(stored, again))
+            return false;
+        const std::optional<double> there = evaluate_(output_, place(stored));
+        return there && sameNumber(value, *there);
+    }
+
+    // An end stored as not proven, with its bracket, that is now proven inside
+    // that bracket: the stored claim was weaker, not wrong.
+    bool provenNowWithinBracket(const QJsonObject& stored, const QJsonObject& again) const {
+        if (stored["proven"] != QJsonValue(false) || again["proven"] != QJsonValue(true) ||
+            !stored["value"].isDouble() || !again["value"].isDouble())
+            return false;
+        const double value = stored["value"].toDouble(), fresh = again["value"].toDouble();
+        const QJsonValue bound = stored["proven_bound"];
+        const double other =
+            bound.isDouble() ? bound.toDouble() : (fresh < value ? -HUGE_VAL : HUGE_VAL);
+        return (sameBound(fresh, value, range_) ||
+                (std::min(value, other) <= fresh && fresh <= std::max(value, other)));
+    }
+
     void compareObjects(const std::string& path, const QJsonObject& stored,
                         const QJsonObject& again) {
         const std::string prefix = path.empty() ? "" : path + ".";
         for (auto member = again.begin(); member != again.end(); ++member) {
             const std::string memberPath = prefix + member.key().toStdString();
-            if (!stored.contains(member.key()) && addedLater(memberPath))
+            if (!stored.contains(member.key()) && addedLater(memberPath, member.key()))
                 continue;
+            if (member.key() == QStringLiteral("proven") && provenNowWithinBracket(stored, again))
+                continue;
+            if (member.key() == QStringLiteral("proven_bound") && stored[member.key()].isDouble() &&
+                member.value().isDouble()) {
+                if (!sameBound(stored[member.key()].toDouble(), member.value().toDouble(), range_))
+                    differs(prefix + "proven_bound", stored[member.key()], member.value());
+                continue;
+            }
             compare(memberPath, stored[member.key()], member.value());
         }
         for (auto member = stored.begin(); member != stored.end(); ++member)
@@ -246,6 +346,9 @@ private:
     }
 
     std::vector<VerdictFinding>& findings_;
+    EvaluateAt evaluate_;
+    int output_ = 0;    // the output whose members are being compared
+    QJsonObject range_; // the stored range whose members are being compared
     std::size_t named_ = 0;
     std::size_t unnamed_ = 0;
 };
@@ -281,8 +384,10 @@ void CheckUncertainty(const CalculationRow& row, std::vector<VerdictFinding>& fi
     if (!document.isObject())
         return unreadable("the text is not a JSON object", findings);
     uncertainty::UncertaintyResult again;
+    std::optional<uncertainty::UncertaintyRequest> request;
     try {
-        again = uncertainty::Analyse(requestOf(row, document.object(), json));
+        request = requestOf(row, document.object(), json);
+        again = uncertainty::Analyse(*request);
     } catch (const UnreadableSettings& e) {
         return unreadable(e.what(), findings);
     } catch (const std::exception& e) {
@@ -294,7 +399,12 @@ void CheckUncertainty(const CalculationRow& row, std::vector<VerdictFinding>& fi
     }
     const QJsonDocument fresh =
         QJsonDocument::fromJson(QByteArray::fromStdString(uncertainty::RenderJsonObject(again)));
-    Comparison comparison(findings);
+    Comparison comparison(findings, [&](int output, const std::vector<double>& at) {
+        const auto outputs = uncertainty::OutputsAt(*request, at);
+        return outputs && output < static_cast<int>(outputs->size())
+                   ? std::optional<double>((*outputs)[output])
+                   : std::nullopt;
+    });
     comparison.compareMembers(document.object(), fresh.object());
     comparison.closeWithTheRest();
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace velquor::uncertainty {
 namespace {
@@ -83,6 +84,16 @@ TEST(Enclosures, DivisionRoundsOutwards) {
     Interval third = divide(Interval::point(1), Interval::point(3));
     EXPECT_LT(third.lo, 1.0 / 3);
     EXPECT_GT(third.hi, 1.0 / 3);
+}
+
+TEST(Interval, NextUpAndDownAreTheLibrarysNeighbours) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {0.0, -0.0, 1.0, -1.0, 1e-310, -1e-310, 4.9e-324, -4.9e-324, 1.5707963267948966,
+                     -3.0e300, std::numeric_limits<double>::max(), -inf, inf}) {
+        EXPECT_EQ(NextUp(x), std::nextafter(x, inf)) << x;
+        EXPECT_EQ(NextDown(x), std::nextafter(x, -inf)) << x;
+    }
+    EXPECT_TRUE(std::isnan(NextUp(std::nan(""))));
 }
 
 } // namespace

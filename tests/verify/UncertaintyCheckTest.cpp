@@ -226,5 +226,97 @@ TEST_F(UncertaintyCheck, AnUnreadableAnalysisFailsAndIsNamed) {
     EXPECT_FALSE(UnreadableAnalysis(readable).has_value());
 }
 
+// The analysis as a version before the members added since would have
+// stored it: without them, and with the proven bounds a little on the inner
+// side of the values reached (as they were before they were rounded outwards).
+QJsonValue asStoredBefore(const QJsonValue& node) {
+    static const QStringList added = {"unbounded",
+                                      "lowest",
+                                      "highest",
+                                      "largest_change",
+                                      "largest_change_unbounded",
+                                      "largest_change_proven",
+                                      "first_order_share",
+                                      "uncertainty_warnings"};
+    if (node.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue& item : node.toArray())
+            list.append(asStoredBefore(item));
+        return list;
+    }
+    if (!node.isObject())
+        return node;
+    QJsonObject object = node.toObject();
+    for (const QString& key : added)
+        object.remove(key);
+    if (object.contains("proven_bound") && object.contains("value")) {
+        const double value = object["value"].toDouble();
+        const double bound = object["proven_bound"].toDouble();
+        object["proven_bound"] = value + (value - bound > 0 ? 1.5e-8 : -1.5e-8) * value;
+    }
+    for (auto member = object.begin(); member != object.end(); ++member)
+        *member = asStoredBefore(*member);
+    return object;
+}
+
+TEST_F(UncertaintyCheck, AnAnalysisStoredBeforeTheNewMembersStillVerifies) {
+    const QJsonObject fresh =
+        QJsonDocument::fromJson(QByteArray::fromStdString(skidAnalysis())).object();
+    ASSERT_TRUE(fresh["sensitivity"].toObject()["inputs"].toArray()[0].toObject().contains(
+        "first_order_share"));
+    const QJsonObject before = asStoredBefore(fresh).toObject();
+    ASSERT_FALSE(before.contains("uncertainty_warnings"));
+    store(QJsonDocument(before).toJson(QJsonDocument::Compact).toStdString());
+    // A bound moved by far more than the tolerance is still named.
+    QJsonObject moved = before;
+    moved["range"] = withMember(before["range"], {"low", "proven_bound"}, 57.0);
+    store(QJsonDocument(moved).toJson(QJsonDocument::Compact).toStdString());
+    // A new member, once stored, is compared like any other.
+    store(edited(skidAnalysis(), "sensitivity.inputs.0.first_order_share", 0.01));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 3u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    for (const VerdictFinding& f : verdicts[0].findings)
+        ADD_FAILURE() << f.field << ": " << f.stored << " / " << f.expected;
+    EXPECT_TRUE(names(verdicts[1], "range.low.proven_bound"));
+    EXPECT_TRUE(names(verdicts[2], "sensitivity.inputs[0].first_order_share"));
+}
+
+// sp1 as the version before these members stored it (solve --vary 1=20..24
+// --vary 2=0.65..0.75 --mc 20000 --above 65 --add-to): it verifies as it was.
+constexpr const char* kStoredByTheFormerVersion =
+    R"~({"varied":[{"slot":1,"symbol":"d","given":"20..24","shape":"uniform","low":20,"high":24,"n)~"
+    R"~(ominal":22,"angle":false},{"slot":2,"symbol":"f","given":"0.65..0.75","shape":"uniform","l)~"
+    R"~(ow":0.65000000000000002,"high":0.75,"nominal":0.69999999999999996,"angle":false}],"range":)~"
+    R"~({"slot":0,"symbol":"s","unit":"KPH","nominal":62.592319816411973,"has_answer":true,"low":{)~"
+    R"~("value":57.508542843650623,"at":[{"slot":1,"symbol":"d","value":20},{"slot":2,"symbol":"f")~"
+    R"~(,"value":0.65000000000000002}],"proven":true,"proven_bound":57.508542843650609},"high":{"v)~"
+    R"~(alue":67.670118959552596,"at":[{"slot":1,"symbol":"d","value":24},{"slot":2,"symbol":"f",")~"
+    R"~(value":0.75}],"proven":true,"proven_bound":67.670118959552639},"relative_tolerance":1e-06,)~"
+    R"~("without_answer":null},"monte_carlo":{"samples":20000,"seed":1,"without_answer":0,"percent)~"
+    R"~(iles":[{"percent":0.5,"value":57.995592125571548},{"percent":2.5,"value":58.69052008539600)~"
+    R"~(3},{"percent":5,"value":59.110018777036728},{"percent":50,"value":62.570815336992069},{"pe)~"
+    R"~(rcent":95,"value":66.09924647958735},{"percent":97.5,"value":66.538160589672458},{"percent)~"
+    R"~(":99.5,"value":67.155228681297487}],"mean":62.572264996244442,"sd":2.088196464651515,"min")~"
+    R"~(:57.577529537646683,"max":67.652680099782728,"threshold":{"side":"above","value":65,"proba)~"
+    R"~(bility":0.13985,"ci95_low":0.13511237696696538,"ci95_high":0.14472594660424676},"histogram)~"
+    R"~(":{"low":57.577529537646683,"high":67.652680099782728,"counts":[33,63,75,94,148,180,242,27)~"
+    R"~(5,284,303,373,401,396,426,503,514,569,570,611,648,700,695,704,651,683,714,756,737,654,643,)~"
+    R"~(625,559,607,513,478,432,414,416,347,309,306,283,244,235,179,134,124,78,52,20]}},"sensitivi)~"
+    R"~(ty":{"inputs":[{"slot":1,"symbol":"d","low":20,"high":24,"result_at_low":59.67943531904435)~"
+    R"~(9,"result_at_high":65.375545886822223,"share":0.61848404051703265},{"slot":2,"symbol":"f",)~"
+    R"~("low":0.65000000000000002,"high":0.75,"result_at_low":60.315468579793027,"result_at_high":)~"
+    R"~(64.789206276971782,"share":0.38151595948296724}],"warnings":[]},"uncertainty_message":null)~"
+    R"~(,"uncertainty_notes":[]})~";
+
+TEST_F(UncertaintyCheck, AnAnalysisStoredByTheFormerVersionVerifies) {
+    store(std::string(kStoredByTheFormerVersion));
+    const auto verdicts = VerifyFile(path);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(verdicts[0].status, VerdictStatus::Ok);
+    for (const VerdictFinding& f : verdicts[0].findings)
+        ADD_FAILURE() << f.field << ": " << f.stored << " / " << f.expected;
+}
+
 } // namespace
 } // namespace velquor
