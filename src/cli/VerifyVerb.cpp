@@ -91,8 +91,8 @@ void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
 
 // The members that sum the file up come after the records, which are
 // written as they are checked.
-void printJsonFile(std::ostream& out, const FileVerdict& verdict,
-                   const SignatureCheck& signatures, const VerifyOptions& options) {
+void printJsonFile(std::ostream& out, const FileVerdict& verdict, const SignatureCheck& signatures,
+                   const VerifyOptions& options) {
     out << "],\"head\":" << (verdict.head.hash.empty() ? "null" : JsonString(verdict.head.hash))
         << ",\"record_count\":" << verdict.head.records << ",\"failed\":" << verdict.summary.failed
         << ",\"not_verifiable\":" << verdict.summary.notVerifiable

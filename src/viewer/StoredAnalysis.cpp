@@ -40,8 +40,13 @@ std::optional<double> percentile(const QJsonObject& mc, double percent) {
 std::string rangeLine(const QJsonObject& range, const std::string& unit) {
     if (!range["has_answer"].toBool())
         return "Range: no answer for any combination of the inputs";
-    return "Range: " + FormatValue(range["low"].toObject()["value"].toDouble()) + " to " +
-           withUnit(FormatValue(range["high"].toObject()["value"].toDouble()), unit);
+    // A pole inside the ranges leaves that end without a limit.
+    const auto end = [](const QJsonObject& e) {
+        return e["unbounded"].toBool() ? std::string("unbounded")
+                                       : FormatValue(e["value"].toDouble());
+    };
+    return "Range: " + end(range["low"].toObject()) + " to " +
+           withUnit(end(range["high"].toObject()), unit);
 }
 
 // "d = 20..24 m (uniform)": the text as typed, its unit and its shape, as far
@@ -70,11 +75,11 @@ void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
     if (!range["has_answer"].toBool())
         return;
     const QJsonObject low = range["low"].toObject(), high = range["high"].toObject();
-    if (!low["proven"].toBool())
+    if (!low["proven"].toBool() && !low["unbounded"].toBool())
         lines.push_back("Lowest not proven: it lies between " +
                         FormatValue(low["proven_bound"].toDouble()) + " and " +
                         FormatValue(low["value"].toDouble()));
-    if (!high["proven"].toBool())
+    if (!high["proven"].toBool() && !high["unbounded"].toBool())
         lines.push_back("Highest not proven: it lies between " +
                         FormatValue(high["value"].toDouble()) + " and " +
                         FormatValue(high["proven_bound"].toDouble()));

@@ -89,11 +89,20 @@ std::string pointText(const QJsonArray& at) {
 void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
     const QJsonObject low = range["low"].toObject();
     const QJsonObject high = range["high"].toObject();
-    if (!low["proven"].toBool())
+    // An unbounded end (a pole inside the ranges) has no bracket to give.
+    if (low["unbounded"].toBool())
+        lines.push_back("Lowest: unbounded, the result falls without limit within the ranges "
+                        "(the lowest found is " +
+                        number(low["value"]) + ")");
+    else if (!low["proven"].toBool())
         lines.push_back("Lowest not proven: the search stopped at its limit; the lowest lies "
                         "between " +
                         number(low["proven_bound"]) + " and " + number(low["value"]));
-    if (!high["proven"].toBool())
+    if (high["unbounded"].toBool())
+        lines.push_back("Highest: unbounded, the result grows without limit within the ranges "
+                        "(the highest found is " +
+                        number(high["value"]) + ")");
+    else if (!high["proven"].toBool())
         lines.push_back("Highest not proven: the search stopped at its limit; the highest lies "
                         "between " +
                         number(high["value"]) + " and " + number(high["proven_bound"]));
@@ -119,9 +128,11 @@ void rangeLine(const QJsonObject& range, std::vector<std::string>& lines) {
     const QJsonObject low = range["low"].toObject();
     const QJsonObject high = range["high"].toObject();
     const bool proven = low["proven"].toBool() && high["proven"].toBool();
-    lines.push_back("Range of " + symbol + ": " + number(low["value"]) + " to " +
-                    withUnit(number(high["value"]), unit) +
-                    (proven ? " (proven bounds)" : " (found by search)"));
+    const auto end = [](const QJsonObject& e) {
+        return e["unbounded"].toBool() ? std::string("unbounded") : number(e["value"]);
+    };
+    lines.push_back("Range of " + symbol + ": " + end(low) + " to " + withUnit(end(high), unit) +
+                    (proven ? " (proven bounds)" : " (not proven; see below)"));
     rangeCaveats(range, lines);
 }
 

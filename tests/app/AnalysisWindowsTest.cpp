@@ -169,8 +169,9 @@ private slots:
             QVERIFY2(signature->child(0)->text(2).startsWith("signed by \"Jane Doe\" (key "),
                      qPrintable(signature->child(0)->text(2)));
             QVERIFY(signature->child(1)->text(2).startsWith("covers the first 3 records (1 to 3)"));
-            QVERIFY2(window.summary().startsWith("3 records, 0 failed, 0 not verifiable. Verified.\n"),
-                     qPrintable(window.summary()));
+            QVERIFY2(
+                window.summary().startsWith("3 records, 0 failed, 0 not verifiable. Verified.\n"),
+                qPrintable(window.summary()));
         }
         runSql(path, "UPDATE Signatures SET Signer = 'Someone Else'");
         VerifyFileWindow window(path, "case.vqx", nullptr);

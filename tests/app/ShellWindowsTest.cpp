@@ -36,7 +36,11 @@ QString helpDirectory() {
 // after closing it; the empty text when no box appeared.
 QString messageShownBy(const std::function<void()>& action) {
     QString text;
-    QTimer::singleShot(0, [&text] {
+    // The look-out belongs to this call: when no box appears it is dropped
+    // with `guard`, so it cannot close the box of a later call and write to
+    // this call's `text` once it is gone.
+    QObject guard;
+    QTimer::singleShot(0, &guard, [&text] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             text = box->text();
             box->accept();

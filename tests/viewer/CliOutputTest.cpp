@@ -341,7 +341,9 @@ TEST_F(CliOutput, ARangeAFewUlpsWideDrawsInEveryOutput) {
         EXPECT_LT(drawn.seconds, 10);
     }
     // The chart is drawn at the value: its axis is labelled around 60.
-    const std::string text = Flattened(PdfPageTexts(path("worked.pdf")).front());
+    std::string text;
+    for (const auto& page : PdfPageTexts(path("worked.pdf")))
+        text += Flattened(page) + "\n";
     EXPECT_NE(text.find("Sa (KPH)"), std::string::npos) << text;
     EXPECT_NE(text.find("60"), std::string::npos) << text;
 }

@@ -218,7 +218,8 @@ TEST(StoredAnalysisLines, TheSeedIsUnsignedAndTextsAreBounded) {
               "Monte Carlo, 1000 samples (seed 18446744073709551615): median 62.5200 KPH");
     const std::string& varied = analysis->lines.at(0);
     EXPECT_LT(varied.size(), kLongestShownText + 100);
-    EXPECT_NE(varied.find("xxx\xE2\x80\xA6, f = 0.65..0.75"), std::string::npos) << varied;
+    EXPECT_NE(varied.find("xxx\xE2\x80\xA6 (uniform), f = 0.65..0.75 (uniform)"), std::string::npos)
+        << varied;
     EXPECT_EQ(analysis->sensitivityRows, 12);
 }
 

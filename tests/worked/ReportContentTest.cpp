@@ -129,7 +129,9 @@ TEST(UncertaintyLinesOfAStoredAnalysis, TheSeedIsUnsignedAndTextsAreBounded) {
         EXPECT_NE(lines[2].find(std::string("1000 samples (seed ") + seed + ")"), std::string::npos)
             << lines[2];
         EXPECT_EQ(lines[0].substr(0, 20), "Inputs varied: ddddd");
-        EXPECT_NE(lines[0].find("ddd\xE2\x80\xA6 = 20..24, f = 0.65..0.75"), std::string::npos);
+        EXPECT_NE(lines[0].find("ddd\xE2\x80\xA6 = 20..24 (uniform from 20 to 24); f = 0.65..0.75"),
+                  std::string::npos)
+            << lines[0].substr(900);
         EXPECT_LT(lines[0].size(), 1100u);
     }
     // Ten thousand sensitivity rows, where a formula has twelve boxes at most.

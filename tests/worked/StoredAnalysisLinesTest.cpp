@@ -141,5 +141,22 @@ TEST_F(StoredAnalysisLines, ANominalOutsideItsRangeIsSaid) {
     EXPECT_TRUE(hasLine(stored.shown, "The nominal value 70.5")) << joined(stored.shown);
 }
 
+// A pole inside the ranges (the vault launched straight up at 90°): that
+// end is unbounded, said as such, with no bracket to give.
+TEST_F(StoredAnalysisLines, AnUnboundedEndIsSaidAsSuch) {
+    const std::string json =
+        storeAnalysed("bi2", {{1, "10"}, {2, "85"}, {3, "1"}}, {{2, "80..90"}}, 200);
+    const Stored stored = read(json);
+    EXPECT_TRUE(hasLine(stored.printed, "Highest: unbounded, the result grows without limit"))
+        << joined(stored.printed);
+    EXPECT_FALSE(hasLine(stored.printed, "Highest not proven")) << joined(stored.printed);
+    EXPECT_NE(joined(stored.printed).find(" to unbounded KPH (not proven; see below)"),
+              std::string::npos)
+        << joined(stored.printed);
+    EXPECT_NE(joined(stored.shown).find(" to unbounded KPH"), std::string::npos)
+        << joined(stored.shown);
+    EXPECT_FALSE(hasLine(stored.shown, "Highest not proven")) << joined(stored.shown);
+}
+
 } // namespace
 } // namespace velquor::worked
