@@ -16,7 +16,6 @@
 #include "viewer/bitmap/SaveBitmap.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -172,15 +171,6 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
     row.uncertainty = uncertainty;
     row.comment = controller.comments();
     return row;
-}
-
-std::string UtcTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,

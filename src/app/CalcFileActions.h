@@ -55,8 +55,6 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
                                   const std::string& storedAtUtc,
                                   const std::optional<std::string>& uncertainty = std::nullopt);
 
-// The current time in UTC as ISO 8601 ("2026-12-15T20:41:07Z").
-std::string UtcTimestamp();
 
 // "Add to File" (`cmdFile`): writes `picture` as the temporary
 // bitmap in `tempDirectory`, and appends the current calculation to the open

@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 #include "base/AppError.h"
+#include "calcfile/CalculationTable.h"
 #include "signing/KeyFile.h"
 #include "signing/SignatureTable.h"
 
@@ -40,7 +41,7 @@ bool SignCalcFileWithKey(const std::string& calcFilePath, const std::string& cal
         {
             const Busy busy(ui);
             const signing::SigningKey key = signing::OpenKeyFile(*keyPath, passphrase);
-            row = signing::SignCalcFile(calcFilePath, key, signing::UtcNow());
+            row = signing::SignCalcFile(calcFilePath, key, UtcTimestamp());
         }
         ui.showMessage("Signed " + calcFileName + " as \"" + row.signer + "\" (key " +
                            signing::Fingerprint(header.publicKey) + ") at " + row.signedAtUtc +

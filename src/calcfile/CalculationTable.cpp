@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <type_traits>
 
 namespace velquor {
@@ -623,6 +624,15 @@ bool LinkedRecordReader::next(LinkedRecord& out) {
     out = std::move(from->front());
     from->pop_front();
     return true;
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 } // namespace velquor

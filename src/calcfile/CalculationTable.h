@@ -79,6 +79,11 @@ struct ChainHead {
 };
 ChainHead ReadChainHead(const std::string& path);
 
+// The current time in UTC as the chain stores it, ISO 8601 to the second
+// ("2026-12-15T20:41:07Z"): the form a row's `StoredAtUtc` and a signature's
+// time are checked against.
+std::string UtcTimestamp();
+
 // --------------------------------------------------------- streaming
 
 // A row of "Calculations" as read beside its record: the row, its place in

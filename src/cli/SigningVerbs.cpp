@@ -1,5 +1,6 @@
 // key new / sign: Ed25519 keys sealed under a passphrase, and signatures
 // appended to a calculation file over the head of its chain.
+#include "calcfile/CalculationTable.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
 #include "cli/Verbs.h"
@@ -69,7 +70,7 @@ int SignVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         signing::ReadKeyFileHeader(keyPath);
         const signing::SigningKey key =
             signing::OpenKeyFile(keyPath, passphrase(args, false, keyPath));
-        const signing::SignatureRow row = signing::SignCalcFile(file, key, signing::UtcNow());
+        const signing::SignatureRow row = signing::SignCalcFile(file, key, UtcTimestamp());
         out << "Signed " << file << " as \"" << row.signer << "\" (key "
             << signing::Fingerprint(key.publicKey()) << ") at " << row.signedAtUtc << ":\n"
             << "  the first " << row.records << (row.records == 1 ? " record" : " records")

@@ -76,17 +76,24 @@ void printFile(std::ostream& out, const std::string& file, const FileVerdict& ve
     out << (Verified(verdict, signatures) ? "; verified" : "; NOT verified") << "\n";
 }
 
-void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
-    out << (first ? "" : ",") << "{\"record\":" << v.record
-        << ",\"status\":" << JsonString(StatusId(v.status))
-        << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":[";
-    for (std::size_t j = 0; j < v.findings.size(); ++j) {
-        const VerdictFinding& f = v.findings[j];
+// A list of findings as a JSON array, for a record or for the file.
+void printJsonFindings(std::ostream& out, const std::vector<VerdictFinding>& findings) {
+    out << "[";
+    for (std::size_t j = 0; j < findings.size(); ++j) {
+        const VerdictFinding& f = findings[j];
         out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
             << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
             << ",\"expected\":" << JsonString(f.expected) << "}";
     }
-    out << "]}";
+    out << "]";
+}
+
+void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
+    out << (first ? "" : ",") << "{\"record\":" << v.record
+        << ",\"status\":" << JsonString(StatusId(v.status))
+        << ",\"hash\":" << (v.hash.empty() ? "null" : JsonString(v.hash)) << ",\"findings\":";
+    printJsonFindings(out, v.findings);
+    out << "}";
 }
 
 // The members that sum the file up come after the records, which are
@@ -97,14 +104,8 @@ void printJsonFile(std::ostream& out, const FileVerdict& verdict, const Signatur
         << ",\"record_count\":" << verdict.head.records << ",\"failed\":" << verdict.summary.failed
         << ",\"not_verifiable\":" << verdict.summary.notVerifiable
         << ",\"unverifiable_allowed\":" << (options.allowUnverifiable ? "true" : "false")
-        << ",\"file_findings\":[";
-    for (std::size_t j = 0; j < verdict.findings.size(); ++j) {
-        const VerdictFinding& f = verdict.findings[j];
-        out << (j ? "," : "") << "{\"kind\":" << JsonString(StatusId(f.kind))
-            << ",\"field\":" << JsonString(f.field) << ",\"stored\":" << JsonString(f.stored)
-            << ",\"expected\":" << JsonString(f.expected) << "}";
-    }
-    out << "]";
+        << ",\"file_findings\":";
+    printJsonFindings(out, verdict.findings);
     if (options.expectHead) {
         out << ",\"expected_head\":{\"head\":" << JsonString(*options.expectHead)
             << ",\"found\":" << (verdict.anchor ? "true" : "false");

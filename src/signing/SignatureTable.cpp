@@ -7,7 +7,6 @@
 
 #include <sodium.h>
 
-#include <ctime>
 
 namespace velquor::signing {
 
@@ -163,15 +162,6 @@ SignatureRow SignCalcFile(const std::string& path, const SigningKey& key,
     insert.step();
     transaction.commit();
     return row;
-}
-
-std::string UtcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
 }
 
 } // namespace velquor::signing

@@ -56,7 +56,4 @@ std::size_t IntactChainLength(const std::vector<CalculationRow>& rows);
 SignatureRow SignCalcFile(const std::string& path, const SigningKey& key,
                           const std::string& signedAtUtc);
 
-// The current time in UTC, "2026-12-15T20:41:07Z".
-std::string UtcNow();
-
 } // namespace velquor::signing
