@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QRectF>
 
+#include <sanitizer/lsan_interface.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,15 +29,24 @@ const QFontMetricsF* metrics = nullptr;
 
 } // namespace
 
+// fontconfig keeps what it finds about the fonts for as long as the process
+// lives and gives it back only on FcFini, which Qt does not call: not a leak
+// of the code under test.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Chart layout measures text, which needs the GUI application; no window
     // is ever shown, so the offscreen platform serves.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The application and the font are made here, once, and kept for the
+    // run: what they hold is theirs, not a leak of the code under test.
+    __lsan_disable();
     application = new QGuiApplication(*argc, *argv);
-    // The font is looked up and its caches filled here, once, so that what
-    // fontconfig keeps for the run is not taken for a leak of the first input.
     metrics = new QFontMetricsF(QFont());
     (void)metrics->boundingRect(QStringLiteral("0123456789.,-+e% KPH mph ft/s m/s ≥≤"));
+    __lsan_enable();
     return 0;
 }
 
