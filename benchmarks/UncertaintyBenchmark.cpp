@@ -182,12 +182,12 @@ std::vector<UncertaintyRequest> catalogueRequests(double spread) {
                             continue;
                         const bool angle = IsAngleInput(blank, box);
                         const double x = angle ? 10 + 7 * box : 2 + 1.5 * box;
-                        std::ostringstream text, spec;
+                        std::ostringstream text, halfWidth;
                         text << x;
                         c.changeBoxText(box, text.str());
-                        spec << (angle ? 40 * spread : std::fabs(x) * spread);
+                        halfWidth << (angle ? 40 * spread : std::fabs(x) * spread);
                         if (varied.size() < 10)
-                            varied.push_back({box, ParseDistribution("±" + spec.str(), x)});
+                            varied.push_back({box, ParseDistribution("±" + halfWidth.str(), x)});
                     }
                     if (!c.calculateEnabled() || varied.empty())
                         continue;

@@ -21,7 +21,7 @@ using testing::kSpeedMphKph;
 
 struct Vary {
     int slot;
-    const char* spec;
+    const char* range; // as typed after --vary
 };
 
 struct PanelSetup {
@@ -40,7 +40,7 @@ UncertaintyResult analyse(const PanelSetup& s,
         std::optional<double> nominal;
         if (s.typed.count(v.slot))
             nominal = std::stod(s.typed.at(v.slot));
-        request.varied.push_back({v.slot, ParseDistribution(v.spec, nominal)});
+        request.varied.push_back({v.slot, ParseDistribution(v.range, nominal)});
     }
     return Analyse(request);
 }

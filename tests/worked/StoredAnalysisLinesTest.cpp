@@ -59,10 +59,10 @@ protected:
         h.setUp(key, Units::Metric).type(entries);
         UncertaintyRequest request{
             PanelState(h.controller), {}, MonteCarloSettings{samples, 1, {}}};
-        for (const auto& [slot, spec] : varied)
+        for (const auto& [slot, range] : varied)
             request.varied.push_back(
                 {slot,
-                 ParseDistribution(spec, std::stod(h.box(slot).empty() ? "0" : h.box(slot)))});
+                 ParseDistribution(range, std::stod(h.box(slot).empty() ? "0" : h.box(slot)))});
         const std::string json = RenderJsonObject(Analyse(request));
         h.calculate();
         AppendCalculation(path, MakeCalculationRow(h.controller, "2026-12-17T09:00:00Z", json),
