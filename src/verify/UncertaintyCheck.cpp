@@ -154,34 +154,27 @@ uncertainty::UncertaintyRequest requestOf(const CalculationRow& row, const QJson
 
 // ---------------------------------------------------- the comparison
 
-// Members this program stores that earlier versions did not, with any list
-// index written "[]". An analysis stored before one of them existed lacks it
-// and is still what its settings give; where it is stored, it is compared
-// like every other member.
+// Members this program stores that earlier versions did not. An analysis
+// stored before one of them existed lacks it and is still what its settings
+// give; where it is stored, it is compared like every other member. A path
+// names one place, with any list index written "[]"; a bare name is a member
+// added wherever it stands (the ends of every range, every sensitivity row).
 constexpr const char* kAddedLater[] = {
     "varied[].unit", // the box's unit
     "varied[].mode", // a triangular shape's mode
     "varied[].mean", // a normal shape's mean and SD
     "varied[].sd",
+    "unbounded", // a range end with a pole inside the ranges
+    "lowest",    // a sensitivity row over its input's whole range
+    "highest",
+    "largest_change",
+    "largest_change_unbounded",
+    "largest_change_proven",
+    "first_order_share",
+    "uncertainty_warnings",
 };
 
-// Members the analysis itself has written since a later version, wherever
-// they stand: an analysis stored before them lacks them.
-bool analysisAddedLater(const QString& key) {
-    static const QStringList added = {"unbounded",
-                                      "lowest",
-                                      "highest",
-                                      "largest_change",
-                                      "largest_change_unbounded",
-                                      "largest_change_proven",
-                                      "first_order_share",
-                                      "uncertainty_warnings"};
-    return added.contains(key);
-}
-
 bool addedLater(const std::string& path, const QString& key) {
-    if (analysisAddedLater(key))
-        return true;
     std::string general;
     for (std::size_t i = 0; i < path.size(); ++i) {
         general += path[i];
@@ -189,8 +182,9 @@ bool addedLater(const std::string& path, const QString& key) {
             while (i + 1 < path.size() && path[i + 1] != ']')
                 ++i;
     }
-    return std::find(std::begin(kAddedLater), std::end(kAddedLater), general) !=
-           std::end(kAddedLater);
+    const std::string name = key.toStdString();
+    return std::any_of(std::begin(kAddedLater), std::end(kAddedLater),
+                       [&](const std::string& added) { return added == general || added == name; });
 }
 
 // A proven bound is a proof within the range's relative tolerance, not a
