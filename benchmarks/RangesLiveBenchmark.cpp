@@ -2,10 +2,10 @@
 // result on the analysis thread (the range and a 100,000-sample Monte Carlo),
 // for sp1, mo2 and da7 (target: under 0.2 s each), beside a floor: sp1's
 // formula evaluated 100,000 times by a hand-written loop with the same draws.
-#include "app/FormulasController.h"
-#include "app/LatestAnalysis.h"
-#include "app/Ranges.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/LatestAnalysis.h"
+#include "app/logic/Ranges.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/Random.h"
 

@@ -4,8 +4,8 @@
 // and at the main window's size (--size WIDTHxHEIGHT, as Velquor's probe says
 // it). What this takes beyond the bare window is the part of Velquor's start
 // that the splash and the window's size alone cost.
-#include "app/Application.h"
-#include "app/frmSplash.h"
+#include "app/windows/Application.h"
+#include "app/windows/frmSplash.h"
 #include "benchmarks/ShownProbe.h"
 
 #include <QListWidget>

@@ -1,9 +1,9 @@
 // One start of Velquor for the start-up benchmark, as its main() starts it;
 // it says "shown" the moment the main window's first frame is on the screen
 // (ShownProbe.h). BareWindowProbe.cpp is the floor it is compared with.
-#include "app/Application.h"
-#include "app/ApplicationShell.h"
-#include "app/frmFormulas.h"
+#include "app/windows/Application.h"
+#include "app/windows/ApplicationShell.h"
+#include "app/windows/frmFormulas.h"
 #include "benchmarks/ShownProbe.h"
 #include "settings/SettingsStore.h"
 

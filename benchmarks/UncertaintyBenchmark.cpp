@@ -8,8 +8,8 @@
 //    generator and transforms);
 //  - a `velquor-cli solve` process against a bare QCoreApplication process
 //    (target: at most 1.5 times).
-#include "app/FormulasController.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "catalogue/Categories.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/Analysis.h"

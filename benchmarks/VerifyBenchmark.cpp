@@ -9,7 +9,7 @@
 // take the record count as their argument (1,000, 10,000 and 100,000); each
 // file is written once, the first time it is needed (100,000 records are
 // about 1.1 GB and take a few minutes to write).
-#include "app/CalcFileActions.h"
+#include "app/logic/CalcFileActions.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"

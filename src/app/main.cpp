@@ -1,4 +1,4 @@
 // velquor: the desktop program.
-#include "app/Application.h"
+#include "app/windows/Application.h"
 
 int main(int argc, char** argv) { return velquor::RunApplication(argc, argv); }

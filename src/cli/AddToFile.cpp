@@ -1,8 +1,8 @@
 #include "cli/AddToFile.h"
 
-#include "app/CalcFileActions.h"
-#include "app/FormulasController.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "cli/Args.h"
 
 namespace velquor::cli {

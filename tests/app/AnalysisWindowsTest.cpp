@@ -1,10 +1,10 @@
 // Help ▸ "How is this calculated?" and File ▸ "Verify File" in the real main
 // window, offscreen: what the investigator reads there.
-#include "app/CalcFileActions.h"
-#include "app/HowCalculatedDialog.h"
-#include "app/VariablePanel.h"
-#include "app/VerifyFileWindow.h"
-#include "app/frmFormulas.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/windows/HowCalculatedDialog.h"
+#include "app/windows/VariablePanel.h"
+#include "app/windows/VerifyFileWindow.h"
+#include "app/windows/frmFormulas.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"

@@ -1,4 +1,4 @@
-#include "app/EntryCheck.h"
+#include "app/logic/EntryCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The calculator and system-information lookups on a PATH the test builds:
 // which program is started must not depend on the machine running the tests.
-#include "app/ExternalTools.h"
+#include "app/logic/ExternalTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/FormulaSearch.h"
+#include "app/logic/FormulaSearch.h"
 
 #include <gtest/gtest.h>
 

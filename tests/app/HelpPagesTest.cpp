@@ -1,8 +1,8 @@
 // The shipped help pages against the program: the context numbers open
 // existing pages, every internal link lands, and each category page names
 // every formula its list offers, so help and catalogue cannot drift apart.
-#include "app/HelpNotes.h"
-#include "app/HelpTopics.h"
+#include "app/logic/HelpNotes.h"
+#include "app/logic/HelpTopics.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "formulas/Catalogue.h"

@@ -1,4 +1,4 @@
-#include "app/MainLayout.h"
+#include "app/logic/MainLayout.h"
 
 #include <gtest/gtest.h>
 

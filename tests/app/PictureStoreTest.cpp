@@ -1,7 +1,7 @@
 // The formula pictures kept in the user's cache directory: what lies there is
 // not trusted. Links, pipes and oversized files are passed over; a picture is
 // written by renaming a new file over its name, never through a link.
-#include "app/PictureStore.h"
+#include "app/windows/PictureStore.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "catalogue/pictures/PictureMarkup.h"
 

@@ -1,10 +1,10 @@
 // The Ranges switch without the window: what each editor row turns into, which
 // rows offer one, the analysis asked for, the texts shown, and the thread that
 // keeps only the latest answer.
-#include "app/Ranges.h"
-#include "app/LatestAnalysis.h"
-#include "app/LiveRanges.h"
-#include "app/PanelState.h"
+#include "app/logic/Ranges.h"
+#include "app/logic/LatestAnalysis.h"
+#include "app/ranges/LiveRanges.h"
+#include "app/logic/PanelState.h"
 #include "plots/Plots.h"
 #include "support/SolveHarness.h"
 #include "uncertainty/Render.h"

@@ -1,12 +1,12 @@
 // The Ranges switch in the real main window, offscreen: the window is the same
 // before and after, the result's range, probability and warnings appear as
 // the user types, and "Add to File" stores what velquor-cli stores.
-#include "app/ApplicationShell.h"
-#include "app/CalcFileActions.h"
-#include "app/PlotsPanel.h"
-#include "app/RangesPanel.h"
-#include "app/VariablePanel.h"
-#include "app/frmFormulas.h"
+#include "app/windows/ApplicationShell.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/windows/PlotsPanel.h"
+#include "app/windows/RangesPanel.h"
+#include "app/windows/VariablePanel.h"
+#include "app/windows/frmFormulas.h"
 #include "settings/SettingsStore.h"
 #include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"

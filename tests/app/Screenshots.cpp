@@ -1,13 +1,13 @@
 // Takes the pictures under docs/screenshots: the main window, the viewer and
 // each tool, drawn by the program itself. Run by scripts/screenshots under a
 // virtual display, once per scale factor (QT_SCALE_FACTOR).
-#include "app/Application.h"
-#include "app/CalcFileActions.h"
-#include "app/FormulasController.h"
-#include "app/HelpWindow.h"
-#include "app/HowCalculatedDialog.h"
-#include "app/VerifyFileWindow.h"
-#include "app/frmFormulas.h"
+#include "app/windows/Application.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/FormulasController.h"
+#include "app/windows/HelpWindow.h"
+#include "app/windows/HowCalculatedDialog.h"
+#include "app/windows/VerifyFileWindow.h"
+#include "app/windows/frmFormulas.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
@@ -20,8 +20,8 @@
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
 #include "viewer/ViewerFixtures.h"
-#include "viewer/ui/frmViewer.h"
-#include "worked/report/WorkedReportPrinter.h"
+#include "viewerwindow/frmViewer.h"
+#include "report/render/WorkedReportPrinter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The small windows around the main window, offscreen: the splash shows and
 // goes, the about box carries its texts, the help opens at its contents.
-#include "app/ApplicationShell.h"
-#include "app/HelpWindow.h"
-#include "app/ProgramStyle.h"
-#include "app/SizedIconEngine.h"
-#include "app/Version.h"
-#include "app/frmAbout.h"
-#include "app/frmFormulas.h"
-#include "app/frmSplash.h"
+#include "app/windows/ApplicationShell.h"
+#include "app/windows/HelpWindow.h"
+#include "app/windows/ProgramStyle.h"
+#include "app/windows/SizedIconEngine.h"
+#include "app/logic/Version.h"
+#include "app/windows/frmAbout.h"
+#include "app/windows/frmFormulas.h"
+#include "app/windows/frmSplash.h"
 #include "settings/SettingsStore.h"
 
 #include <QFrame>

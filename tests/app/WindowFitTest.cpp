@@ -2,15 +2,15 @@
 // was started with (QT_SCALE_FACTOR 1, 1.5 or 2 on a 1280 x 1024 screen):
 // every label, button and title text fits its widget, and every window lies
 // inside the screen's available area.
-#include "app/HelpWindow.h"
-#include "app/HowCalculatedDialog.h"
-#include "app/PlotsPanel.h"
-#include "app/RangesPanel.h"
-#include "app/VariablePanel.h"
-#include "app/VerifyFileWindow.h"
-#include "app/frmAbout.h"
-#include "app/frmFormulas.h"
-#include "app/frmSplash.h"
+#include "app/windows/HelpWindow.h"
+#include "app/windows/HowCalculatedDialog.h"
+#include "app/windows/PlotsPanel.h"
+#include "app/windows/RangesPanel.h"
+#include "app/windows/VariablePanel.h"
+#include "app/windows/VerifyFileWindow.h"
+#include "app/windows/frmAbout.h"
+#include "app/windows/frmFormulas.h"
+#include "app/windows/frmSplash.h"
 #include "common/Paths.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
@@ -18,7 +18,7 @@
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
 #include "viewer/ViewerFixtures.h"
-#include "viewer/ui/frmViewer.h"
+#include "viewerwindow/frmViewer.h"
 
 #include <QAbstractButton>
 #include <QAction>

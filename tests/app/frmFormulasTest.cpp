@@ -1,8 +1,8 @@
 // The real main window, offscreen: that it wires the user's actions to the logic.
-#include "app/frmFormulas.h"
-#include "app/FormulaListView.h"
-#include "app/PictureStore.h"
-#include "app/VariablePanel.h"
+#include "app/windows/frmFormulas.h"
+#include "app/windows/FormulaListView.h"
+#include "app/windows/PictureStore.h"
+#include "app/windows/VariablePanel.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
 #include "support/LocaleCheck.h"

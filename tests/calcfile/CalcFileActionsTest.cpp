@@ -1,5 +1,5 @@
-#include "app/CalcFileActions.h"
-#include "app/Version.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/Version.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"

@@ -1,8 +1,8 @@
 // File ▸ "Sign…" as the main window's logic runs it, through a scripted user
 // interface: the dialogs it opens, what it says, what it signs.
-#include "app/SignFile.h"
+#include "app/logic/SignFile.h"
 
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "signing/SignatureTable.h"
 #include "signing/SigningFixture.h"
 

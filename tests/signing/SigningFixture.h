@@ -3,7 +3,7 @@
 // Keys made at the least derivation cost (the format and the checks are the
 // same at any cost; only guessing gets cheaper), and a calculation file with
 // real calculations stored as "Add to File" stores them.
-#include "app/CalcFileActions.h"
+#include "app/logic/CalcFileActions.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "signing/KeyFile.h"

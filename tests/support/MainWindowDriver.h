@@ -3,7 +3,7 @@
 // Drives the real main window in the Qt Tests as a user does: the window
 // started and shown with a settings file of its own, formulas chosen by a
 // click on their row.
-#include "app/frmFormulas.h"
+#include "app/windows/frmFormulas.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>

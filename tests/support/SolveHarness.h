@@ -2,8 +2,8 @@
 
 // Drives the main window's logic the way a user does: choose the category and
 // the measurement system, click a formula, type into boxes, press "Calculate".
-#include "app/FormulasController.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "catalogue/Categories.h"
 #include "settings/SettingsStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/FormulasController.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/FormulaModel.h"
 

@@ -2,7 +2,7 @@
 // made through the main window's logic, with the JSON the engine writes,
 // some of it changed before the row was hashed (a valid chain, wrong figures).
 #include "verify/UncertaintyCheck.h"
-#include "app/CalcFileActions.h"
+#include "app/logic/CalcFileActions.h"
 #include "base/LocaleFreeNumber.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"

@@ -1,7 +1,7 @@
 // Checking stored calculations by running them again: real calculations made
 // through the main window's logic, stored as "Add to File" stores them.
 #include "verify/Verify.h"
-#include "app/CalcFileActions.h"
+#include "app/logic/CalcFileActions.h"
 #include "base/LocaleFreeNumber.h"
 #include "base/AppError.h"
 #include "calcfile/CalcFile.h"

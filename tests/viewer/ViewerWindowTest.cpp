@@ -4,8 +4,8 @@
 #include "common/WindowHelpers.h"
 #include "support/PdfReadBack.h"
 #include "viewer/ViewerFixtures.h"
-#include "viewer/ui/DrawingPanel.h"
-#include "viewer/ui/frmViewer.h"
+#include "viewerwindow/DrawingPanel.h"
+#include "viewerwindow/frmViewer.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>

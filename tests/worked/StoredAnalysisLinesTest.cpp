@@ -2,8 +2,8 @@
 // engine's JSON stored with a calculation as "Add to File" and solve --add-to
 // store it, read back, and printed by the lines of dump and the worked report
 // (UncertaintyLines) and by the viewer (ReadStoredAnalysis).
-#include "app/CalcFileActions.h"
-#include "app/PanelState.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/PanelState.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "support/SolveHarness.h"

@@ -1,8 +1,8 @@
 // "Add to File" from the command line: the stored calculation carries the
 // formula's picture, so this part belongs to the program that draws.
-#include "app/CalcFileActions.h"
-#include "app/FormulasController.h"
-#include "app/ScriptedUserInterface.h"
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/FormulasController.h"
+#include "app/logic/ScriptedUserInterface.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "cli/AddToFile.h"
 #include "cli/Args.h"

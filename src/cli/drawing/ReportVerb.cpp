@@ -1,7 +1,7 @@
 #include "cli/FileArgs.h"
 #include "cli/Verbs.h"
-#include "viewer/render/ReportPrinter.h"
-#include "worked/report/WorkedReportPrinter.h"
+#include "report/render/ReportPrinter.h"
+#include "report/render/WorkedReportPrinter.h"
 
 #include <optional>
 #include <ostream>

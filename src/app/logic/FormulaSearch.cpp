@@ -1,0 +1,69 @@
+#include "app/logic/FormulaSearch.h"
+
+#include "catalogue/Categories.h"
+#include "formulas/Catalogue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace velquor {
+
+namespace {
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<std::string> words(const std::string& query) {
+    std::istringstream stream(lowerCase(query));
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;)
+        result.push_back(word);
+    return result;
+}
+
+// The symbols of the formula's variables, lower case, in the given system.
+std::vector<std::string> symbolsOf(const std::string& key, Units units) {
+    std::vector<std::string> symbols;
+    if (const FormulaDefinition* formula = FindFormula(key))
+        for (const SlotDefinition& slot : formula->panel)
+            symbols.push_back(lowerCase(slot.symbol.in(units)));
+    return symbols;
+}
+
+bool wordMatches(const std::string& word, const FormulaListItem& item,
+                 const std::vector<std::string>& symbols) {
+    return lowerCase(item.caption).find(word) != std::string::npos ||
+           lowerCase(item.key).rfind(word, 0) == 0 ||
+           std::find(symbols.begin(), symbols.end(), word) != symbols.end();
+}
+
+} // namespace
+
+std::vector<FormulaSearchHit> SearchFormulas(const std::string& query, Units units) {
+    const std::vector<std::string> queryWords = words(query);
+    std::vector<FormulaSearchHit> hits;
+    if (queryWords.empty())
+        return hits;
+    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
+        const Category* category = FindCategory(index);
+        if (!category || category->hidden)
+            continue;
+        // The two speed entries choose their speed mode themselves.
+        for (const FormulaListItem& item : BuildFormulaList(index, units, SpeedMode::MphKph)) {
+            const std::vector<std::string> symbols = symbolsOf(item.key, units);
+            const bool all =
+                std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
+                    return wordMatches(word, item, symbols);
+                });
+            if (all)
+                hits.push_back({index, category->caption, item});
+        }
+    }
+    return hits;
+}
+
+} // namespace velquor

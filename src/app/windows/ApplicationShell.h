@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/windows/PictureStore.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+
+namespace velquor {
+
+class frmConversions;
+class frmFormulas;
+class frmFriction;
+class frmViewer;
+class HelpWindow;
+class SettingsStore;
+class VerifyFileWindow;
+
+// Owns the main window and connects it to the secondary windows and outside
+// programs: help, about box, add-ins, tool windows. Tool windows are created
+// on first use.
+class ApplicationShell : public QObject {
+    Q_OBJECT
+public:
+    explicit ApplicationShell(SettingsStore& settings);
+    ~ApplicationShell() override;
+
+    // Start-up: places the window, restores the stored choices, looks for a
+    // calculator, and shows the window.
+    void startUp();
+    frmFormulas& window() { return *window_; }
+    const std::string& calculatorCommand() const { return calculatorCommand_; }
+
+private:
+    void connectTools();
+    void showHelp(int contextNumber);
+    void runCalculator();
+    void newOpenFile();
+    void closeFile();
+    void addToFile();
+    void viewFile();
+    void verifyFile();
+    void signFile();
+
+    PictureStore pictures_; // outlives the window, whose list uses it
+    std::unique_ptr<frmFormulas> window_;
+    HelpWindow* help_ = nullptr;
+    // Tool windows are created on first use and shown without blocking the
+    // main window; the viewer deletes itself when closed.
+    frmConversions* conversions_ = nullptr;
+    frmFriction* friction_ = nullptr;
+    QPointer<frmViewer> viewer_;
+    QPointer<VerifyFileWindow> verifier_;
+    QString lastChosenFile_;
+    std::string calculatorCommand_;
+};
+
+} // namespace velquor

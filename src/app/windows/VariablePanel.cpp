@@ -1,0 +1,295 @@
+#include "app/windows/VariablePanel.h"
+
+#include "app/logic/MainLayout.h"
+#include "base/NumberText.h"
+#include "common/WindowHelpers.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+using namespace layout;
+
+namespace {
+
+// Leaving a box is the user moving on (tab, click, shortcut); a message box or
+// another window taking the focus for a moment is not.
+bool leavesBox(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
+QColor blend(const QColor& a, const QColor& b, double share) {
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * share,
+                            a.greenF() + (b.greenF() - a.greenF()) * share,
+                            a.blueF() + (b.blueF() - a.blueF()) * share);
+}
+
+// A result box takes no input and is shaded grey, darker than the window
+// behind it, in a light and a dark palette alike; its value reads in the
+// ordinary text colour, as clearly as any typed value.
+QPalette resultBoxPalette(const QPalette& base) {
+    QPalette palette = base;
+    const QColor shade = blend(base.color(QPalette::Active, QPalette::Window),
+                               base.color(QPalette::Active, QPalette::Mid), 0.45);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, shade);
+        palette.setColor(group, QPalette::Text, base.color(QPalette::Active, QPalette::Text));
+    }
+    return palette;
+}
+
+// Wide enough for the nine characters a box holds, in the widest digits.
+int boxWidth(const QLineEdit& box) {
+    const QFontMetrics metrics(box.font());
+    return metrics.horizontalAdvance(QString(static_cast<int>(kBoxLength) + 1, QChar('0'))) +
+           metrics.averageCharWidth() * 2;
+}
+
+} // namespace
+
+VariablePanel::VariablePanel(QWidget* parent) : QScrollArea(parent) {
+    setObjectName("picParent");
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setObjectName("vscVariables");
+    verticalScrollBar()->setSingleStep(TwipsToPixels(kScrollSmallChange, this));
+    panel_ = new QWidget;
+    panel_->setObjectName("picVariables");
+    auto* column = new QVBoxLayout(panel_);
+    grid_ = new QGridLayout;
+    grid_->setColumnStretch(3, 1); // the description takes the width that is left
+    column->addLayout(grid_);
+    column->addStretch(1);
+    setWidget(panel_);
+    addRow(); // row 0 exists from the start and is never removed
+}
+
+void VariablePanel::addRow() {
+    RowWidgets row;
+    row.symbol = new QLabel(panel_);
+    row.symbol->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row.box = new QLineEdit(panel_);
+    row.box->setMaxLength(static_cast<int>(kBoxLength));
+    row.box->setFixedWidth(boxWidth(*row.box));
+    row.unit = new QLabel(panel_);
+    row.description = new QLabel(panel_);
+    row.box->installEventFilter(this);
+    const int slot = static_cast<int>(rows_.size());
+    connect(row.box, &QLineEdit::textEdited, this,
+            [this, slot](const QString& text) { emit boxEdited(slot, text); });
+    connect(row.box, &QLineEdit::returnPressed, this, &VariablePanel::enterPressed);
+    // Each slot takes two grid rows: its boxes, and under them its range
+    // line, which is hidden (and so takes no room) while Ranges is off.
+    grid_->addWidget(row.symbol, 2 * slot, 0);
+    grid_->addWidget(row.box, 2 * slot, 1);
+    grid_->addWidget(row.unit, 2 * slot, 2);
+    grid_->addWidget(row.description, 2 * slot, 3);
+    for (QLabel* label : {row.symbol, row.unit, row.description})
+        label->setBuddy(row.box);
+    addRangeLine(row, slot);
+    rows_.push_back(row);
+}
+
+void VariablePanel::addRangeLine(RowWidgets& row, int slot) {
+    row.rangeLine = new QWidget(panel_);
+    row.rangeLine->setObjectName(QString("rangeLine%1").arg(slot));
+    auto* line = new QHBoxLayout(row.rangeLine);
+    line->setContentsMargins(0, 0, 0, 0);
+    row.rangeKind = new QComboBox(row.rangeLine);
+    for (const RangeKindInfo& info : kRangeKinds)
+        row.rangeKind->addItem(QString::fromUtf8(info.caption));
+    row.rangeKind->setToolTip("How the value is uncertain: the shape Monte Carlo draws from, "
+                              "and whether both ends or a spread around the value are given");
+    line->addWidget(row.rangeKind);
+    for (QLineEdit*& field : row.rangeFields) {
+        field = new QLineEdit(row.rangeLine);
+        field->setFixedWidth(boxWidth(*row.box));
+        line->addWidget(field);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, slot] { emit rangeEdited(slot, rangeOf(rows_[slot])); });
+    }
+    row.rangeResult = new QLabel(row.rangeLine);
+    row.rangeResult->setObjectName(QString("rangeResult%1").arg(slot));
+    line->addWidget(row.rangeResult);
+    line->addStretch(1);
+    connect(row.rangeKind, QOverload<int>::of(&QComboBox::activated), this, [this, slot](int kind) {
+        // A field whose meaning changes (a low end becoming a ± spread)
+        // starts empty rather than keep a number meant for something else.
+        const RangeKindInfo& info = kRangeKinds[std::max(0, kind)];
+        const char* hints[2] = {info.firstHint, info.secondHint};
+        for (int k = 0; k < 2; ++k)
+            if (rows_[slot].rangeFields[k]->placeholderText() != QString::fromUtf8(hints[k]))
+                rows_[slot].rangeFields[k]->clear();
+        const RowRange range = rangeOf(rows_[slot]);
+        showRangeLine(rows_[slot], {RangeLine::Shows::Editor, range, {}, {}});
+        emit rangeEdited(slot, range);
+    });
+    grid_->addWidget(row.rangeLine, 2 * slot + 1, 1, 1, 3);
+    row.rangeLine->hide();
+}
+
+RowRange VariablePanel::rangeOf(const RowWidgets& w) const {
+    const int kind = std::max(0, w.rangeKind->currentIndex());
+    return {kRangeKinds[kind].kind, w.rangeFields[0]->text().trimmed().toStdString(),
+            w.rangeFields[1]->text().trimmed().toStdString()};
+}
+
+void VariablePanel::showRangeLine(RowWidgets& w, const RangeLine& line) {
+    const bool editor = line.shows == RangeLine::Shows::Editor;
+    const bool result = line.shows == RangeLine::Shows::Result && !line.result.empty();
+    w.rangeLine->setVisible(editor || result);
+    w.rangeKind->setVisible(editor);
+    w.rangeResult->setVisible(result);
+    if (editor) {
+        const RangeKindInfo& info = InfoOf(line.range.kind);
+        w.rangeKind->setCurrentIndex(static_cast<int>(&info - kRangeKinds));
+        const char* hints[2] = {info.firstHint, info.secondHint};
+        const std::string texts[2] = {line.range.first, line.range.second};
+        for (int k = 0; k < 2; ++k) {
+            QLineEdit* field = w.rangeFields[k];
+            field->setVisible(*hints[k] != '\0');
+            field->setPlaceholderText(QString::fromUtf8(hints[k]));
+            // The user's own text stays as typed, caret and all.
+            if (field->text().trimmed().toStdString() != texts[k])
+                field->setText(QString::fromStdString(texts[k]));
+        }
+    } else {
+        for (QLineEdit* field : w.rangeFields)
+            field->hide();
+    }
+    w.rangeResult->setText(QString::fromStdString(line.result));
+    w.rangeResult->setToolTip(QString::fromStdString(line.resultWhere));
+}
+
+void VariablePanel::showRangeLines(const std::vector<RangeLine>& lines) {
+    static const RangeLine nothing;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        showRangeLine(rows_[i], i < lines.size() && !rows_[i].box->isHidden() ? lines[i] : nothing);
+}
+
+QComboBox* VariablePanel::rangeKindBox(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeKind : nullptr;
+}
+
+QLineEdit* VariablePanel::rangeField(int slot, int field) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeFields[field]
+                                                              : nullptr;
+}
+
+QLabel* VariablePanel::rangeResult(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeResult : nullptr;
+}
+
+void VariablePanel::removeLastRow() {
+    RowWidgets row = rows_.back();
+    rows_.pop_back();
+    for (QWidget* w :
+         {static_cast<QWidget*>(row.symbol), static_cast<QWidget*>(row.box),
+          static_cast<QWidget*>(row.unit), static_cast<QWidget*>(row.description), row.rangeLine}) {
+        grid_->removeWidget(w);
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void VariablePanel::showRow(RowWidgets& w, const PanelRow& row) {
+    w.symbol->setText(QString::fromStdString(row.symbol));
+    w.unit->setText(QString::fromStdString(row.unit));
+    w.description->setText(QString::fromStdString(row.description));
+    const QString text = QString::fromStdString(row.text);
+    if (w.box->text() != text)
+        w.box->setText(text); // the caret goes to the end of the text
+    w.box->setEnabled(row.enabled);
+    w.box->setPalette(row.enabled ? QPalette() : resultBoxPalette(palette()));
+    for (QWidget* widget : {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
+                            static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
+        widget->setVisible(row.visible);
+}
+
+void VariablePanel::showRows(const std::vector<PanelRow>& rows, int) {
+    while (rows_.size() < rows.size())
+        addRow();
+    while (rows_.size() > rows.size() && rows_.size() > 1)
+        removeLastRow();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        showRow(rows_[i], rows[i]);
+    // The tab order runs 0, 1, ..., numVars, each box followed by its range
+    // editor (skipped while hidden).
+    QWidget* previous = nullptr;
+    for (const RowWidgets& row : rows_)
+        for (QWidget* w : {static_cast<QWidget*>(row.box), static_cast<QWidget*>(row.rangeKind),
+                           static_cast<QWidget*>(row.rangeFields[0]),
+                           static_cast<QWidget*>(row.rangeFields[1])}) {
+            if (previous)
+                QWidget::setTabOrder(previous, w);
+            previous = w;
+        }
+}
+
+void VariablePanel::scrollToTop() {
+    verticalScrollBar()->setValue(0);
+}
+
+int VariablePanel::scrollValue() const {
+    return verticalScrollBar()->value();
+}
+
+bool VariablePanel::scrollBarVisible() const {
+    return verticalScrollBar()->isVisible();
+}
+
+QLineEdit* VariablePanel::entryBox(int slot) const {
+    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].box : nullptr;
+}
+
+QLineEdit* VariablePanel::firstEntryBox() const {
+    for (const RowWidgets& row : rows_)
+        if (row.box->isEnabled() && !row.box->isHidden())
+            return row.box;
+    return nullptr;
+}
+
+int VariablePanel::slotOf(QObject* box) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].box == box)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void VariablePanel::boxGotFocus(int slot) {
+    // Scrolled down in steps until the box's bottom edge is inside the frame;
+    // never back up. (The line edit itself selects its whole text when it is
+    // reached with Tab, and only then: a click places the caret.)
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= 0)
+        return;
+    const QLineEdit* box = rows_[slot].box;
+    const int value =
+        ScrollValueForFocus(PixelsToTwips(bar->value(), this), PixelsToTwips(bar->maximum(), this),
+                            PixelsToTwips(box->y(), this), PixelsToTwips(box->height(), this),
+                            PixelsToTwips(viewport()->height(), this));
+    bar->setValue(std::min(bar->maximum(), TwipsToPixels(value, this)));
+}
+
+bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
+    const int slot = slotOf(watched);
+    if (slot >= 0 && event->type() == QEvent::FocusIn)
+        boxGotFocus(slot);
+    else if (slot >= 0 && event->type() == QEvent::FocusOut &&
+             leavesBox(static_cast<QFocusEvent*>(event)))
+        emit boxLeft(slot);
+    return QScrollArea::eventFilter(watched, event);
+}
+
+} // namespace velquor

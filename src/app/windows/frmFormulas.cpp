@@ -1,0 +1,635 @@
+#include "app/windows/frmFormulas.h"
+
+#include "app/logic/CalcFileActions.h"
+#include "app/windows/FormulaListView.h"
+#include "app/logic/FormulaSearch.h"
+#include "app/windows/HowCalculatedDialog.h"
+#include "app/logic/MainLayout.h"
+#include "app/windows/PlotsPanel.h"
+#include "app/windows/RangesPanel.h"
+#include "app/windows/VariablePanel.h"
+#include "base/NumberText.h"
+#include "catalogue/Categories.h"
+#include "catalogue/pictures/FormulaPictures.h"
+#include "common/WindowHelpers.h"
+#include "common/WindowPlacement.h"
+#include "plots/Plots.h"
+#include "settings/SettingsStore.h"
+#include "solver/Calculation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+using namespace layout;
+
+namespace {
+
+// An etched line above and below the variable panel.
+QFrame* etchedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), controller_(*this, settings) {
+    setWindowTitle(kAppTitle);
+    // Answers arrive on the analysis thread and are shown on this one.
+    ranges_ = std::make_unique<LiveRanges>(settings, [this] {
+        QMetaObject::invokeMethod(this, &frmFormulas::showRangeAnswer, Qt::QueuedConnection);
+    });
+    buildMenus();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    split_ = new QSplitter(Qt::Vertical, central);
+    split_->setChildrenCollapsible(false);
+    split_->addWidget(buildFormulaArea());
+    split_->addWidget(buildPanelArea());
+    // Extra height goes to the list and the panel; the list, where formulas
+    // are looked for, gets the larger share.
+    split_->setStretchFactor(0, 3);
+    split_->setStretchFactor(1, 2);
+    column->addWidget(split_, 1);
+    column->addLayout(buildCommentsRow());
+    column->addLayout(buildButtons());
+    setCentralWidget(central);
+    // Ctrl+E and the other menu shortcuts work in the value and comments boxes too.
+    LetWindowShortcutsWin(*this);
+    KeepOnScreenWhenShown(*this);
+    refresh();
+}
+
+frmFormulas::~frmFormulas() {
+    ranges_.reset(); // no answer may arrive while the window is taken apart
+}
+
+void frmFormulas::buildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    mnuFileNew_ = file->addAction("&New/Open File", this, [this] {
+        if (tools.newOpenFile)
+            tools.newOpenFile();
+    });
+    mnuFileClose_ = file->addAction("&Close File", this, [this] {
+        if (tools.closeFile)
+            tools.closeFile();
+    });
+    mnuFileVerify_ = file->addAction("&Verify File", this, [this] {
+        if (tools.verifyFile)
+            tools.verifyFile();
+    });
+    mnuFileSign_ = file->addAction("&Sign…", this, [this] {
+        if (tools.signFile)
+            tools.signFile();
+    });
+    file->addSeparator();
+    file->addAction("E&xit", this, [this] {
+        if (controller_.fileOpen() && tools.closeFile)
+            tools.closeFile();
+        close();
+    });
+
+    QMenu* formulas = menuBar()->addMenu("F&ormulas");
+    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
+        const Category* category = FindCategory(index);
+        QAction* action = formulas->addAction(category->caption);
+        action->setCheckable(true);
+        action->setVisible(!category->hidden);
+        connect(action, &QAction::triggered, this,
+                [this, index] { run([=] { controller_.selectCategory(index); }); });
+        categoryActions_[index] = action;
+    }
+
+    QMenu* system = menuBar()->addMenu("&Measurement System");
+    const char* systems[2] = {"&English", "&Metric"};
+    const QKeySequence keys[2] = {QKeySequence("Ctrl+E"), QKeySequence("Ctrl+M")};
+    for (int k = 0; k < 2; ++k) {
+        QAction* action = system->addAction(systems[k]);
+        action->setCheckable(true);
+        action->setShortcut(keys[k]);
+        connect(action, &QAction::triggered, this,
+                [this, k] { run([=] { controller_.selectMeasurement(k); }); });
+        measurementActions_[k] = action;
+    }
+
+    QMenu* addIns = menuBar()->addMenu("&Add-Ins");
+    struct AddIn {
+        const char* caption;
+        const char* shortcut;
+        std::function<void()> Tools::*hook;
+        bool visible;
+    };
+    const AddIn entries[4] = {
+        {"Formula Creator", "Shift+F1", &Tools::showFormulaCreator, false},
+        {"Friction Value Table", "Shift+F2", &Tools::showFriction, true},
+        {"Conversions", "Shift+F3", &Tools::showConversions, true},
+        {"Calculator", "Shift+F4", &Tools::runCalculator, false},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const AddIn& entry = entries[i];
+        auto hook = entry.hook;
+        QAction* action = addIns->addAction(entry.caption, this, [this, hook] {
+            if (tools.*hook)
+                (tools.*hook)();
+        });
+        action->setShortcut(QKeySequence(entry.shortcut));
+        action->setVisible(entry.visible);
+        addInActions_[i] = action;
+    }
+    // A hidden menu entry's shortcut does not fire in Qt: the Formula Creator's
+    // Shift+F1 is attached to the window as well.
+    auto* creatorKey = new QShortcut(QKeySequence("Shift+F1"), this);
+    connect(creatorKey, &QShortcut::activated, this, [this] {
+        if (tools.showFormulaCreator)
+            tools.showFormulaCreator();
+    });
+
+    QMenu* analysis = menuBar()->addMenu("&Analysis");
+    mnuRanges_ = analysis->addAction("&Ranges");
+    mnuRanges_->setCheckable(true);
+    mnuRanges_->setShortcut(QKeySequence("Ctrl+R"));
+    mnuRanges_->setToolTip("Give each value a range and see the result's range, its Monte Carlo "
+                           "spread and plots");
+    mnuRanges_->setChecked(ranges_->on());
+    connect(mnuRanges_, &QAction::toggled, this, &frmFormulas::switchRanges);
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction("&About", this, [this] {
+        if (tools.showAbout)
+            tools.showAbout();
+    });
+    help->addSeparator();
+    QAction* contents = help->addAction("Contents", this, [this] {
+        if (tools.showHelp)
+            tools.showHelp(0);
+    });
+    contents->setShortcut(QKeySequence::HelpContents);
+    QAction* how =
+        help->addAction("&How is this calculated?", this, [this] { showHowCalculated(); });
+    how->setShortcut(QKeySequence("Ctrl+H"));
+}
+
+void frmFormulas::showHowCalculated() {
+    if (!howCalculated_) {
+        howCalculated_ = new HowCalculatedDialog(controller_, this);
+        PlaceBeside(*howCalculated_, *this);
+    }
+    howCalculated_->refresh();
+    howCalculated_->show();
+    howCalculated_->raise();
+    howCalculated_->activateWindow();
+}
+
+void frmFormulas::usePictureStore(const PictureStore& store) {
+    lvFormulas_->setPictureStore(&store);
+}
+
+QWidget* frmFormulas::buildFormulaArea() {
+    auto* area = new QWidget(this);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    txtSearch_ = new QLineEdit(area);
+    txtSearch_->setObjectName("txtSearch");
+    txtSearch_->setPlaceholderText("Search every category: caption, symbol or key");
+    txtSearch_->setClearButtonEnabled(true);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(txtSearch_, 1);
+    // The switch beside the search field shares the menu's action.
+    cmdRanges_ = new QToolButton(area);
+    cmdRanges_->setObjectName("cmdRanges");
+    cmdRanges_->setDefaultAction(mnuRanges_);
+    cmdRanges_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    searchRow->addWidget(cmdRanges_);
+    column->addLayout(searchRow);
+    lvFormulas_ = new FormulaListView(area);
+    lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 5);
+    column->addWidget(lvFormulas_, 1);
+    connect(lvFormulas_, &FormulaListView::formulaChosen, this, &frmFormulas::chooseListRow);
+    connect(txtSearch_, &QLineEdit::textChanged, this, [this] {
+        showSearchHits();
+        refresh();
+    });
+    // Enter takes the first hit; the down arrow goes on into the list.
+    connect(txtSearch_, &QLineEdit::returnPressed, this, [this] {
+        if (showingSearchHits_ && lvFormulas_->count() > 0)
+            chooseListRow(lvFormulas_->item(0), true);
+    });
+    auto* down =
+        new QShortcut(QKeySequence(Qt::Key_Down), txtSearch_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, this, [this] {
+        lvFormulas_->setFocus(Qt::TabFocusReason);
+        if (!lvFormulas_->currentItem() && lvFormulas_->count() > 0)
+            lvFormulas_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    });
+    return area;
+}
+
+QWidget* frmFormulas::buildPanelArea() {
+    auto* area = new QWidget(this);
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    picEquation_ = new QLabel(area);
+    picEquation_->setObjectName("picEquation");
+    picEquation_->setAlignment(Qt::AlignCenter);
+    column->addWidget(picEquation_);
+    column->addWidget(etchedLine(area)); // Line1(0)
+    panel_ = new VariablePanel(area);
+    panel_->setMinimumHeight(QFontMetrics(font()).height() * 4);
+    column->addWidget(panel_, 1);
+    column->addWidget(etchedLine(area)); // Line1(1)
+    column->addWidget(buildRangesArea(), 1);
+    connect(panel_, &VariablePanel::rangeEdited, this, [this](int slot, const RowRange& range) {
+        ranges_->setRow(slot, range);
+        refreshRanges();
+    });
+    connect(rangesPanel_, &RangesPanel::thresholdEdited, this, [this](const QString& text) {
+        ranges_->setThreshold(text.trimmed().toStdString());
+        refreshRanges();
+    });
+    connect(rangesPanel_, &RangesPanel::seedEdited, this, [this](const QString& text) {
+        ranges_->setSeed(text.trimmed().toStdString());
+        refreshRanges();
+    });
+    connect(panel_, &VariablePanel::boxEdited, this, [this](int slot, const QString& text) {
+        run([=] { controller_.changeBoxText(slot, text.toStdString()); });
+    });
+    connect(panel_, &VariablePanel::boxLeft, this,
+            [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
+    connect(panel_, &VariablePanel::enterPressed, this, [this] {
+        if (controller_.calculateEnabled())
+            run([this] { controller_.calculate(); });
+    });
+    return area;
+}
+
+// The figures and charts of Ranges scroll in an area of their own: on a
+// small screen the panel above keeps its rows and the buttons stay in view.
+QWidget* frmFormulas::buildRangesArea() {
+    rangesArea_ = new QScrollArea(this);
+    rangesArea_->setObjectName("rangesArea");
+    rangesArea_->setWidgetResizable(true);
+    rangesArea_->setFrameShape(QFrame::NoFrame);
+    rangesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rangesArea_->setMinimumHeight(QFontMetrics(font()).height() * 3);
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    rangesPanel_ = new RangesPanel(inside);
+    column->addWidget(rangesPanel_);
+    plotsPanel_ = new PlotsPanel(inside);
+    column->addWidget(plotsPanel_, 1);
+    rangesArea_->setWidget(inside);
+    rangesArea_->hide();
+    return rangesArea_;
+}
+
+QLayout* frmFormulas::buildCommentsRow() {
+    auto* row = new QHBoxLayout;
+    lblComments_ = new QLabel("Comments:", this);
+    txtComments_ = new QLineEdit(this);
+    txtComments_->setMaxLength(75);
+    lblComments_->setBuddy(txtComments_);
+    row->addWidget(lblComments_);
+    row->addWidget(txtComments_, 1);
+    connect(txtComments_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { controller_.setComments(text.toStdString()); });
+    return row;
+}
+
+QLayout* frmFormulas::buildButtons() {
+    auto* grid = new QGridLayout;
+    auto button = [this](const char* caption, std::function<void()> action) {
+        auto* b = new QPushButton(caption, this);
+        connect(b, &QPushButton::clicked, this, [action] { action(); });
+        return b;
+    };
+    cmdCalculate_ = button("Calculate", [this] { run([this] { controller_.calculate(); }); });
+    cmdCalculate_->setDefault(true);
+    cmdFile_ = button("Add to File", [this] {
+        if (tools.addToFile)
+            tools.addToFile();
+    });
+    cmdFriction_ = button("Friction Value Table", [this] {
+        if (tools.showFriction)
+            tools.showFriction();
+    });
+    cmdClear_ = button("Clear", [this] { run([this] { controller_.clear(); }); });
+    cmdViewFile_ = button("View File", [this] {
+        if (tools.viewFile)
+            tools.viewFile();
+    });
+    cmdConversions_ = button("Conversions", [this] {
+        if (tools.showConversions)
+            tools.showConversions();
+    });
+    QPushButton* upper[3] = {cmdCalculate_, cmdFile_, cmdFriction_};
+    QPushButton* lower[3] = {cmdClear_, cmdViewFile_, cmdConversions_};
+    for (int column = 0; column < 3; ++column) {
+        grid->addWidget(upper[column], 0, column);
+        grid->addWidget(lower[column], 1, column);
+        grid->setColumnStretch(column, 1);
+    }
+    return grid;
+}
+
+QListWidget* frmFormulas::formulaList() const {
+    return lvFormulas_;
+}
+
+void frmFormulas::startUp() {
+    // The stored height is in twips; the available area leaves out panels and
+    // docks, and the frame's title bar must stay on the screen: a height
+    // stored at another scale factor or on a larger screen is clamped.
+    const QRect available = AvailableArea(*this);
+    const int defaultTwips = PixelsToTwips(available.height(), this) - kDefaultHeightMargin;
+    const std::string stored = settings_.ReadSetting(settings::kWindowSection, settings::kHeight,
+                                                     std::to_string(defaultTwips));
+    std::optional<double> heightTwips = WholeNumber(stored);
+    if (!heightTwips || *heightTwips <= 0 || *heightTwips > 1e6)
+        heightTwips = defaultTwips;
+    MainWindowRequest request;
+    request.available = available;
+    request.frame = FrameMargins(*this);
+    request.clientWidth = TwipsToPixels(kWindowWidth, this);
+    request.storedClientHeight = TwipsToPixels(static_cast<int>(*heightTwips), this);
+    request.topOffset = TwipsToPixels(kWindowTop, this);
+    request.minimumClient = minimumSizeHint();
+    setGeometry(PlaceMainWindow(request));
+    run([this] { controller_.restoreFromSettings(); });
+}
+
+void frmFormulas::run(const std::function<void()>& action) {
+    action();
+    refresh();
+}
+
+void frmFormulas::refresh() {
+    if (refreshing_ || !panel_)
+        return;
+    refreshing_ = true;
+    setWindowTitle(QString::fromStdString(controller_.title()));
+    for (int index = kFirstCategory; index <= kLastCategory; ++index)
+        categoryActions_[index]->setChecked(index == controller_.category());
+    measurementActions_[0]->setChecked(controller_.units() == Units::English);
+    measurementActions_[1]->setChecked(controller_.units() == Units::Metric);
+    refreshFormulaList();
+    panel_->showRows(controller_.rows(), controller_.numVars());
+    refreshChosenPicture();
+    cmdCalculate_->setEnabled(controller_.calculateEnabled());
+    cmdFile_->setEnabled(controller_.addToFileEnabled());
+    cmdViewFile_->setEnabled(controller_.viewFileEnabled());
+    mnuFileNew_->setEnabled(!controller_.fileOpen());
+    mnuFileClose_->setEnabled(controller_.fileOpen());
+    mnuFileVerify_->setEnabled(controller_.fileOpen());
+    mnuFileSign_->setEnabled(controller_.fileOpen());
+    if (howCalculated_ && howCalculated_->isVisible())
+        howCalculated_->refresh();
+    const QString comments = QString::fromStdString(controller_.comments());
+    if (txtComments_->text() != comments)
+        txtComments_->setText(comments);
+    // The comments box belongs to an open calculation file.
+    lblComments_->setVisible(controller_.fileOpen());
+    txtComments_->setVisible(controller_.fileOpen());
+    refreshRanges();
+    refreshing_ = false;
+}
+
+// ---------------------------------------------------------------- Ranges
+
+void frmFormulas::switchRanges(bool on) {
+    if (on == ranges_->on())
+        return;
+    ranges_->setOn(on);
+    refreshRanges();
+    giveRangesRoom(on);
+}
+
+// With Ranges on, the panel, its ranges and the charts take the height the
+// list had; switched off, the list gets back exactly what it had.
+void frmFormulas::giveRangesRoom(bool on) {
+    if (on) {
+        splitBeforeRanges_ = split_->sizes();
+        const int total = splitBeforeRanges_.value(0) + splitBeforeRanges_.value(1);
+        const int list = std::max(split_->widget(0)->minimumSizeHint().height(), total / 4);
+        split_->setSizes({list, total - list});
+    } else if (!splitBeforeRanges_.isEmpty()) {
+        split_->setSizes(splitBeforeRanges_);
+        splitBeforeRanges_.clear();
+    }
+}
+
+void frmFormulas::refreshRanges() {
+    ranges_->update(controller_);
+    const bool on = ranges_->on();
+    mnuRanges_->setChecked(on);
+    rangesArea_->setVisible(on);
+    rangesPanel_->showSettings(ranges_->threshold(), ranges_->seed());
+    std::vector<VariablePanel::RangeLine> lines;
+    if (on) {
+        const std::vector<bool> editable = ranges_->editableRows(controller_);
+        for (std::size_t i = 0; i < editable.size(); ++i) {
+            VariablePanel::RangeLine line;
+            if (editable[i])
+                line = {VariablePanel::RangeLine::Shows::Editor,
+                        ranges_->row(static_cast<int>(i)),
+                        {},
+                        {}};
+            lines.push_back(line);
+        }
+        // A result's range goes under its box, beside nothing to edit.
+        for (const OutputView& output : ranges_->view().outputs)
+            if (output.slot >= 0 && output.slot < static_cast<int>(lines.size()) &&
+                !editable[output.slot])
+                lines[output.slot] = {
+                    VariablePanel::RangeLine::Shows::Result, {}, output.range, output.rangeWhere};
+    }
+    panel_->showRangeLines(lines);
+    rangesPanel_->showView(ranges_->view(), ranges_->problem());
+    rangesPanel_->setBusy(ranges_->busy());
+    plotsPanel_->showPlots(ranges_->histogram(), ranges_->sensitivity());
+}
+
+void frmFormulas::showRangeAnswer() {
+    if (ranges_->takeAnswer())
+        refreshRanges();
+}
+
+void frmFormulas::refreshFormulaList() {
+    if (showingSearchHits_)
+        return; // the hits stay until the search field is emptied or a hit is chosen
+    std::vector<std::string> keys;
+    for (const FormulaListItem& item : controller_.formulaList())
+        keys.push_back(item.key);
+    if (keys != shownListKeys_) {
+        shownListKeys_ = keys;
+        std::vector<FormulaListEntry> entries;
+        for (const FormulaListItem& item : controller_.formulaList())
+            entries.push_back({item.key, item.caption, item.iconKey, controller_.category(), ""});
+        lvFormulas_->showEntries(entries);
+    }
+    if (controller_.selectedKey().empty())
+        lvFormulas_->clearSelection();
+    else
+        lvFormulas_->selectKey(controller_.selectedKey());
+}
+
+void frmFormulas::showSearchHits() {
+    const QString query = txtSearch_->text().trimmed();
+    showingSearchHits_ = !query.isEmpty();
+    shownListKeys_.clear(); // the category's list is shown afresh after a search
+    if (!showingSearchHits_)
+        return;
+    std::vector<FormulaListEntry> entries;
+    for (const FormulaSearchHit& hit : SearchFormulas(query.toStdString(), controller_.units()))
+        entries.push_back(
+            {hit.item.key, hit.item.caption, hit.item.iconKey, hit.category, hit.categoryCaption});
+    lvFormulas_->showEntries(entries);
+}
+
+void frmFormulas::chooseListRow(QListWidgetItem* item, bool moveFocus) {
+    const FormulaListEntry* entry = lvFormulas_->entryOf(item);
+    if (!entry)
+        return;
+    const FormulaListEntry chosen = *entry; // the list is rebuilt below
+    if (showingSearchHits_) {
+        {
+            const QSignalBlocker quiet(txtSearch_);
+            txtSearch_->clear();
+        }
+        showingSearchHits_ = false;
+        shownListKeys_.clear();
+        run([&] {
+            controller_.selectCategory(chosen.category);
+            controller_.chooseFormula(chosen.key);
+        });
+    } else {
+        run([&] { controller_.chooseFormula(chosen.key); });
+    }
+    if (!moveFocus)
+        return;
+    if (QLineEdit* box = panel_->firstEntryBox())
+        box->setFocus(Qt::OtherFocusReason);
+}
+
+void frmFormulas::refreshChosenPicture() {
+    const FormulaListItem* item = controller_.selectedItem();
+    const bool shown = item && !controller_.rows().empty() && controller_.rows()[0].visible;
+    const std::string key = shown ? StoredPictureName(*item) : std::string();
+    if (key == shownPictureKey_)
+        return;
+    shownPictureKey_ = key;
+    if (key.empty()) {
+        picEquation_->clear();
+        picEquation_->hide();
+        return;
+    }
+    picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_)));
+    picEquation_->show();
+}
+
+void frmFormulas::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Ranges remembered from the last run: the room goes to the panel once
+    // the splitter has its first sizes.
+    if (ranges_->on() && splitBeforeRanges_.isEmpty())
+        giveRangesRoom(true);
+}
+
+void frmFormulas::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The height is stored on every resize, and only then: not on every
+    // refresh of the controls while the user types.
+    if (isVisible() && !isMinimized())
+        settings_.WriteSetting(settings::kWindowSection, settings::kHeight,
+                               std::to_string(PixelsToTwips(height(), this)));
+}
+
+void frmFormulas::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the run: every other window goes with it.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible())
+            window->close();
+    event->accept();
+}
+
+void frmFormulas::showMessage(const std::string& text, const std::string& title) {
+    ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(title));
+}
+
+std::optional<std::string> frmFormulas::inputBox(const std::string& prompt,
+                                                 const std::string& title,
+                                                 const std::string& defaultAnswer) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextValue(QString::fromStdString(defaultAnswer));
+    dialog.minimumSizeHint(); // the dialog builds its layout here
+    MakeTitleFit(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue().toStdString();
+}
+
+std::optional<std::string> frmFormulas::secretBox(const std::string& prompt,
+                                                  const std::string& title) {
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.minimumSizeHint(); // the dialog builds its layout here
+    MakeTitleFit(dialog);
+    std::optional<std::string> typed;
+    if (dialog.exec() == QDialog::Accepted)
+        typed = dialog.textValue().toStdString();
+    dialog.setTextValue(QString()); // the dialog keeps no copy of its own
+    return typed;
+}
+
+std::optional<std::string> frmFormulas::chooseExistingFile(const std::string& title,
+                                                           const std::string& filter) {
+    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title), {},
+                                                        QString::fromStdString(filter));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
+}
+
+void frmFormulas::showBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void frmFormulas::showHelpTopic(int contextNumber) {
+    if (tools.showHelp)
+        tools.showHelp(contextNumber);
+}
+
+void frmFormulas::resetPanelScroll() {
+    if (panel_)
+        panel_->scrollToTop();
+}
+
+} // namespace velquor

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app/logic/FormulasController.h"
+#include "app/ranges/LiveRanges.h"
+#include "app/logic/UserInterface.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QToolButton;
+
+namespace velquor {
+
+class FormulaListView;
+class HowCalculatedDialog;
+class PictureStore;
+class PlotsPanel;
+class RangesPanel;
+class SettingsStore;
+class VariablePanel;
+
+// The main window. It shows the controller's state and forwards every user
+// action to it; it decides nothing itself.
+class frmFormulas : public QMainWindow, public UserInterface {
+    Q_OBJECT
+public:
+    explicit frmFormulas(SettingsStore& settings, QWidget* parent = nullptr);
+    ~frmFormulas() override;
+
+    // Start-up: place the window (stored height), restore category and system.
+    void startUp();
+
+    // The formula list keeps its pictures in `store` and shows those it holds.
+    void usePictureStore(const PictureStore& store);
+
+    FormulasController& controller() { return controller_; }
+    QListWidget* formulaList() const;
+    QLineEdit* searchField() const { return txtSearch_; }
+    QLineEdit* commentsBox() const { return txtComments_; }
+    VariablePanel* panel() const { return panel_; }
+    QAction* categoryAction(int index) const { return categoryActions_.at(index); }
+    QAction* measurementAction(int index) const { return measurementActions_.at(index); }
+    QAction* addInAction(int index) const { return addInActions_.at(index); }
+    QPushButton* calculateButton() const { return cmdCalculate_; }
+    QPushButton* addToFileButton() const { return cmdFile_; }
+    QAction* verifyFileAction() const { return mnuFileVerify_; }
+    QAction* signFileAction() const { return mnuFileSign_; }
+    HowCalculatedDialog* howCalculatedDialog() const { return howCalculated_; }
+    QAction* rangesAction() const { return mnuRanges_; }
+    QToolButton* rangesButton() const { return cmdRanges_; }
+    RangesPanel* rangesPanel() const { return rangesPanel_; }
+    PlotsPanel* plotsPanel() const { return plotsPanel_; }
+    LiveRanges& ranges() { return *ranges_; }
+    // An analysis for the panel as it stands is running or waiting.
+    bool rangesBusy() const { return ranges_->busy(); }
+    // What "Add to File" stores with Ranges on (LiveRanges::jsonForFile).
+    std::optional<std::string> rangesForFile() { return ranges_->jsonForFile(controller_); }
+
+    // Hooks for the windows and tools other parts of the program provide;
+    // each defaults to doing nothing until set.
+    struct Tools {
+        std::function<void(int contextNumber)> showHelp;
+        std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
+        std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile, verifyFile;
+        std::function<void()> signFile;
+    };
+    Tools tools;
+
+    // UserInterface
+    void showMessage(const std::string& text, const std::string& title) override;
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultAnswer) override;
+    std::optional<std::string> secretBox(const std::string& prompt,
+                                         const std::string& title) override;
+    std::optional<std::string> chooseExistingFile(const std::string& title,
+                                                  const std::string& filter) override;
+    void showBusy(bool busy) override;
+    void showHelpTopic(int contextNumber) override;
+    void resetPanelScroll() override;
+
+    // Shows the controller's current state in every control.
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    // Help ▸ "How is this calculated?": opens (or brings up) the explanation
+    // of the chosen formula, which then follows the panel.
+    void showHowCalculated();
+    QWidget* buildFormulaArea();
+    QWidget* buildPanelArea();
+    QWidget* buildRangesArea();
+    QLayout* buildCommentsRow();
+    QLayout* buildButtons();
+    void refreshFormulaList();
+    void refreshChosenPicture();
+    void showSearchHits();
+    // The user chose a row of the list: a formula of the category, or a
+    // search hit, whose category is chosen first as the menu would.
+    void chooseListRow(QListWidgetItem* item, bool moveFocus);
+    void run(const std::function<void()>& action); // runs a controller action, then refreshes
+    void switchRanges(bool on);
+    void refreshRanges();
+    void giveRangesRoom(bool on);
+    void showRangeAnswer();
+
+    SettingsStore& settings_;
+    FormulasController controller_;
+
+    QLineEdit* txtSearch_ = nullptr;
+    FormulaListView* lvFormulas_ = nullptr;
+    QLabel* picEquation_ = nullptr; // the chosen formula's equation, large
+    VariablePanel* panel_ = nullptr;
+    QLabel* lblComments_ = nullptr;
+    QLineEdit* txtComments_ = nullptr;
+    QPushButton *cmdCalculate_ = nullptr, *cmdFile_ = nullptr, *cmdFriction_ = nullptr;
+    QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
+    QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
+    QAction* mnuFileSign_ = nullptr;
+    HowCalculatedDialog* howCalculated_ = nullptr; // made on first use
+    std::array<QAction*, 18> categoryActions_{};   // 1..17
+    std::array<QAction*, 2> measurementActions_{};
+    std::array<QAction*, 4> addInActions_{};
+    std::vector<std::string> shownListKeys_;
+    std::string shownPictureKey_;
+    bool showingSearchHits_ = false;
+    bool refreshing_ = false;
+
+    QAction* mnuRanges_ = nullptr;
+    QToolButton* cmdRanges_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QList<int> splitBeforeRanges_; // the list's and the panel's heights before Ranges went on
+    QScrollArea* rangesArea_ = nullptr;
+    RangesPanel* rangesPanel_ = nullptr;
+    PlotsPanel* plotsPanel_ = nullptr;
+    // Last: its analysis thread stops before anything it reports to goes.
+    std::unique_ptr<LiveRanges> ranges_;
+};
+
+} // namespace velquor

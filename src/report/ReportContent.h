@@ -1,0 +1,70 @@
+#pragma once
+
+#include "calcfile/CalcRecord.h"
+#include "calcfile/CalculationRow.h"
+#include "plots/Plots.h"
+#include "report/ReportAnchor.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velquor::worked {
+
+// A calculation's uncertainty as the report prints it: its lines, and the
+// charts of its first result (none when it has no such figures).
+struct UncertaintySummary {
+    std::vector<std::string> lines;
+    std::optional<plots::HistogramPlot> histogram;
+    std::optional<plots::SensitivityPlot> sensitivity;
+};
+
+// One record of a calculation file, with what the worked report adds to it.
+struct ReportRecord {
+    CalcRecord record;                         // the "Formulas" row
+    std::optional<CalculationRow> calculation; // its calculation row, when it has one
+    std::string verification;                  // "ok", "result differs", "not verifiable", ...
+    UncertaintySummary uncertainty;
+    // The band that opens a record which failed verification
+    // ("Verification failed: result differs — stored 65, computed 62.5923").
+    std::optional<std::string> banner;
+};
+
+// The block that opens the report.
+struct ReportCover {
+    std::string fileName;
+    std::string datePrinted;
+    std::string programVersion;
+    long long calculations = 0;
+    std::string verificationSummary; // "3 ok", "2 ok, 1 not verifiable"
+    // The file as verified: its head, count, verdict and signatures, printed
+    // on the cover (and the head and count in every page's footer).
+    ReportAnchor anchor;
+};
+
+// A piece of the report before it is placed on pages: a paragraph of text
+// (wrapped to the page), a picture or chart of a record, or a gap.
+struct Paragraph {
+    enum class Kind { Text, Picture, Histogram, Sensitivity, Gap, Rule };
+    Kind kind = Kind::Text;
+    std::string text;
+    bool bold = false;
+    bool underline = false;
+    int indent = 0;            // in average character widths
+    int hanging = 0;           // continuation lines are indented this much further
+    bool keepWithNext = false; // never the last thing on a page
+    int record = -1;           // Picture, Histogram, Sensitivity: the record's index
+    int chartRows = 0;         // Sensitivity: the bars it holds
+    bool banner = false;       // Text: bold and light on a red band the width of the page
+};
+
+inline constexpr const char* kWorkedReportTitle = "Velquor Worked Report";
+
+std::vector<Paragraph> CoverParagraphs(const ReportCover& cover);
+
+// One record: caption, picture, the working (constants, substitution,
+// result), relation and assumptions, uncertainty, comment and hash. A record
+// without a calculation row shows its stored slots as the classic report does.
+std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index);
+
+} // namespace velquor::worked

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "report/render/ReportPrinter.h"
+#include "report/ReportContent.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace velquor::worked {
+
+// The records of a calculation file for the worked report, each with its
+// calculation row (none for a record stored before rows were kept), the
+// verdict of checking it, and its stored uncertainty (none of its figures
+// when the analysis does not read). With `anchor`, the file's head, count,
+// verdict and signatures as the same check found them.
+std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath,
+                                            ReportAnchor* anchor = nullptr);
+
+// Whether any record of the file has a calculation row, so that the worked
+// report is the one to offer first.
+bool HasCalculationRows(const std::string& calcFilePath);
+
+// The cover block of these records, printed today by this program.
+ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRecord>& records,
+                     const ReportAnchor& anchor = {});
+
+// The worked report on a printer or PDF writer, with one-inch margins.
+// Returns the failure report ("number description") when it stopped early.
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::vector<ReportRecord>& records,
+                                             const ReportCover& cover);
+std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
+                                             const std::string& calcFilePath,
+                                             const std::string& calcFileName);
+
+// The banners of the records that fail verification, for the viewer, the
+// classic report and the image; when the file cannot be checked at all,
+// every record carries the reason.
+RecordBanners VerificationBanners(const std::string& calcFilePath);
+
+// The banners and the anchor (head, count, verdict, signatures, each
+// record's hash) of one check of the file, for the classic report.
+struct ReportChecks {
+    RecordBanners banners;
+    ReportAnchor anchor;
+};
+ReportChecks ClassicReportChecks(const std::string& calcFilePath);
+
+// The formula pictures of the classic report as vectors: for each record
+// whose calculation row names a formula with a picture, the equation drawn
+// from its key; the stored bitmap for the others.
+RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath);
+
+// The same written as a PDF file (the command line's `report --worked`).
+std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>& records,
+                                                const ReportCover& cover,
+                                                const std::string& pdfPath);
+std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
+                                                const std::string& calcFileName,
+                                                const std::string& pdfPath);
+
+} // namespace velquor::worked

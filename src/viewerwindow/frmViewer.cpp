@@ -1,0 +1,197 @@
+#include "viewerwindow/frmViewer.h"
+
+#include "base/AppError.h"
+#include "common/WindowHelpers.h"
+#include "viewer/FileDrawing.h"
+#include "viewer/ViewerGeometry.h"
+#include "viewer/render/DrawingImage.h"
+#include "report/render/ReportPrinter.h"
+#include "viewerwindow/DrawingPanel.h"
+#include "report/render/WorkedReportPrinter.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <exception>
+
+namespace velquor {
+
+namespace {
+
+constexpr const char* kTitle = "Velquor";
+constexpr const char* kSaveTitle = "New/Open";
+constexpr const char* kSaveFilter = "Bitmap (*.bmp);;All Files(*.*)";
+// The reports "Print" offers, in the order of the choice.
+constexpr const char* kWorkedReport = "Worked report";
+constexpr const char* kClassicReport = "Classic report";
+
+// The hourglass while the file is read, drawn or printed.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    // The focused button takes Enter; elsewhere in the window Enter prints.
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
+
+frmViewer::frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
+                     QWidget* parent)
+    : frmViewer(calcFilePath, calcFileName, nullptr, parent) {}
+
+frmViewer::frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
+                     ViewerPort& port, QWidget* parent)
+    : frmViewer(calcFilePath, calcFileName, &port, parent) {}
+
+frmViewer::frmViewer(const std::string& calcFilePath, const std::string& calcFileName,
+                     ViewerPort* port, QWidget* parent)
+    : QWidget(parent, Qt::Window), calcFilePath_(calcFilePath), calcFileName_(calcFileName) {
+    if (!port) {
+        ownPort_ = std::make_unique<QtViewerPort>(this);
+        port = ownPort_.get();
+    }
+    port_ = port;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(kTitle));
+    KeepOnScreenWhenShown(*this);
+    createControls();
+    setMinimumSize(TwipsToPixels(ViewerMinimumWidth(), this),
+                   TwipsToPixels(ViewerMinimumHeight(), this));
+    resize(TwipsToPixels(kViewerDesignWidth, this), TwipsToPixels(kViewerDesignHeight, this));
+    CenterForm(*this);
+    renderFile();
+}
+
+frmViewer::~frmViewer() = default;
+
+void frmViewer::createControls() {
+    picParent_ = new DrawingPanel(this);
+    cboReport_ = new QComboBox(this);
+    cboReport_->setObjectName(QStringLiteral("cboReport"));
+    cboReport_->addItem(QString::fromUtf8(kWorkedReport));
+    cboReport_->addItem(QString::fromUtf8(kClassicReport));
+    // The worked report for files whose calculations can be worked out again;
+    // a file of records stored without calculation rows prints as it always did.
+    cboReport_->setCurrentIndex(worked::HasCalculationRows(calcFilePath_) ? 0 : 1);
+    cmdPrint_ = makeButton(this, "cmdPrint", "Print");
+    cmdPrint_->setDefault(true);
+    cmdSave_ = makeButton(this, "cmdSave", "Save Image");
+    cmdClose_ = makeButton(this, "cmdClose", "Close");
+    connect(cmdPrint_, &QPushButton::clicked, this, &frmViewer::printReport);
+    connect(cmdSave_, &QPushButton::clicked, this, &frmViewer::saveImage);
+    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+    setTabOrder(picParent_, cboReport_);
+    setTabOrder(cboReport_, cmdPrint_);
+    setTabOrder(cmdPrint_, cmdSave_);
+    setTabOrder(cmdSave_, cmdClose_);
+    picParent_->setFocus();
+}
+
+void frmViewer::renderFile() {
+    WaitCursor wait;
+    metrics_ = std::make_unique<QtTextMetrics>(ViewerFont(), *picParent_->viewport());
+    banners_ = worked::VerificationBanners(calcFilePath_);
+    FileDrawingResult result = DrawCalcFile(calcFilePath_, *metrics_, banners_);
+    drawing_ = std::make_unique<FileDrawing>(std::move(result.drawing));
+    // Reported once the window is on screen, over what was drawn before it.
+    loadFailure_ = result.failure;
+    picParent_->setDrawing(*drawing_, *metrics_);
+}
+
+void frmViewer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (loadFailure_) {
+        const std::string failure = *loadFailure_;
+        loadFailure_.reset();
+        QMetaObject::invokeMethod(
+            this, [this, failure] { report(failure); }, Qt::QueuedConnection);
+    }
+}
+
+void frmViewer::report(const std::string& failure) {
+    port_->showMessage(failure, kTitle);
+}
+
+void frmViewer::printReport() {
+    std::unique_ptr<QPrinter> printer = port_->askPrinter();
+    if (!printer)
+        return;
+    std::optional<std::string> failure;
+    {
+        WaitCursor wait;
+        if (cboReport_->currentIndex() == 0) {
+            failure = worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_);
+        } else {
+            // Checked again as it is printed: the head on the paper is the
+            // file's at this moment, not when the window drew it.
+            const worked::ReportChecks checks = worked::ClassicReportChecks(calcFilePath_);
+            failure = PrintReport(*printer, calcFilePath_, calcFileName_,
+                                  worked::ClassicReportVectors(calcFilePath_), checks.banners,
+                                  checks.anchor);
+        }
+    }
+    if (failure)
+        report(*failure);
+}
+
+void frmViewer::saveImage() {
+    const auto path = port_->askSaveFileName(kSaveTitle, kSaveFilter);
+    if (!path)
+        return;
+    std::optional<std::string> cut;
+    try {
+        {
+            WaitCursor wait;
+            const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
+                                            picParent_->surfaceWidth());
+            SaveBitmap(source, *path);
+            cut = source.cut();
+        }
+        // A drawing larger than an image may be is saved cut, and the user told.
+        if (cut)
+            report(*cut);
+    } catch (const AppError& e) {
+        report(e.report());
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
+}
+
+void frmViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const ViewerGeometry g =
+        LayoutViewerWindow(PixelsToTwips(width(), this), PixelsToTwips(height(), this));
+    PlaceTwips(picParent_, g.panel);
+    PlaceTwips(cboReport_, g.reportChoice);
+    PlaceTwips(cmdPrint_, g.print);
+    PlaceTwips(cmdSave_, g.save);
+    PlaceTwips(cmdClose_, g.close);
+}
+
+void frmViewer::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        cmdPrint_->click();
+        return;
+    case Qt::Key_Escape:
+        cmdSave_->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace velquor
