@@ -21,9 +21,17 @@ struct StoredSlot {
 
 inline constexpr int kStoredSlots = kMaxSlots;
 
+// "Equation" holds the picture as the bytes of a bitmap file followed by one
+// filler byte, a blank, which readers pass over. Every stored record ends so,
+// and each row's PictureSha256 covers the blank, so every new record keeps it.
+inline constexpr char kEquationFiller = ' ';
+inline std::string StoredEquation(const std::string& bitmap) {
+    return bitmap + kEquationFiller;
+}
+
 // One record of the table "Formulas", in the program's terms.
 struct CalcRecord {
-    std::string equation;                           // bitmap file bytes + one filler byte
+    std::string equation;                           // StoredEquation(bitmap file bytes)
     std::optional<std::string> equationDescription; // the formula's caption
     std::optional<std::string> equationSize;        // decimal digits, written, never read back
     std::array<StoredSlot, kStoredSlots> storedSlots;

@@ -327,10 +327,10 @@ int EncodingOfStoredHash(const CalculationRow& row) {
     return 0;
 }
 
-CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictureBytes) {
+CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& equation) {
     CalcRecord record;
-    record.equation = pictureBytes;
-    record.equationSize = std::to_string(pictureBytes.size());
+    record.equation = equation;
+    record.equationSize = std::to_string(equation.size());
     record.equationDescription = row.caption;
     record.comments = row.comment; // an empty comment stores a zero-length text
     for (std::size_t i = 0; i < row.boxes.size(); ++i) {
@@ -348,9 +348,10 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictu
 }
 
 CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
-                                 const std::string& pictureBytes) {
-    row.pictureSha256 = Sha256Hex(pictureBytes);
-    const CalcRecord record = FormulasRecordFor(row, pictureBytes);
+                                 const std::string& bitmap) {
+    const std::string equation = StoredEquation(bitmap);
+    row.pictureSha256 = Sha256Hex(equation);
+    const CalcRecord record = FormulasRecordFor(row, equation);
     if (!hasCalculationsTable(db))
         db.execute(createTableSql());
     if (pragmaValue(db, "user_version") < kCalcFileChainedVersion)
@@ -363,13 +364,13 @@ CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
 }
 
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
-                                 const std::string& pictureBytes,
+                                 const std::string& bitmap,
                                  std::chrono::milliseconds busyTimeout) {
     auto db = OpenCalcFileForAppend(path, busyTimeout);
     // The transaction is taken before the last hash is read, so a second
     // writer waits and chains to this row instead of to the same parent.
     sqlite::Transaction transaction(*db);
-    row = AppendCalculation(*db, std::move(row), pictureBytes);
+    row = AppendCalculation(*db, std::move(row), bitmap);
     transaction.commit();
     return row;
 }

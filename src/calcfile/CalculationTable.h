@@ -41,25 +41,27 @@ int EncodingOfStoredHash(const CalculationRow& row);
 
 // The "Formulas" record that belongs to `row`: caption, comment and every
 // slot's four fields taken from the row's boxes, the picture from
-// `pictureBytes`. Writing uses it, and checking compares a stored record
-// with it field by field.
-CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictureBytes);
+// `equation` as "Equation" holds it (StoredEquation). Writing uses it, and
+// checking compares a stored record with it field by field.
+CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& equation);
 
 // Appends one calculation in one transaction: its "Formulas" record (built by
-// FormulasRecordFor) and its row in "Calculations", chained to the last row
+// FormulasRecordFor, the picture `bitmap`, the bytes of a bitmap file, stored
+// as StoredEquation) and its row in "Calculations", chained to the last row
 // there; the table is created first when the file has none. Either both are
-// written or, after any failure, neither. Returns the row as stored, with
-// its link, picture digest and hashes filled in. Failures as AppendCalcRecord.
-// The file is also marked (user_version kCalcFileChainedVersion) as one that
-// holds a chain, so that a chain removed later is told from one never kept.
+// written or, after any failure, neither, and the file is left as it was.
+// Returns the row as stored, with its link, picture digest and hashes filled
+// in. Failures as AppendCalcRecord. The file is also marked (user_version
+// kCalcFileChainedVersion) as one that holds a chain, so that a chain removed
+// later is told from one never kept.
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
-                                 const std::string& pictureBytes,
+                                 const std::string& bitmap,
                                  std::chrono::milliseconds busyTimeout = kBusyTimeout);
 
 // The same inside a transaction the caller holds on `db` (opened with
 // OpenCalcFileForAppend), for writing many calculations in one.
 CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
-                                 const std::string& pictureBytes);
+                                 const std::string& bitmap);
 
 // Every row of the table in chain order (the order of appending); empty for
 // a file without the table. Fails like ReadCalcRecords.

@@ -88,7 +88,7 @@ void addSkidWithRanges(FormulasController& controller, const std::string& file) 
         uncertainty::MonteCarloSettings{100000, 1, uncertainty::Threshold{true, 60}}};
     CalculationRow row = MakeCalculationRow(controller, "2026-12-16T00:00:00Z");
     row.uncertainty = uncertainty::RenderJsonObject(uncertainty::Analyse(request));
-    AppendCalculation(file, row, testing::PictureBytes(40, 40));
+    AppendCalculation(file, row, testing::BitmapBytes(40, 40));
 }
 
 // The worked report's first page as the reader sees it, at the screen's
@@ -212,7 +212,7 @@ int main(int argc, char** argv) {
     const std::string failed = work.filePath("failed.vqx").toStdString();
     testing::WriteCalcFile(failed, {});
     AppendCalculation(failed, MakeCalculationRow(main.controller(), "2026-12-16T00:00:00Z"),
-                      testing::PictureBytes(40, 40));
+                      testing::BitmapBytes(40, 40));
     AlterFirstValueOfRecord(failed, 1, "65");
     QPointer<frmViewer> failedViewer = new frmViewer(failed, "failed.vqx");
     save(*failedViewer, out.filePath("viewer-failed-" + suffix + ".png"));

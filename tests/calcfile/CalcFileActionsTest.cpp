@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -52,12 +54,17 @@ protected:
         h.setUp("ac1", Units::Metric).type({{1, "0.5"}}).calculate();
         h.controller.setComments(comment);
     }
-    bool add() {
-        return AddToFile(h.controller, h.ui, FramePicture(), tempDir.path().string() + "/");
+    bool add() { return AddToFile(h.controller, h.ui, FramePicture()); }
+    // Every file under `root`, by its path below it.
+    static std::vector<std::string> filesUnder(const fs::path& root) {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            files.push_back(fs::relative(entry.path(), root).string());
+        std::sort(files.begin(), files.end());
+        return files;
     }
 
     TempDir dir;
-    TempDir tempDir;
     std::string templatePath = dir.file(kTemplateFileName);
     testing::Harness h;
 };
@@ -143,7 +150,6 @@ TEST_F(FileActions, AddingStoresThePanelAndThePicture) {
     EXPECT_EQ(h.controller.comments(), "");
     EXPECT_TRUE(h.controller.viewFileEnabled());
     EXPECT_FALSE(h.controller.addToFileEnabled());
-    EXPECT_TRUE(fs::exists(tempDir.file("~tmppic1.bmp")));
 }
 
 TEST_F(FileActions, AddingStoresTheCalculationRowBesideTheRecord) {
@@ -172,6 +178,35 @@ TEST_F(FileActions, AddingStoresTheCalculationRowBesideTheRecord) {
     EXPECT_EQ(row.hash, CalculationHash(row));
 }
 
+// TMPDIR pointed at a directory of the test's own while it lives.
+class OwnTemporaryDirectory {
+public:
+    OwnTemporaryDirectory() {
+        if (const char* earlier = std::getenv("TMPDIR"))
+            earlier_ = earlier;
+        ::setenv("TMPDIR", dir_.path().c_str(), 1);
+    }
+    ~OwnTemporaryDirectory() {
+        earlier_ ? ::setenv("TMPDIR", earlier_->c_str(), 1) : ::unsetenv("TMPDIR");
+    }
+    const fs::path& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    std::optional<std::string> earlier_;
+};
+
+// The picture is made in memory: the addition leaves no file behind, neither
+// beside the calculation file nor in the temporary directory.
+TEST_F(FileActions, AddingWritesNoFileButTheCalculationFile) {
+    const OwnTemporaryDirectory temporaries;
+    ASSERT_TRUE(open("case.vqx"));
+    calculateAc1("");
+    ASSERT_TRUE(add());
+    EXPECT_EQ(filesUnder(dir.path()), (std::vector<std::string>{kTemplateFileName, "case.vqx"}));
+    EXPECT_EQ(filesUnder(temporaries.path()), std::vector<std::string>{});
+}
+
 // A panel changed after its calculation is no calculation: nothing is stored.
 TEST_F(FileActions, AChangedPanelIsNotAdded) {
     ASSERT_TRUE(open("case.vqx"));
@@ -189,7 +224,6 @@ TEST_F(FileActions, AChangedPanelIsNotAdded) {
         EXPECT_TRUE(h.ui.messages.empty()) << h.ui.messages.back().text;
     }
     EXPECT_EQ(ReadBytes(dir.file("case.vqx")), before);
-    EXPECT_EQ(h.controller.tempPictureCount(), 0);
 }
 
 TEST(CalcRecord, AnEmptyBoxAndAnEmptyCommentAreStoredApart) {
@@ -201,17 +235,6 @@ TEST(CalcRecord, AnEmptyBoxAndAnEmptyCommentAreStoredApart) {
     EXPECT_EQ(r.storedSlots[1].value, std::optional<std::string>("0.5"));
     EXPECT_EQ(r.storedSlots[1].meas, std::optional<std::string>(" "));
     EXPECT_EQ(r.comments, std::optional<std::string>(""));
-}
-
-TEST_F(FileActions, EachAdditionWritesItsOwnTemporaryPictureReplacingALeftOver) {
-    ASSERT_TRUE(open("case.vqx"));
-    testing::WriteBytes(tempDir.file("~tmppic2.bmp"), std::string(4000, 'x'));
-    for (int i = 0; i < 2; ++i) {
-        calculateAc1("");
-        ASSERT_TRUE(add());
-    }
-    EXPECT_EQ(ReadBytes(tempDir.file("~tmppic2.bmp")), frameBitmap());
-    EXPECT_EQ(ReadCalcRecords(dir.file("case.vqx")).at(1).equation, frameBitmap() + ' ');
 }
 
 TEST_F(FileActions, AFailedAdditionIsReportedOnceAndCanBeRetried) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 namespace velquor {
@@ -55,10 +56,12 @@ TEST_F(CalculationTable, RowsComeBackChainedToTheirRecords) {
     EXPECT_TRUE(ReadCalculationRows(path).empty());
 
     std::vector<CalculationRow> written;
+    std::vector<std::string> bitmaps;
     for (const char* drag : {"0.5", "0.7", "0.123456"}) {
         CalculationRow row = ac1Row(drag, std::stod(drag) * 9.81);
         row.uncertainty = std::string(R"({"varied":[]})");
-        written.push_back(AppendCalculation(path, row, std::string("BM\0\xff", 4) + drag));
+        bitmaps.push_back(std::string("BM\0\xff", 4) + drag);
+        written.push_back(AppendCalculation(path, row, bitmaps.back()));
     }
     EXPECT_TRUE(hasTable());
 
@@ -73,6 +76,10 @@ TEST_F(CalculationTable, RowsComeBackChainedToTheirRecords) {
         EXPECT_EQ(row.previousHash, i ? rows[i - 1].hash : "");
         EXPECT_EQ(row.hash, CalculationHash(row));
         EXPECT_EQ(row.hash, written[i].hash);
+        // The picture is stored as handed over, with the blank every stored
+        // picture ends with; its size and digest cover the blank too.
+        EXPECT_EQ(records[i + 1].equation, bitmaps[i] + ' ');
+        EXPECT_EQ(records[i + 1].equationSize, std::to_string(bitmaps[i].size() + 1));
         EXPECT_EQ(row.pictureSha256, Sha256Hex(records[i + 1].equation));
         // full precision survives the file, bit for bit
         EXPECT_EQ(row.results, written[i].results);
@@ -97,14 +104,38 @@ TEST_F(CalculationTable, RowsComeBackChainedToTheirRecords) {
     EXPECT_EQ(head.records, 4);
 }
 
-TEST_F(CalculationTable, AFailedRowWritesNoRecordEither) {
-    {
-        // A table of that name that cannot take a row makes the second insert fail.
-        sqlite::Connection db(path, sqlite::OpenMode::ReadWrite);
-        db.execute("CREATE TABLE \"Calculations\" (\"Unrelated\" TEXT)");
+// A fault in the second write, the row, after the record went in: the file is
+// left byte for byte as it was (no record, no row, no mark of a chain).
+TEST_F(CalculationTable, AFaultInTheRowLeavesTheFileAsItWas) {
+    const std::pair<const char*, std::function<void(const std::string&)>> faults[] = {
+        // the row's INSERT names columns the table does not have
+        {"a table of that name that cannot take a row",
+         [](const std::string& file) {
+             sqlite::Connection db(file, sqlite::OpenMode::ReadWrite);
+             db.execute("CREATE TABLE \"Calculations\" (\"Unrelated\" TEXT)");
+         }},
+        // the row's link to its new record is taken already: links are unique
+        {"a chain whose row links to the next record",
+         [](const std::string& file) {
+             AppendCalculation(file, ac1Row("0.7", 6.867), "BM");
+             sqlite::Connection db(file, sqlite::OpenMode::ReadWrite);
+             db.execute("UPDATE \"Calculations\" SET \"FormulasRowId\" = "
+                        "(SELECT max(rowid) + 1 FROM \"Formulas\")");
+         }},
+    };
+    for (const auto& [name, plant] : faults) {
+        SCOPED_TRACE(name);
+        const std::string file = dir.file(std::string(name) + ".vqx");
+        CreateCalcFile(file, dir.file(kTemplateFileName));
+        plant(file);
+        const std::string before = testing::ReadBytes(file);
+        const long long records = CountCalcRecords(file);
+
+        EXPECT_THROW(AppendCalculation(file, ac1Row("0.5", 4.905), "BM"), AppError);
+        EXPECT_EQ(testing::ReadBytes(file), before);
+        EXPECT_EQ(CountCalcRecords(file), records);
+        EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
     }
-    EXPECT_THROW(AppendCalculation(path, ac1Row("0.5", 4.905), "BM"), AppError);
-    EXPECT_EQ(CountCalcRecords(path), 0);
 }
 
 TEST(CanonicalEncoding, IsTheDocumentedLayout) {

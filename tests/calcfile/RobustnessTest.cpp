@@ -35,7 +35,7 @@ std::string payload(char seed) {
 
 CalcRecord numbered(const std::string& writer, int n) {
     CalcRecord record;
-    record.equation = payload(static_cast<char>(n));
+    record.equation = StoredEquation(payload(static_cast<char>(n)));
     record.equationDescription = "Speed from skidmarks";
     record.equationSize = std::to_string(record.equation.size());
     record.storedSlots[0] = {"s", std::to_string(n), "KPH", "Speed"};
@@ -115,7 +115,7 @@ TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
     ASSERT_GE(records.size(), 2u) << "the child never managed an append";
     for (const CalcRecord& r : records) {
         const int n = std::stoi(*r.storedSlots[0].value);
-        EXPECT_EQ(r.equation, payload(static_cast<char>(n)));
+        EXPECT_EQ(r.equation, StoredEquation(payload(static_cast<char>(n))));
         EXPECT_EQ(r.equationSize, std::to_string(r.equation.size()));
         EXPECT_EQ(r.storedSlots[0].description, std::optional<std::string>("Speed"));
     }

@@ -367,14 +367,16 @@ TEST_F(Cli, VerifyNamesTheMemberOfAnAlteredAnalysis) {
                   .status,
               0);
     CalculationRow row = ReadCalculationRows(file).at(0);
+    // The picture as it was handed to the file: the stored bytes but the filler.
     const std::string equation = ReadCalcRecords(file).at(0).equation;
+    const std::string bitmap = equation.substr(0, equation.size() - 1);
     const std::string percentile = "{\"percent\":97.5,\"value\":";
     const std::size_t at = row.uncertainty->find(percentile) + percentile.size();
     row.uncertainty->replace(at, row.uncertainty->find('}', at) - at, "99");
     const std::string altered = dir.file("altered.vqx");
     CreateTemplate(dir.file(kTemplateFileName));
     CreateCalcFile(altered, dir.file(kTemplateFileName));
-    AppendCalculation(altered, row, equation);
+    AppendCalculation(altered, row, bitmap);
 
     const CliRun text = run({"verify", altered});
     EXPECT_EQ(text.status, 1);

@@ -39,7 +39,7 @@ void runSql(const std::string& path, const char* sql) {
 }
 
 const std::string& picture() {
-    static const std::string bytes = testing::PictureBytes(40, 20);
+    static const std::string bytes = testing::BitmapBytes(40, 20);
     return bytes;
 }
 

@@ -48,7 +48,7 @@ CalculationRow skidRow(const std::optional<std::string>& analysis = std::nullopt
 }
 
 const std::string& picture() {
-    static const std::string bytes = testing::PictureBytes(40, 20);
+    static const std::string bytes = testing::BitmapBytes(40, 20);
     return bytes;
 }
 

@@ -366,7 +366,7 @@ TEST_F(CliOutput, AMillionCharacterStoredTextIsCutInTheImageAndTheReport) {
     const std::string given = R"("given":"20..24")";
     json.replace(json.find(given), given.size(), "\"given\":\"" + std::string(1000000, 'x') + "\"");
     row.uncertainty = json;
-    AppendCalculation(file.toStdString(), row, PictureBytes(40, 20));
+    AppendCalculation(file.toStdString(), row, BitmapBytes(40, 20));
 
     const TimedRun image = cliWithin({"image", file, "--bmp", path("long.bmp")}, 30);
     ASSERT_TRUE(image.finished);

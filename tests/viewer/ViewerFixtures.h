@@ -35,11 +35,16 @@ private:
     int height_;
 };
 
-// The bytes stored in `Equation`: a bitmap file and one filler byte.
-inline std::string PictureBytes(int width, int height) {
+// The picture as "Add to File" hands it to the file: a bitmap file's bytes.
+inline std::string BitmapBytes(int width, int height) {
     std::ostringstream out;
     SaveBitmap(FramePicture(width, height), out);
-    return out.str() + '\0';
+    return out.str();
+}
+
+// The bytes stored in `Equation`: the bitmap file and the filler byte.
+inline std::string PictureBytes(int width, int height) {
+    return StoredEquation(BitmapBytes(width, height));
 }
 
 struct SlotText {

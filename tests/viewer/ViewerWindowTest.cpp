@@ -176,7 +176,7 @@ private Q_SLOTS:
         row.solvedSlots = {0};
         row.results = {6.867};
         row.storedAtUtc = "2026-12-15T20:41:07Z"; // verify checks the time's form and order
-        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        AppendCalculation(path.toStdString(), row, BitmapBytes(40, 20));
         QPointer<frmViewer> window = new frmViewer(path.toStdString(), "rows.vqx", port);
         opened.push_back(window);
         auto* choice = window->findChild<QComboBox*>(QStringLiteral("cboReport"));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         row.solvedSlots = {0};
         row.results = {62.59231981641197};
         row.uncertainty = SkidAnalysisJson();
-        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        AppendCalculation(path.toStdString(), row, BitmapBytes(40, 20));
         QPointer<frmViewer> window = new frmViewer(path.toStdString(), "analysis.vqx", port);
         opened.push_back(window);
         window->show();
@@ -263,10 +263,10 @@ private Q_SLOTS:
         row.solvedSlots = {0};
         row.results = {6.867};
         row.storedAtUtc = "2026-12-15T20:41:07Z";
-        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        AppendCalculation(path.toStdString(), row, BitmapBytes(40, 20));
         row.boxes[0] = {"7.5", 7.5, "a", "m/s²", "Acceleration", false};
         row.results = {7.5};
-        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        AppendCalculation(path.toStdString(), row, BitmapBytes(40, 20));
         QPointer<frmViewer> window = new frmViewer(path.toStdString(), "failed.vqx", port);
         opened.push_back(window);
         window->show();
@@ -352,7 +352,7 @@ private Q_SLOTS:
             R"(]}},"sensitivity":{"inputs":[{"slot":1,"symbol":"d","low":20,"high":24,)"
             R"("result_at_low":60,"result_at_high":60,"share":0}],"warnings":[]},)"
             R"("uncertainty_message":null,"uncertainty_notes":[]})";
-        AppendCalculation(path.toStdString(), row, PictureBytes(40, 20));
+        AppendCalculation(path.toStdString(), row, BitmapBytes(40, 20));
 
         QElapsedTimer clock;
         clock.start();

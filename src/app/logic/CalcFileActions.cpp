@@ -17,8 +17,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace velquor {
@@ -26,17 +24,6 @@ namespace velquor {
 namespace fs = std::filesystem;
 
 namespace {
-
-// What the program stores after the bitmap bytes (readers ignore it).
-constexpr char kPictureFiller = ' ';
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (!file || !(bytes << file.rdbuf()))
-        throw AppError(errors::PathFileAccess, "Path/File access error ('" + path + "')");
-    return bytes.str();
-}
 
 std::string fullPath(const std::string& path) {
     std::error_code error;
@@ -66,11 +53,11 @@ std::string failureReport(const std::exception& failure) {
     return failure.what();
 }
 
-std::string writePicture(const PixelSource& picture, const std::string& path) {
-    std::error_code ignored;
-    fs::remove(path, ignored); // a left-over of an earlier run
-    SaveBitmap(picture, path);
-    return readWholeFile(path) + kPictureFiller;
+// The picture as the bytes of a one-bit bitmap file, made in memory.
+std::string bitmapBytes(const PixelSource& picture) {
+    std::ostringstream bytes;
+    SaveBitmap(picture, bytes);
+    return bytes.str();
 }
 
 } // namespace
@@ -115,10 +102,6 @@ std::string StoredPictureName(const FormulaListItem& item) {
     if (formula && !formula->storedPicture.name.empty())
         return formula->storedPicture.name;
     return item.iconKey;
-}
-
-std::string TempPicturePath(const std::string& directory, int n) {
-    return directory + "~tmppic" + std::to_string(n) + ".bmp";
 }
 
 namespace {
@@ -174,18 +157,14 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
 }
 
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::string& tempDirectory, const std::optional<std::string>& uncertainty) {
+               const std::optional<std::string>& uncertainty) {
     const FormulaListItem* item = controller.selectedItem();
     if (!controller.fileOpen() || !item || !controller.addToFileEnabled())
         return false;
-    const int n = controller.nextTempPictureNumber();
     try {
-        if (tempDirectory.empty())
-            throw AppError(errors::PathNotFound, "Path not found (no temporary directory)");
-        const std::string pictureBytes = writePicture(picture, TempPicturePath(tempDirectory, n));
         AppendCalculation(controller.calcFilePath(),
                           MakeCalculationRow(controller, UtcTimestamp(), uncertainty),
-                          pictureBytes);
+                          bitmapBytes(picture));
     } catch (const std::exception& failure) {
         ui.showMessage(failureReport(failure) + "\n\nThe calculation was not added to " +
                            fullPath(controller.calcFilePath()) + ".",
@@ -194,11 +173,6 @@ bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSou
     }
     controller.calculationAdded();
     return true;
-}
-
-bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::optional<std::string>& uncertainty) {
-    return AddToFile(controller, ui, picture, RunTempDirectory(), uncertainty);
 }
 
 } // namespace velquor

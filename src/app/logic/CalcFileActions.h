@@ -40,9 +40,6 @@ void CloseFile(FormulasController& controller);
 // other formula the picture of its list icon.
 std::string StoredPictureName(const FormulaListItem& item);
 
-// The temporary picture of the n-th addition: "~tmppic<n>.bmp" in `directory`.
-std::string TempPicturePath(const std::string& directory, int n);
-
 // The record "Add to File" appends for the panel `rows` (slots 0 to NumVars).
 CalcRecord MakeCalcRecord(const std::string& caption, const std::vector<PanelRow>& rows,
                           const std::string& comments, const std::string& pictureBytes);
@@ -56,19 +53,15 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
                                   const std::optional<std::string>& uncertainty = std::nullopt);
 
 
-// "Add to File" (`cmdFile`): writes `picture` as the temporary
-// bitmap in `tempDirectory`, and appends the current calculation to the open
-// file. On success the comment is cleared, "View File" enabled and "Add to
-// File" disabled. On failure one message names the file and the reason;
-// nothing is written, the comment is kept and "Add to File" stays enabled
-// so the user can try again. While "Add to File" is disabled (no result of
-// the panel as it stands) nothing happens. Returns whether the record was added.
-// The record and its calculation row (MakeCalculationRow) are written in one
-// transaction.
-bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::string& tempDirectory,
-               const std::optional<std::string>& uncertainty = std::nullopt);
-// The same with the run's private temporary directory.
+// "Add to File" (`cmdFile`): makes `picture` into a one-bit bitmap in memory
+// and appends the current calculation with it to the open file, the record
+// and its calculation row (MakeCalculationRow) in one transaction
+// (AppendCalculation). On success the comment is cleared, "View File"
+// enabled and "Add to File" disabled. On failure one message names the file
+// and the reason; nothing is written, the comment is kept and "Add to File"
+// stays enabled so the user can try again. While "Add to File" is disabled
+// (no result of the panel as it stands) nothing happens. Returns whether the
+// record was added.
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
                const std::optional<std::string>& uncertainty = std::nullopt);
 

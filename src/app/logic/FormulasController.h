@@ -60,7 +60,6 @@ public:
     void fileClosed();
     void calculationAdded(); // after a successful "Add to File"
     void setComments(const std::string& text) { comments_ = text; }
-    int nextTempPictureNumber() { return ++tempPictureCount_; }
 
     // --- state, for the window and the tests ---
     int category() const { return category_; }
@@ -82,7 +81,6 @@ public:
     const std::string& calcFileName() const { return calcFileName_; }
     std::string title() const;
     const std::string& comments() const { return comments_; }
-    int tempPictureCount() const { return tempPictureCount_; }
     bool surfacesAsked() const { return surfacesAsked_; }
     const std::string& surfaces() const { return surfaces_; } // the last answer of the prompt
     // What the last press of "Calculate" wrote, slot by slot in the order of
@@ -128,7 +126,6 @@ private:
     std::string calcFilePath_;
     std::string calcFileName_;
     std::string comments_;
-    int tempPictureCount_ = 0;
     std::vector<ComputedResult> lastResults_;
     std::map<int, std::string> lastWrittenTexts_;
 };
