@@ -3,7 +3,7 @@
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
 #include "cli/Args.h"
-#include "common/RunTempCleanup.h"
+#include "common/OutputTemporaries.h"
 
 #include <cerrno>
 #include <cstring>

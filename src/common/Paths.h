@@ -9,11 +9,6 @@ namespace velquor {
 // resources/ folder when the program runs from its build tree.
 std::string DataDirectory();
 
-// The run's private temporary directory (created 0700 on first use, removed
-// with everything in it when the program ends). Temporary pictures live here.
-// Always ends in '/'.
-std::string RunTempDirectory();
-
 // The per-user directory for files the program writes for itself (the
 // calculation-file template), created when missing. Ends in '/'.
 std::string UserDataDirectory();

@@ -1,4 +1,4 @@
-#include "common/RunTempCleanup.h"
+#include "common/OutputTemporaries.h"
 
 #include <atomic>
 #include <cerrno>
@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace velquor {
@@ -18,24 +15,6 @@ namespace velquor {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kPrefix = "velquor-";
-
-// The pid in "velquor-<pid>-XXXXXX", or 0 when the name is of another shape.
-pid_t ownerOf(const std::string& name) {
-    if (name.compare(0, kPrefix.size(), kPrefix) != 0)
-        return 0;
-    const std::size_t dash = name.find('-', kPrefix.size());
-    if (dash == std::string::npos || dash == kPrefix.size())
-        return 0;
-    long long pid = 0;
-    for (std::size_t i = kPrefix.size(); i < dash; ++i) {
-        if (name[i] < '0' || name[i] > '9' || pid > 1'000'000'000)
-            return 0;
-        pid = pid * 10 + (name[i] - '0');
-    }
-    return static_cast<pid_t>(pid);
-}
 
 bool processIsGone(pid_t pid) {
     return ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -56,10 +35,8 @@ pid_t ownerOfSuffix(std::string_view text) {
     return static_cast<pid_t>(pid);
 }
 
-// What the signal handler needs, fixed before any signal can arrive.
-char watchedDirectory[4096];
-volatile std::sig_atomic_t directoryWatched = 0;
-// The watched file is written into the buffer the handler is not using and
+// What the signal handler needs, fixed before any signal can arrive. The
+// watched file is written into the buffer the handler is not using and
 // then made the one in use by a single atomic store, so that a signal arriving
 // on any thread at any moment finds a whole path or none.
 char watchedFiles[2][4096];
@@ -68,42 +45,10 @@ static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previousActions[3];
 constexpr int kSignals[3] = {SIGTERM, SIGINT, SIGHUP};
 
-// Only async-signal-safe calls: the directory holds plain files, read with
-// the raw getdents64 system call and unlinked one by one.
-void removeWatchedDirectory() {
-    const int dir = ::open(watchedDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        alignas(8) char buffer[4096];
-        long length;
-        while ((length = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
-            for (long at = 0; at < length;) {
-                struct Entry {
-                    ino64_t inode;
-                    off64_t offset;
-                    unsigned short size;
-                    unsigned char type;
-                    char name[1];
-                };
-                const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
-                const bool dots =
-                    entry->name[0] == '.' &&
-                    (entry->name[1] == '\0' || (entry->name[1] == '.' && entry->name[2] == '\0'));
-                if (!dots)
-                    ::unlinkat(dir, entry->name, 0);
-                at += entry->size;
-            }
-        }
-        ::close(dir);
-    }
-    ::rmdir(watchedDirectory);
-}
-
 void onTerminationSignal(int signal) {
     const int file = watchedFile.load();
     if (file >= 0)
         ::unlink(watchedFiles[file]);
-    if (directoryWatched)
-        removeWatchedDirectory();
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         if (kSignals[i] == signal)
             ::sigaction(signal, &previousActions[i], nullptr);
@@ -133,33 +78,6 @@ void installHandlers() {
 }
 
 } // namespace
-
-std::string RunTempDirectoryPattern(const std::string& tempRoot) {
-    return tempRoot + "/" + std::string(kPrefix) + std::to_string(::getpid()) + "-XXXXXX";
-}
-
-void RemoveStaleRunDirectories(const std::string& tempRoot) {
-    std::error_code error;
-    for (fs::directory_iterator it(tempRoot, error), end; !error && it != end;
-         it.increment(error)) {
-        const pid_t owner = ownerOf(it->path().filename().string());
-        struct stat info {};
-        // Only our own user's directories: another user's are not ours to judge.
-        if (owner <= 0 || owner == ::getpid() || ::lstat(it->path().c_str(), &info) != 0 ||
-            !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || !processIsGone(owner))
-            continue;
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
-    }
-}
-
-void RemoveOnTerminationSignal(const std::string& directory) {
-    if (directory.empty() || directory.size() >= sizeof watchedDirectory || directoryWatched)
-        return;
-    std::memcpy(watchedDirectory, directory.c_str(), directory.size() + 1);
-    directoryWatched = 1;
-    installHandlers();
-}
 
 std::string OutputTemporaryPattern(const std::string& outputPath) {
     const fs::path output(outputPath);
