@@ -132,7 +132,7 @@ TEST_F(CalculationTable, AFaultInTheRowLeavesTheFileAsItWas) {
         const long long records = CountCalcRecords(file);
 
         EXPECT_THROW(AppendCalculation(file, ac1Row("0.5", 4.905), "BM"), AppError);
-        EXPECT_EQ(testing::ReadBytes(file), before);
+        EXPECT_TRUE(testing::ReadBytes(file) == before) << "the file changed";
         EXPECT_EQ(CountCalcRecords(file), records);
         EXPECT_FALSE(std::filesystem::exists(file + "-journal"));
     }
