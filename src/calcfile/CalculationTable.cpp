@@ -364,8 +364,7 @@ CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
 }
 
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
-                                 const std::string& bitmap,
-                                 std::chrono::milliseconds busyTimeout) {
+                                 const std::string& bitmap, std::chrono::milliseconds busyTimeout) {
     auto db = OpenCalcFileForAppend(path, busyTimeout);
     // The transaction is taken before the last hash is read, so a second
     // writer waits and chains to this row instead of to the same parent.
