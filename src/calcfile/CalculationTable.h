@@ -54,7 +54,7 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& pictu
 // holds a chain, so that a chain removed later is told from one never kept.
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
                                  const std::string& pictureBytes,
-                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                                 std::chrono::milliseconds busyTimeout = BusyTimeout());
 
 // The same inside a transaction the caller holds on `db` (opened with
 // OpenCalcFileForAppend), for writing many calculations in one.

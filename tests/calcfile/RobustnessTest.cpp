@@ -169,6 +169,27 @@ TEST_F(Robustness, ALockedFileIsReportedAfterTheWaitAndLosesNothing) {
     EXPECT_EQ(CountCalcRecords(path), 2);
 }
 
+// The wait can be shortened from outside (the command-line tests do); a value
+// that is not a whole number of milliseconds leaves the full wait.
+TEST(BusyTimeout, TakesWholeMillisecondsFromTheEnvironmentAndIgnoresAnythingElse) {
+    const struct {
+        const char* value;
+        std::chrono::milliseconds expected;
+    } cases[] = {
+        {nullptr, kBusyTimeout}, {"300", 300ms},       {"0", 0ms},
+        {"", kBusyTimeout},      {"-5", kBusyTimeout}, {"12x", kBusyTimeout},
+        {"1.5", kBusyTimeout},   {"ms", kBusyTimeout},
+    };
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("VELQUOR_LOCK_WAIT_MS", c.value, 1);
+        else
+            unsetenv("VELQUOR_LOCK_WAIT_MS");
+        EXPECT_EQ(BusyTimeout(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("VELQUOR_LOCK_WAIT_MS");
+}
+
 TEST_F(Robustness, AFullDiskLeavesTheFileAsItWas) {
     const std::string before = ReadBytes(path);
     const pid_t child = spawn([&] {
