@@ -54,7 +54,8 @@ for program in velquor velquor-cli velquor-cli-draw; do
 done
 for file in share/applications/velquor.desktop share/icons/hicolor/scalable/apps/velquor.svg \
     share/icons/hicolor/48x48/apps/velquor.png share/velquor/help/index.html \
-    share/velquor/Friction.rtf share/doc/velquor/copyright share/doc/velquor/changelog.gz; do
+    share/velquor/Friction.rtf share/doc/velquor/copyright share/doc/velquor/changelog.gz \
+    share/man/man1/velquor.1.gz share/man/man1/velquor-cli.1.gz share/man/man1/velquor-cli-draw.1.gz; do
     if [[ -f "$root/usr/$file" ]]; then pass; else fail "no usr/$file"; fi
 done
 contains "changelog names the version" "velquor ($version)" "$(gzip -dc "$root/usr/share/doc/velquor/changelog.gz")"
