@@ -100,13 +100,24 @@ protected:
     std::string path = dir.file("case.vqx");
 };
 
+// Waits until the file holds more than `count` records, so that a writer is
+// killed only once it is really writing, however slow the machine (under the
+// sanitizers an append takes several times as long).
+void waitForMoreRecordsThan(const std::string& path, long long count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (CountCalcRecords(path) <= count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+}
+
 TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
     for (int round = 0; round < 4; ++round) {
+        const long long before = CountCalcRecords(path);
         const pid_t child = spawn([&] {
             for (int n = 1;; ++n)
                 appendNumbered(path, "loop", n);
             return 0;
         });
+        waitForMoreRecordsThan(path, before);
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 37 * round));
         kill(child, SIGKILL);
         EXPECT_EQ(waitFor(child), -SIGKILL);
