@@ -4,13 +4,16 @@
 #include "calcfile/FormulasTable.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <stdlib.h>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -251,6 +254,19 @@ bool CreateCalcFileIfAbsent(const std::string& path, const std::string& template
 void CreateCalcFile(const std::string& path, const std::string& templatePath) {
     if (!CreateCalcFileIfAbsent(path, templatePath))
         throw fileError(path, std::make_error_code(std::errc::file_exists).message());
+}
+
+std::chrono::milliseconds BusyTimeout() {
+    const char* text = std::getenv("VELQUOR_LOCK_WAIT_MS");
+    if (!text)
+        return kBusyTimeout;
+    const std::string_view digits(text);
+    std::chrono::milliseconds::rep milliseconds = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    if (error != std::errc() || end != digits.data() + digits.size() || milliseconds < 0)
+        return kBusyTimeout;
+    return std::chrono::milliseconds(milliseconds);
 }
 
 std::unique_ptr<sqlite::Connection> OpenCalcFile(const std::string& path, sqlite::OpenMode mode,

@@ -16,6 +16,11 @@ inline constexpr char kTemplateFileName[] = ".FormulaTemplate.MDB";
 // How long an append waits for another program that is writing the same file.
 inline constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
+// The wait the programs use: kBusyTimeout, or the milliseconds named by the
+// environment variable VELQUOR_LOCK_WAIT_MS. The tests that lock a file on
+// purpose set it, to see the refusal without waiting out the full time.
+std::chrono::milliseconds BusyTimeout();
+
 // Builds the template at `templatePath`: the table "Formulas" in one
 // transaction, compacted. It is built under a temporary name in the same
 // directory and renamed into place, so the path never holds half a template
@@ -52,14 +57,14 @@ bool CreateCalcFileIfAbsent(const std::string& path, const std::string& template
 // never runs the file's triggers or views, whatever the file holds.
 std::unique_ptr<sqlite::Connection>
 OpenCalcFile(const std::string& path, sqlite::OpenMode mode,
-             std::chrono::milliseconds busyTimeout = kBusyTimeout);
+             std::chrono::milliseconds busyTimeout = BusyTimeout());
 
 // Appends `record` to the file in one transaction: a crash or a full disk
 // part-way leaves the file as it was. Waits up to `busyTimeout` for another
 // writer, then fails with 3218. A file whose permissions forbid writing is
 // not written even by a user who could (error 3027).
 void AppendCalcRecord(const std::string& path, const CalcRecord& record,
-                      std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                      std::chrono::milliseconds busyTimeout = BusyTimeout());
 
 // The two halves of an append, for writers that add more to the same
 // transaction: the file opened for writing (read-only when its permissions

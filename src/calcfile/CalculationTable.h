@@ -56,7 +56,7 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& equat
 // later is told from one never kept.
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
                                  const std::string& bitmap,
-                                 std::chrono::milliseconds busyTimeout = kBusyTimeout);
+                                 std::chrono::milliseconds busyTimeout = BusyTimeout());
 
 // The same inside a transaction the caller holds on `db` (opened with
 // OpenCalcFileForAppend), for writing many calculations in one.

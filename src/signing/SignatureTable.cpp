@@ -7,7 +7,6 @@
 
 #include <sodium.h>
 
-
 namespace velquor::signing {
 
 namespace {
@@ -126,7 +125,7 @@ SignatureRow SignCalcFile(const std::string& path, const SigningKey& key,
     row.signer = key.name();
     row.publicKey = PublicKeyHex(key.publicKey());
 
-    auto db = OpenCalcFileForAppend(path, kBusyTimeout);
+    auto db = OpenCalcFileForAppend(path, BusyTimeout());
     sqlite::Transaction transaction(*db);
     // Records are only appended, so the rows read above must still begin the
     // chain; anything else was rewritten meanwhile by other means.

@@ -100,13 +100,24 @@ protected:
     std::string path = dir.file("case.vqx");
 };
 
+// Waits until the file holds more than `count` records, so that a writer is
+// killed only once it is really writing, however slow the machine (under the
+// sanitizers an append takes several times as long).
+void waitForMoreRecordsThan(const std::string& path, long long count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (CountCalcRecords(path) <= count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+}
+
 TEST_F(Robustness, AKilledWriterLeavesOnlyWholeRecords) {
     for (int round = 0; round < 4; ++round) {
+        const long long before = CountCalcRecords(path);
         const pid_t child = spawn([&] {
             for (int n = 1;; ++n)
                 appendNumbered(path, "loop", n);
             return 0;
         });
+        waitForMoreRecordsThan(path, before);
         std::this_thread::sleep_for(std::chrono::milliseconds(60 + 37 * round));
         kill(child, SIGKILL);
         EXPECT_EQ(waitFor(child), -SIGKILL);
@@ -167,6 +178,27 @@ TEST_F(Robustness, ALockedFileIsReportedAfterTheWaitAndLosesNothing) {
     EXPECT_EQ(ReadBytes(path), before);
     AppendCalcRecord(path, numbered("late", 1));
     EXPECT_EQ(CountCalcRecords(path), 2);
+}
+
+// The wait can be shortened from outside (the command-line tests do); a value
+// that is not a whole number of milliseconds leaves the full wait.
+TEST(BusyTimeout, TakesWholeMillisecondsFromTheEnvironmentAndIgnoresAnythingElse) {
+    const struct {
+        const char* value;
+        std::chrono::milliseconds expected;
+    } cases[] = {
+        {nullptr, kBusyTimeout}, {"300", 300ms},       {"0", 0ms},
+        {"", kBusyTimeout},      {"-5", kBusyTimeout}, {"12x", kBusyTimeout},
+        {"1.5", kBusyTimeout},   {"ms", kBusyTimeout},
+    };
+    for (const auto& c : cases) {
+        if (c.value)
+            setenv("VELQUOR_LOCK_WAIT_MS", c.value, 1);
+        else
+            unsetenv("VELQUOR_LOCK_WAIT_MS");
+        EXPECT_EQ(BusyTimeout(), c.expected) << (c.value ? c.value : "(unset)");
+    }
+    unsetenv("VELQUOR_LOCK_WAIT_MS");
 }
 
 TEST_F(Robustness, AFullDiskLeavesTheFileAsItWas) {

@@ -40,6 +40,8 @@ protected:
         if (pid == 0) {
             setenv("XDG_DATA_HOME", home.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
             dup2(::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             std::vector<char*> argv;
@@ -57,6 +59,8 @@ protected:
     CliRun addAc1(const std::string& drag, const std::string& comment) {
         return run({"solve", "ac1", "--set", "1=" + drag, "--add-to", file, "--comment", comment});
     }
+    // Set in the program's environment besides the private data directory.
+    std::vector<std::pair<std::string, std::string>> environment;
     testing::TempDir dir;
     std::string file = dir.file("case.vqx");
 };
@@ -128,7 +132,12 @@ TEST_F(Cli, AFileLockedByAnotherWriterGivesAClearErrorAndLosesNothing) {
     {
         sqlite::Connection other(file, sqlite::OpenMode::ReadWrite);
         other.execute("BEGIN EXCLUSIVE");
+        // The library's tests see the full wait; here a short one will do.
+        environment = {{"VELQUOR_LOCK_WAIT_MS", "300"}};
+        const auto start = std::chrono::steady_clock::now();
         const CliRun r = addAc1("0.2", "waited");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kBusyTimeout);
+        environment.clear();
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(file), std::string::npos) << r.err;

@@ -15,37 +15,35 @@ TEST_P(BicycleMotorcycleBlocks, WriteTheExpectedText) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, BicycleMotorcycleBlocks,
-    ::testing::Values(
-        // Speed based upon gear position
-        SolveCase{"bi1_s", "bi1", Units::Metric, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{0, "29.8517"}}},
-        SolveCase{"bi5_s_english", "bi5", Units::English, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "26"}}, {{0, "18.564"}}},
-        SolveCase{"bi1_cadence", "bi1", Units::Metric, {{0, "29.8517"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{1, "59.9999"}}},
-        SolveCase{"bi1_chainring", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {3, "11"}, {4, "66"}}, {{2, "44"}}},
-        SolveCase{"bi1_freewheel", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, "11"}}},
-        SolveCase{"bi1_diameter", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {3, "11"}}, {{4, "65.9999"}}},
-        SolveCase{"bi1_freewheel_at_rest", "bi1", Units::Metric, {{0, "0"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, ""}}, "Cannot divide a number by 0"},
-        // Cyclist Vault, one block for bicycles and motorcycles
-        SolveCase{"bi2_s", "bi2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
-        SolveCase{"mc2_s", "mc2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
-        SolveCase{"bi6_s_english", "bi6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
-        SolveCase{"mc6_s_english", "mc6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
-        SolveCase{"bi2_landing_above_launch", "bi2", Units::Metric, {{1, "10"}, {2, "-45"}, {3, "1"}}, {{0, ""}}, "Cannot take the Sqare root of a negative number"},
-        // A launch straight up or down has a cosine of 0 (the rounded π leaves
-        // about 1.6E-15, which would give a speed of hundreds of millions).
-        SolveCase{"bi2_launch_straight_up", "bi2", Units::Metric, {{1, "10"}, {2, "90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"bi6_launch_straight_up_english", "bi6", Units::English, {{1, "30"}, {2, "90"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"mc2_launch_straight_down", "mc2", Units::Metric, {{1, "10"}, {2, "-90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"mc6_launch_at_270_english", "mc6", Units::English, {{1, "30"}, {2, "270"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"bi2_launch_just_below_90", "bi2", Units::Metric, {{1, "10"}, {2, "89.9"}, {3, "1"}}, {{0, "603.6955"}}},
-        // Lean angle determination
-        SolveCase{"bi3_La", "bi3", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
-        SolveCase{"mc1_La", "mc1", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
-        SolveCase{"bi4_La_english", "bi4", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
-        SolveCase{"mc5_La_english", "mc5", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
-        SolveCase{"bi3_no_radius", "bi3", Units::Metric, {{1, "50"}, {2, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}),
-    RowName{});
+const SolveCase kBicycleMotorcycleBlocksCases[] = {
+    // Speed based upon gear position
+    SolveCase{"bi1_s", "bi1", Units::Metric, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{0, "29.8517"}}},
+    SolveCase{"bi5_s_english", "bi5", Units::English, {{1, "60"}, {2, "44"}, {3, "11"}, {4, "26"}}, {{0, "18.564"}}},
+    SolveCase{"bi1_cadence", "bi1", Units::Metric, {{0, "29.8517"}, {2, "44"}, {3, "11"}, {4, "66"}}, {{1, "59.9999"}}},
+    SolveCase{"bi1_chainring", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {3, "11"}, {4, "66"}}, {{2, "44"}}},
+    SolveCase{"bi1_freewheel", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, "11"}}},
+    SolveCase{"bi1_diameter", "bi1", Units::Metric, {{0, "29.8517"}, {1, "60"}, {2, "44"}, {3, "11"}}, {{4, "65.9999"}}},
+    SolveCase{"bi1_freewheel_at_rest", "bi1", Units::Metric, {{0, "0"}, {1, "60"}, {2, "44"}, {4, "66"}}, {{3, ""}}, "Cannot divide a number by 0"},
+    // Cyclist Vault, one block for bicycles and motorcycles
+    SolveCase{"bi2_s", "bi2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
+    SolveCase{"mc2_s", "mc2", Units::Metric, {{1, "10"}, {2, "30"}, {3, "1"}}, {{0, "35.3881"}}},
+    SolveCase{"bi6_s_english", "bi6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
+    SolveCase{"mc6_s_english", "mc6", Units::English, {{1, "30"}, {2, "30"}, {3, "3"}}, {{0, "21.029"}}},
+    SolveCase{"bi2_landing_above_launch", "bi2", Units::Metric, {{1, "10"}, {2, "-45"}, {3, "1"}}, {{0, ""}}, "Cannot take the Sqare root of a negative number"},
+    // A launch straight up or down has a cosine of 0 (the rounded π leaves
+    // about 1.6E-15, which would give a speed of hundreds of millions).
+    SolveCase{"bi2_launch_straight_up", "bi2", Units::Metric, {{1, "10"}, {2, "90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"bi6_launch_straight_up_english", "bi6", Units::English, {{1, "30"}, {2, "90"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"mc2_launch_straight_down", "mc2", Units::Metric, {{1, "10"}, {2, "-90"}, {3, "1"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"mc6_launch_at_270_english", "mc6", Units::English, {{1, "30"}, {2, "270"}, {3, "3"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"bi2_launch_just_below_90", "bi2", Units::Metric, {{1, "10"}, {2, "89.9"}, {3, "1"}}, {{0, "603.6955"}}},
+    // Lean angle determination
+    SolveCase{"bi3_La", "bi3", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
+    SolveCase{"mc1_La", "mc1", Units::Metric, {{1, "50"}, {2, "30"}}, {{0, "33.2716"}}},
+    SolveCase{"bi4_La_english", "bi4", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
+    SolveCase{"mc5_La_english", "mc5", Units::English, {{1, "30"}, {2, "100"}}, {{0, "31.1331"}}},
+    SolveCase{"bi3_no_radius", "bi3", Units::Metric, {{1, "50"}, {2, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}};
+INSTANTIATE_TEST_SUITE_P(Table, BicycleMotorcycleBlocks, ::testing::ValuesIn(kBicycleMotorcycleBlocksCases), RowName{});
 // clang-format on
 
 // The lean angle is a result box, so the panel always reaches its first rule;

@@ -26,86 +26,84 @@ TEST_P(SpeedBlocks, WriteTheExpectedTextOrMessage) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, SpeedBlocks,
-    ::testing::Values(
-        // Skidmarks: K by speed mode and system.
-        SolveCase{"sp1_kph", "sp1", M, {{1, "20"}, {2, "0.7"}}, {{0, "59.6794"}}, "", kMph},
-        SolveCase{"sp8_mph", "sp8", E, {{1, "60"}, {2, "0.7"}}, {{0, "35.4497"}}, "", kMph},
-        SolveCase{"sp31_ms", "sp31", M, {{1, "20"}, {2, "0.7"}}, {{0, "16.5755"}}, "", kFts},
-        SolveCase{"sp32_fts", "sp32", E, {{1, "60"}, {2, "0.7"}}, {{0, "51.9755"}}, "", kFts},
-        SolveCase{"sp1_d", "sp1", M, {{0, "59.6794"}, {2, "0.7"}}, {{1, "20"}}, "", kMph},
-        SolveCase{"sp8_f", "sp8", E, {{0, "35.4497"}, {1, "60"}}, {{2, "0.7"}}, "", kMph},
-        // Yaw marks and critical curve speed.
-        SolveCase{"sp2_kph", "sp2", M, {{1, "50"}, {2, "0.7"}, {3, "2"}}, {{0, "68.1318"}}, "", kMph},
-        SolveCase{"sp9_mph", "sp9", E, {{1, "150"}, {2, "0.7"}, {3, "2"}}, {{0, "40.4002"}}, "", kMph},
-        SolveCase{"sp33_ms", "sp33", M, {{1, "50"}, {2, "0.7"}, {3, "2"}}, {{0, "18.9255"}}, "", kFts},
-        SolveCase{"sp40_fts", "sp40", E, {{1, "150"}, {2, "0.7"}, {3, "2"}}, {{0, "59.3884"}}, "", kFts},
-        SolveCase{"sp13_R", "sp13", M, {{0, "60"}, {2, "0.7"}, {3, "2"}}, {{1, "38.7769"}}, "", kMph},
-        // Collisions and combined speeds.
-        SolveCase{"sp3_Sa", "sp3", M, {{1, "30"}, {2, "1500"}, {3, "1000"}, {4, "10"}, {5, "20"}}, {{0, "3.3333"}}, "", kMph},
-        SolveCase{"sp4_Sa", "sp4", E, {{1, "1500"}, {2, "1000"}, {3, "10"}, {4, "30"}}, {{0, "30"}}, "", kFts},
-        SolveCase{"sp5_Sc", "sp5", M, {{1, "30"}, {2, "40"}}, {{0, "50"}}, "", kMph},
-        SolveCase{"sp5_Ss_negative_root", "sp5", M, {{0, "30"}, {2, "40"}}, {{1, ""}}, "Cannot take the Sqare root of a negative number", kMph},
-        SolveCase{"sp5_Se", "sp5", E, {{0, "50"}, {1, "30"}}, {{2, "40"}}, "", kFts},
-        SolveCase{"sp12_Sc", "sp12", M, {{1, "50"}, {2, "40"}, {3, "60"}}, {{0, "45.8258"}}, "", kMph},
-        // Not all wheels braking.
-        SolveCase{"sp7_kph", "sp7", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "42.1997"}}, "", kMph},
-        SolveCase{"sp7_n", "sp7", M, {{0, "42.1997"}, {1, "20"}, {2, "0.7"}}, {{3, "49.9999"}}, "", kMph},
-        SolveCase{"sp34_ms", "sp34", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "11.7192"}}, "", kFts},
-        SolveCase{"sp34_fts", "sp34", E, {{1, "60"}, {2, "0.7"}, {3, "50"}}, {{0, "36.775"}}, "", kFts},
-        SolveCase{"sp34_d", "sp34", M, {{0, "11.7192"}, {2, "0.7"}, {3, "50"}}, {{1, "19.9999"}}, "", kFts},
-        SolveCase{"mc4_motorcycle_mph", "mc4", E, {{1, "60"}, {2, "0.7"}, {3, "50"}}, {{0, "25.0667"}}, "", kMotorcycle},
-        SolveCase{"mc3_motorcycle_kph", "mc3", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "42.1997"}}, "", kMotorcycle},
-        // Acceleration factor and time: K by key.
-        SolveCase{"sp11_kph", "sp11", M, {{1, "0.7"}, {2, "2"}}, {{0, "49.448"}}, "", kMph},
-        SolveCase{"sp21_mph", "sp21", E, {{1, "0.7"}, {2, "2"}}, {{0, "30.66"}}, "", kMph},
-        SolveCase{"sp28_ms_K_is_g", "sp28", M, {{1, "0.7"}, {2, "2"}}, {{0, "13.734"}}, "", kFts},
-        SolveCase{"sp28_fts_K_is_g", "sp28", E, {{1, "0.7"}, {2, "2"}}, {{0, "45.08"}}, "", kFts},
-        SolveCase{"sp11_t", "sp11", M, {{0, "49.448"}, {1, "0.7"}}, {{2, "2"}}, "", kMph},
-        // Energy: K and g by speed mode and system.
-        SolveCase{"sp15_kph", "sp15", M, {{1, "100000"}, {2, "1500"}}, {{0, "41.5692"}}, "", kMph},
-        SolveCase{"sp22_mph", "sp22", E, {{1, "100000"}, {2, "3000"}}, {{0, "31.5985"}}, "", kMph},
-        SolveCase{"sp29_ms", "sp29", M, {{1, "100000"}, {2, "1500"}}, {{0, "11.547"}}, "", kFts},
-        SolveCase{"sp30_fts", "sp30", E, {{1, "100000"}, {2, "3000"}}, {{0, "46.3321"}}, "", kFts},
-        SolveCase{"sp15_Ke", "sp15", M, {{0, "41.5692"}, {2, "1500"}}, {{1, "99999.906"}}, "", kMph},
-        SolveCase{"sp15_M", "sp15", M, {{0, "41.5692"}, {1, "100000"}}, {{2, "1500.0014"}}, "", kMph},
-        // Initial speed from end speed, acceleration and time.
-        SolveCase{"sp16_kph", "sp16", M, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "136"}}, "", kMph},
-        SolveCase{"sp23_mph", "sp23", E, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "106.8027"}}, "", kMph},
-        SolveCase{"sp35_ms", "sp35", M, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "110"}}, "", kFts},
-        SolveCase{"sp16_a", "sp16", M, {{0, "136"}, {1, "100"}, {3, "2"}}, {{2, "-5"}}, "", kMph},
-        // Initial speed from distance, time and acceleration (0.682 in MPH).
-        SolveCase{"sp17_kph", "sp17", M, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "54"}}, "", kMph},
-        SolveCase{"sp24_mph", "sp24", E, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "10.23"}}, "", kMph},
-        SolveCase{"sp36_fts", "sp36", E, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "15"}}, "", kFts},
-        SolveCase{"sp17_d", "sp17", M, {{0, "54"}, {2, "5"}, {3, "2"}}, {{1, "100"}}, "", kMph},
-        SolveCase{"sp17_t", "sp17", M, {{0, "54"}, {1, "100"}, {3, "2"}}, {{2, ""}}, "You cannot calculate for 't'", kMph, "Velquor", AfterMessage::Finishes},
-        SolveCase{"sp17_a", "sp17", M, {{0, "54"}, {1, "100"}, {2, "5"}}, {{3, "2"}}, "", kMph},
-        // Initial speed from end speed, acceleration and distance (squared factors).
-        SolveCase{"sp18_kph", "sp18", M, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "61.6117"}}, "", kMph},
-        SolveCase{"sp25_mph", "sp25", E, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "50.4606"}}, "", kMph},
-        SolveCase{"sp37_ms", "sp37", M, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "50.9902"}}, "", kFts},
-        SolveCase{"sp18_d", "sp18", M, {{0, "30"}, {1, "50"}, {2, "5"}}, {{3, "12.3457"}}, "", kMph},
-        // Initial speed from end speed, time and distance; constant speed.
-        SolveCase{"sp19_kph", "sp19", M, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "124"}}, "", kMph},
-        SolveCase{"sp26_mph", "sp26", E, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "7.2109"}}, "", kMph},
-        SolveCase{"sp38_ms", "sp38", M, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "20"}}, "", kFts},
-        SolveCase{"sp19_t", "sp19", M, {{0, "124"}, {1, "100"}, {3, "20"}}, {{2, "5"}}, "", kMph},
-        SolveCase{"sp20_kph", "sp20", M, {{1, "100"}, {2, "5"}}, {{0, "72"}}, "", kMph},
-        SolveCase{"sp27_mph", "sp27", E, {{1, "100"}, {2, "5"}}, {{0, "13.6054"}}, "", kMph},
-        SolveCase{"sp39_fts", "sp39", E, {{1, "100"}, {2, "5"}}, {{0, "20"}}, "", kFts},
-        SolveCase{"sp20_t", "sp20", M, {{0, "72"}, {1, "100"}}, {{2, "5"}}, "", kMph},
-        SolveCase{"sp27_d", "sp27", E, {{0, "13.6054"}, {2, "5"}}, {{1, "99.9997"}}, "", kMph},
-        // Equivalent barrier speed; the crush keys share the block.
-        SolveCase{"sp41_kph", "sp41", M, {{1, "100000"}, {2, "1500"}}, {{0, "41.5692"}}, "", kMph},
-        SolveCase{"sp42_mph", "sp42", E, {{1, "100000"}, {2, "3000"}}, {{0, "31.5185"}}, "", kMph},
-        SolveCase{"da9_E", "da9", M, {{0, "41.5692"}, {2, "1500"}}, {{1, "99999.906"}}, "", kDamageCrush},
-        // Speed and energy are the two results of the crush keys: "Calculate"
-        // stays disabled until the weight is typed, so no user solves da10 for
-        // the weight (velquor-cli says "Calculate disabled"); the energy, as da9_E.
-        SolveCase{"da10_E", "da10", E, {{0, "31.5184"}, {2, "3000"}}, {{1, "99999.627"}}, "", kDamageCrush}),
-    RowName{});
+const SolveCase kSpeedBlocksCases[] = {
+    // Skidmarks: K by speed mode and system.
+    SolveCase{"sp1_kph", "sp1", M, {{1, "20"}, {2, "0.7"}}, {{0, "59.6794"}}, "", kMph},
+    SolveCase{"sp8_mph", "sp8", E, {{1, "60"}, {2, "0.7"}}, {{0, "35.4497"}}, "", kMph},
+    SolveCase{"sp31_ms", "sp31", M, {{1, "20"}, {2, "0.7"}}, {{0, "16.5755"}}, "", kFts},
+    SolveCase{"sp32_fts", "sp32", E, {{1, "60"}, {2, "0.7"}}, {{0, "51.9755"}}, "", kFts},
+    SolveCase{"sp1_d", "sp1", M, {{0, "59.6794"}, {2, "0.7"}}, {{1, "20"}}, "", kMph},
+    SolveCase{"sp8_f", "sp8", E, {{0, "35.4497"}, {1, "60"}}, {{2, "0.7"}}, "", kMph},
+    // Yaw marks and critical curve speed.
+    SolveCase{"sp2_kph", "sp2", M, {{1, "50"}, {2, "0.7"}, {3, "2"}}, {{0, "68.1318"}}, "", kMph},
+    SolveCase{"sp9_mph", "sp9", E, {{1, "150"}, {2, "0.7"}, {3, "2"}}, {{0, "40.4002"}}, "", kMph},
+    SolveCase{"sp33_ms", "sp33", M, {{1, "50"}, {2, "0.7"}, {3, "2"}}, {{0, "18.9255"}}, "", kFts},
+    SolveCase{"sp40_fts", "sp40", E, {{1, "150"}, {2, "0.7"}, {3, "2"}}, {{0, "59.3884"}}, "", kFts},
+    SolveCase{"sp13_R", "sp13", M, {{0, "60"}, {2, "0.7"}, {3, "2"}}, {{1, "38.7769"}}, "", kMph},
+    // Collisions and combined speeds.
+    SolveCase{"sp3_Sa", "sp3", M, {{1, "30"}, {2, "1500"}, {3, "1000"}, {4, "10"}, {5, "20"}}, {{0, "3.3333"}}, "", kMph},
+    SolveCase{"sp4_Sa", "sp4", E, {{1, "1500"}, {2, "1000"}, {3, "10"}, {4, "30"}}, {{0, "30"}}, "", kFts},
+    SolveCase{"sp5_Sc", "sp5", M, {{1, "30"}, {2, "40"}}, {{0, "50"}}, "", kMph},
+    SolveCase{"sp5_Ss_negative_root", "sp5", M, {{0, "30"}, {2, "40"}}, {{1, ""}}, "Cannot take the Sqare root of a negative number", kMph},
+    SolveCase{"sp5_Se", "sp5", E, {{0, "50"}, {1, "30"}}, {{2, "40"}}, "", kFts},
+    SolveCase{"sp12_Sc", "sp12", M, {{1, "50"}, {2, "40"}, {3, "60"}}, {{0, "45.8258"}}, "", kMph},
+    // Not all wheels braking.
+    SolveCase{"sp7_kph", "sp7", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "42.1997"}}, "", kMph},
+    SolveCase{"sp7_n", "sp7", M, {{0, "42.1997"}, {1, "20"}, {2, "0.7"}}, {{3, "49.9999"}}, "", kMph},
+    SolveCase{"sp34_ms", "sp34", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "11.7192"}}, "", kFts},
+    SolveCase{"sp34_fts", "sp34", E, {{1, "60"}, {2, "0.7"}, {3, "50"}}, {{0, "36.775"}}, "", kFts},
+    SolveCase{"sp34_d", "sp34", M, {{0, "11.7192"}, {2, "0.7"}, {3, "50"}}, {{1, "19.9999"}}, "", kFts},
+    SolveCase{"mc4_motorcycle_mph", "mc4", E, {{1, "60"}, {2, "0.7"}, {3, "50"}}, {{0, "25.0667"}}, "", kMotorcycle},
+    SolveCase{"mc3_motorcycle_kph", "mc3", M, {{1, "20"}, {2, "0.7"}, {3, "50"}}, {{0, "42.1997"}}, "", kMotorcycle},
+    // Acceleration factor and time: K by key.
+    SolveCase{"sp11_kph", "sp11", M, {{1, "0.7"}, {2, "2"}}, {{0, "49.448"}}, "", kMph},
+    SolveCase{"sp21_mph", "sp21", E, {{1, "0.7"}, {2, "2"}}, {{0, "30.66"}}, "", kMph},
+    SolveCase{"sp28_ms_K_is_g", "sp28", M, {{1, "0.7"}, {2, "2"}}, {{0, "13.734"}}, "", kFts},
+    SolveCase{"sp28_fts_K_is_g", "sp28", E, {{1, "0.7"}, {2, "2"}}, {{0, "45.08"}}, "", kFts},
+    SolveCase{"sp11_t", "sp11", M, {{0, "49.448"}, {1, "0.7"}}, {{2, "2"}}, "", kMph},
+    // Energy: K and g by speed mode and system.
+    SolveCase{"sp15_kph", "sp15", M, {{1, "100000"}, {2, "1500"}}, {{0, "41.5692"}}, "", kMph},
+    SolveCase{"sp22_mph", "sp22", E, {{1, "100000"}, {2, "3000"}}, {{0, "31.5985"}}, "", kMph},
+    SolveCase{"sp29_ms", "sp29", M, {{1, "100000"}, {2, "1500"}}, {{0, "11.547"}}, "", kFts},
+    SolveCase{"sp30_fts", "sp30", E, {{1, "100000"}, {2, "3000"}}, {{0, "46.3321"}}, "", kFts},
+    SolveCase{"sp15_Ke", "sp15", M, {{0, "41.5692"}, {2, "1500"}}, {{1, "99999.906"}}, "", kMph},
+    SolveCase{"sp15_M", "sp15", M, {{0, "41.5692"}, {1, "100000"}}, {{2, "1500.0014"}}, "", kMph},
+    // Initial speed from end speed, acceleration and time.
+    SolveCase{"sp16_kph", "sp16", M, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "136"}}, "", kMph},
+    SolveCase{"sp23_mph", "sp23", E, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "106.8027"}}, "", kMph},
+    SolveCase{"sp35_ms", "sp35", M, {{1, "100"}, {2, "-5"}, {3, "2"}}, {{0, "110"}}, "", kFts},
+    SolveCase{"sp16_a", "sp16", M, {{0, "136"}, {1, "100"}, {3, "2"}}, {{2, "-5"}}, "", kMph},
+    // Initial speed from distance, time and acceleration (0.682 in MPH).
+    SolveCase{"sp17_kph", "sp17", M, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "54"}}, "", kMph},
+    SolveCase{"sp24_mph", "sp24", E, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "10.23"}}, "", kMph},
+    SolveCase{"sp36_fts", "sp36", E, {{1, "100"}, {2, "5"}, {3, "2"}}, {{0, "15"}}, "", kFts},
+    SolveCase{"sp17_d", "sp17", M, {{0, "54"}, {2, "5"}, {3, "2"}}, {{1, "100"}}, "", kMph},
+    SolveCase{"sp17_t", "sp17", M, {{0, "54"}, {1, "100"}, {3, "2"}}, {{2, ""}}, "You cannot calculate for 't'", kMph, "Velquor", AfterMessage::Finishes},
+    SolveCase{"sp17_a", "sp17", M, {{0, "54"}, {1, "100"}, {2, "5"}}, {{3, "2"}}, "", kMph},
+    // Initial speed from end speed, acceleration and distance (squared factors).
+    SolveCase{"sp18_kph", "sp18", M, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "61.6117"}}, "", kMph},
+    SolveCase{"sp25_mph", "sp25", E, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "50.4606"}}, "", kMph},
+    SolveCase{"sp37_ms", "sp37", M, {{1, "50"}, {2, "-5"}, {3, "10"}}, {{0, "50.9902"}}, "", kFts},
+    SolveCase{"sp18_d", "sp18", M, {{0, "30"}, {1, "50"}, {2, "5"}}, {{3, "12.3457"}}, "", kMph},
+    // Initial speed from end speed, time and distance; constant speed.
+    SolveCase{"sp19_kph", "sp19", M, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "124"}}, "", kMph},
+    SolveCase{"sp26_mph", "sp26", E, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "7.2109"}}, "", kMph},
+    SolveCase{"sp38_ms", "sp38", M, {{1, "100"}, {2, "5"}, {3, "20"}}, {{0, "20"}}, "", kFts},
+    SolveCase{"sp19_t", "sp19", M, {{0, "124"}, {1, "100"}, {3, "20"}}, {{2, "5"}}, "", kMph},
+    SolveCase{"sp20_kph", "sp20", M, {{1, "100"}, {2, "5"}}, {{0, "72"}}, "", kMph},
+    SolveCase{"sp27_mph", "sp27", E, {{1, "100"}, {2, "5"}}, {{0, "13.6054"}}, "", kMph},
+    SolveCase{"sp39_fts", "sp39", E, {{1, "100"}, {2, "5"}}, {{0, "20"}}, "", kFts},
+    SolveCase{"sp20_t", "sp20", M, {{0, "72"}, {1, "100"}}, {{2, "5"}}, "", kMph},
+    SolveCase{"sp27_d", "sp27", E, {{0, "13.6054"}, {2, "5"}}, {{1, "99.9997"}}, "", kMph},
+    // Equivalent barrier speed; the crush keys share the block.
+    SolveCase{"sp41_kph", "sp41", M, {{1, "100000"}, {2, "1500"}}, {{0, "41.5692"}}, "", kMph},
+    SolveCase{"sp42_mph", "sp42", E, {{1, "100000"}, {2, "3000"}}, {{0, "31.5185"}}, "", kMph},
+    SolveCase{"da9_E", "da9", M, {{0, "41.5692"}, {2, "1500"}}, {{1, "99999.906"}}, "", kDamageCrush},
+    // Speed and energy are the two results of the crush keys: "Calculate"
+    // stays disabled until the weight is typed, so no user solves da10 for
+    // the weight (velquor-cli says "Calculate disabled"); the energy, as da9_E.
+    SolveCase{"da10_E", "da10", E, {{0, "31.5184"}, {2, "3000"}}, {{1, "99999.627"}}, "", kDamageCrush}};
+INSTANTIATE_TEST_SUITE_P(Table, SpeedBlocks, ::testing::ValuesIn(kSpeedBlocksCases), RowName{});
 // clang-format on
 
 TEST(SpeedBlocks, YawStopsWithoutFinishingForFOrE) {

@@ -21,61 +21,59 @@ TEST_P(TimeDistanceBlocks, WriteTheExpectedTextOrMessage) {
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Table, TimeDistanceBlocks,
-    ::testing::Values(
-        // Average speed times time.
-        SolveCase{"di1_d", "di1", M, {{1, "2"}, {2, "10"}, {3, "20"}}, {{0, "30"}}},
-        SolveCase{"ti2_t", "ti2", M, {{0, "30"}, {2, "10"}, {3, "20"}}, {{1, "2"}}},
-        SolveCase{"di1_Vi", "di1", E, {{0, "30"}, {1, "2"}, {3, "20"}}, {{2, "10"}}},
-        SolveCase{"di1_Ve", "di1", E, {{0, "30"}, {1, "2"}, {2, "10"}}, {{3, "20"}}},
-        SolveCase{"ti2_Vi_plus_Ve_zero", "ti2", M, {{0, "30"}, {2, "10"}, {3, "-10"}}, {{1, ""}}, "Cannot divide a number by 0"},
-        // Products, with the reaction-distance constants by key.
-        SolveCase{"di2_d", "di2", M, {{1, "20"}, {2, "3"}}, {{0, "60"}}},
-        SolveCase{"ti3_t", "ti3", E, {{0, "60"}, {1, "20"}}, {{2, "3"}}},
-        SolveCase{"di9_english_reaction_distance", "di9", E, {{1, "30"}, {2, "1.5"}}, {{0, "65.97"}}},
-        SolveCase{"di9_english_reaction_time", "di9", E, {{0, "65.97"}, {1, "30"}}, {{2, "1.5"}}},
-        SolveCase{"di12_metric_reaction_distance", "di12", M, {{1, "50"}, {2, "1"}}, {{0, "13.8889"}}},
-        SolveCase{"di12_metric_speed", "di12", M, {{0, "13.8889"}, {2, "1"}}, {{1, "50"}}},
-        // Skids with all wheels locked.
-        SolveCase{"di3_metric_f", "di3", M, {{1, "50"}, {2, "14"}}, {{0, "0.7064"}}},
-        SolveCase{"di6_english_f", "di6", E, {{1, "30"}, {2, "40"}}, {{0, "0.75"}}},
-        SolveCase{"df2_shares_di3_s", "df2", M, {{0, "0.7064"}, {2, "14"}}, {{1, "50.0009"}}},
-        SolveCase{"df8_shares_di6_d", "df8", E, {{0, "0.75"}, {1, "30"}}, {{2, "40"}}},
-        SolveCase{"di3_d_zero_drag", "di3", M, {{0, "0"}, {1, "50"}}, {{2, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"di3_s_negative_root", "di3", M, {{0, "-0.7"}, {2, "14"}}, {{1, ""}}, "Cannot take the Sqare root of a negative number"},
-        // Skids with some wheels braking.
-        SolveCase{"di4_e_zero", "di4", M, {{1, "50"}, {2, "14"}, {3, "0"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"di7_english_f", "di7", E, {{1, "30"}, {2, "40"}, {3, "50"}}, {{0, "1.5"}}},
-        SolveCase{"di4_metric_s", "di4", M, {{0, "0.7"}, {2, "14"}, {3, "50"}}, {{1, "35.1955"}}},
-        SolveCase{"di4_metric_d", "di4", M, {{0, "0.7"}, {1, "50"}, {3, "50"}}, {{2, "28.255"}}},
-        // Energy of a skid; English keys drop g (lbs times ft is ft*lbs).
-        SolveCase{"di5_english_Ke", "di5", E, {{1, "0.7"}, {2, "3000"}, {3, "50"}}, {{0, "105000"}}},
-        SolveCase{"di13_metric_Ke", "di13", M, {{1, "0.7"}, {2, "1500"}, {3, "20"}}, {{0, "206010"}}},
-        SolveCase{"ke1_metric_f", "ke1", M, {{0, "206010"}, {2, "1500"}, {3, "20"}}, {{1, "0.7"}}},
-        SolveCase{"ke3_english_W", "ke3", E, {{0, "105000"}, {1, "0.7"}, {3, "50"}}, {{2, "3000"}}},
-        SolveCase{"df17_metric_d", "df17", M, {{0, "206010"}, {1, "0.7"}, {2, "1500"}}, {{3, "20"}}},
-        SolveCase{"df6_english_f", "df6", E, {{0, "105000"}, {2, "3000"}, {3, "50"}}, {{1, "0.7"}}},
-        // Passing manoeuvre: the lateral term's time factor is 0.9 with metres
-        // and 0.4968 with feet.
-        SolveCase{"di8_passing_distance", "di8", M, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "115.2635"}}},
-        SolveCase{"di8_english_passing_distance", "di8", E, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "98.5695"}}},
-        SolveCase{"di8_equal_speeds", "di8", M, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        SolveCase{"di8_english_equal_speeds", "di8", E, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
-        // Lane change and swerve: K per system (KPH and m, or MPH and ft), the
-        // lane change twice the swerve; the acceleration factor is a fraction of g.
-        SolveCase{"di10_metric_d", "di10", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "31.9216"}}},
-        SolveCase{"di10_english_d", "di10", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "93.1684"}}},
-        SolveCase{"di11_metric_d", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "15.9608"}}},
-        SolveCase{"di11_english_d", "di11", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "46.5842"}}},
-        SolveCase{"di10_metric_s", "di10", M, {{0, "30.096"}, {2, "2"}, {3, "0.5"}}, {{1, "60"}}},
-        SolveCase{"di10_english_s", "di10", E, {{0, "93.1684"}, {2, "3.6"}, {3, "0.8"}}, {{1, "60"}}},
-        SolveCase{"di11_metric_L", "di11", M, {{0, "15.9608"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
-        SolveCase{"di11_english_L", "di11", E, {{0, "46.5842"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
-        SolveCase{"di10_metric_a", "di10", M, {{0, "31.9216"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
-        SolveCase{"di10_english_a", "di10", E, {{0, "93.1684"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
-        SolveCase{"di11_metric_zero_acceleration_factor", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}),
-    RowName{});
+const SolveCase kTimeDistanceBlocksCases[] = {
+    // Average speed times time.
+    SolveCase{"di1_d", "di1", M, {{1, "2"}, {2, "10"}, {3, "20"}}, {{0, "30"}}},
+    SolveCase{"ti2_t", "ti2", M, {{0, "30"}, {2, "10"}, {3, "20"}}, {{1, "2"}}},
+    SolveCase{"di1_Vi", "di1", E, {{0, "30"}, {1, "2"}, {3, "20"}}, {{2, "10"}}},
+    SolveCase{"di1_Ve", "di1", E, {{0, "30"}, {1, "2"}, {2, "10"}}, {{3, "20"}}},
+    SolveCase{"ti2_Vi_plus_Ve_zero", "ti2", M, {{0, "30"}, {2, "10"}, {3, "-10"}}, {{1, ""}}, "Cannot divide a number by 0"},
+    // Products, with the reaction-distance constants by key.
+    SolveCase{"di2_d", "di2", M, {{1, "20"}, {2, "3"}}, {{0, "60"}}},
+    SolveCase{"ti3_t", "ti3", E, {{0, "60"}, {1, "20"}}, {{2, "3"}}},
+    SolveCase{"di9_english_reaction_distance", "di9", E, {{1, "30"}, {2, "1.5"}}, {{0, "65.97"}}},
+    SolveCase{"di9_english_reaction_time", "di9", E, {{0, "65.97"}, {1, "30"}}, {{2, "1.5"}}},
+    SolveCase{"di12_metric_reaction_distance", "di12", M, {{1, "50"}, {2, "1"}}, {{0, "13.8889"}}},
+    SolveCase{"di12_metric_speed", "di12", M, {{0, "13.8889"}, {2, "1"}}, {{1, "50"}}},
+    // Skids with all wheels locked.
+    SolveCase{"di3_metric_f", "di3", M, {{1, "50"}, {2, "14"}}, {{0, "0.7064"}}},
+    SolveCase{"di6_english_f", "di6", E, {{1, "30"}, {2, "40"}}, {{0, "0.75"}}},
+    SolveCase{"df2_shares_di3_s", "df2", M, {{0, "0.7064"}, {2, "14"}}, {{1, "50.0009"}}},
+    SolveCase{"df8_shares_di6_d", "df8", E, {{0, "0.75"}, {1, "30"}}, {{2, "40"}}},
+    SolveCase{"di3_d_zero_drag", "di3", M, {{0, "0"}, {1, "50"}}, {{2, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"di3_s_negative_root", "di3", M, {{0, "-0.7"}, {2, "14"}}, {{1, ""}}, "Cannot take the Sqare root of a negative number"},
+    // Skids with some wheels braking.
+    SolveCase{"di4_e_zero", "di4", M, {{1, "50"}, {2, "14"}, {3, "0"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"di7_english_f", "di7", E, {{1, "30"}, {2, "40"}, {3, "50"}}, {{0, "1.5"}}},
+    SolveCase{"di4_metric_s", "di4", M, {{0, "0.7"}, {2, "14"}, {3, "50"}}, {{1, "35.1955"}}},
+    SolveCase{"di4_metric_d", "di4", M, {{0, "0.7"}, {1, "50"}, {3, "50"}}, {{2, "28.255"}}},
+    // Energy of a skid; English keys drop g (lbs times ft is ft*lbs).
+    SolveCase{"di5_english_Ke", "di5", E, {{1, "0.7"}, {2, "3000"}, {3, "50"}}, {{0, "105000"}}},
+    SolveCase{"di13_metric_Ke", "di13", M, {{1, "0.7"}, {2, "1500"}, {3, "20"}}, {{0, "206010"}}},
+    SolveCase{"ke1_metric_f", "ke1", M, {{0, "206010"}, {2, "1500"}, {3, "20"}}, {{1, "0.7"}}},
+    SolveCase{"ke3_english_W", "ke3", E, {{0, "105000"}, {1, "0.7"}, {3, "50"}}, {{2, "3000"}}},
+    SolveCase{"df17_metric_d", "df17", M, {{0, "206010"}, {1, "0.7"}, {2, "1500"}}, {{3, "20"}}},
+    SolveCase{"df6_english_f", "df6", E, {{0, "105000"}, {2, "3000"}, {3, "50"}}, {{1, "0.7"}}},
+    // Passing manoeuvre: the lateral term's time factor is 0.9 with metres
+    // and 0.4968 with feet.
+    SolveCase{"di8_passing_distance", "di8", M, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "115.2635"}}},
+    SolveCase{"di8_english_passing_distance", "di8", E, {{1, "20"}, {2, "15"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, "98.5695"}}},
+    SolveCase{"di8_equal_speeds", "di8", M, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    SolveCase{"di8_english_equal_speeds", "di8", E, {{1, "20"}, {2, "20"}, {3, "3"}, {4, "0.7"}, {5, "5"}, {6, "4.5"}, {7, "10"}}, {{0, ""}}, "Cannot divide a number by 0"},
+    // Lane change and swerve: K per system (KPH and m, or MPH and ft), the
+    // lane change twice the swerve; the acceleration factor is a fraction of g.
+    SolveCase{"di10_metric_d", "di10", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "31.9216"}}},
+    SolveCase{"di10_english_d", "di10", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "93.1684"}}},
+    SolveCase{"di11_metric_d", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "15.9608"}}},
+    SolveCase{"di11_english_d", "di11", E, {{1, "60"}, {2, "3.6"}, {3, "0.8"}}, {{0, "46.5842"}}},
+    SolveCase{"di10_metric_s", "di10", M, {{0, "30.096"}, {2, "2"}, {3, "0.5"}}, {{1, "60"}}},
+    SolveCase{"di10_english_s", "di10", E, {{0, "93.1684"}, {2, "3.6"}, {3, "0.8"}}, {{1, "60"}}},
+    SolveCase{"di11_metric_L", "di11", M, {{0, "15.9608"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
+    SolveCase{"di11_english_L", "di11", E, {{0, "46.5842"}, {1, "60"}, {3, "0.8"}}, {{2, "3.6"}}},
+    SolveCase{"di10_metric_a", "di10", M, {{0, "31.9216"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
+    SolveCase{"di10_english_a", "di10", E, {{0, "93.1684"}, {1, "60"}, {2, "3.6"}}, {{3, "0.8"}}},
+    SolveCase{"di11_metric_zero_acceleration_factor", "di11", M, {{1, "60"}, {2, "3.6"}, {3, "0"}}, {{0, ""}}, "Cannot divide a number by 0"}};
+INSTANTIATE_TEST_SUITE_P(Table, TimeDistanceBlocks, ::testing::ValuesIn(kTimeDistanceBlocksCases), RowName{});
 // clang-format on
 
 TEST(TimeDistanceBlocks, PassingDistanceIsAlwaysRecomputed) {

@@ -40,69 +40,53 @@ TEST_P(Answers, ShowTheAnswerWithItsTitle) {
     EXPECT_TRUE(result.answer.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Evaluator, Answers,
-    testing::Values(
-        // precedence and associativity
-        EvalCase{"WorkedExample",
-                 "a+b*c^d",
-                 {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "2"}},
-                 "Answer: 19"},
-        EvalCase{
-            "MinusGroupsFromTheLeft", "a-b-c", {{"a", "10"}, {"b", "4"}, {"c", "1"}}, "Answer: 5"},
-        EvalCase{
-            "DivideGroupsFromTheLeft", "a/b/c", {{"a", "8"}, {"b", "4"}, {"c", "2"}}, "Answer: 1"},
-        EvalCase{"DivideThenTimesLeftToRight",
-                 "a/b*c",
-                 {{"a", "8"}, {"b", "4"}, {"c", "2"}},
-                 "Answer: 4"},
-        EvalCase{
-            "PlusAndMinusLeftToRight", "a-b+c", {{"a", "10"}, {"b", "4"}, {"c", "1"}}, "Answer: 7"},
-        EvalCase{"TimesBeforeMinus", "a-b*c", {{"a", "10"}, {"b", "4"}, {"c", "2"}}, "Answer: 2"},
-        EvalCase{"PowerGroupsFromTheRight",
-                 "a^b^c",
-                 {{"a", "2"}, {"b", "3"}, {"c", "2"}},
-                 "Answer: 512"},
-        EvalCase{"PowerBeforeDivide", "a/b^c", {{"a", "18"}, {"b", "3"}, {"c", "2"}}, "Answer: 2"},
-        // signs
-        EvalCase{"LeadingMinusIsASign", "-a", {{"a", "5"}}, "Answer: -5"},
-        EvalCase{"LeadingPlusIsASign", "+a", {{"a", "5"}}, "Answer: 5"},
-        EvalCase{"SignAfterTimes", "a*-b", {{"a", "3"}, {"b", "2"}}, "Answer: -6"},
-        EvalCase{"MinusMinus", "a--b", {{"a", "3"}, {"b", "2"}}, "Answer: 5"},
-        EvalCase{"SignBindsLooserThanPower", "-a^b", {{"a", "3"}, {"b", "2"}}, "Answer: -9"},
-        EvalCase{"SignedExponent", "a^-b", {{"a", "2"}, {"b", "1"}}, "Answer: 0.5"},
-        EvalCase{"NegativeValueSquared", "a^b", {{"a", "-3"}, {"b", "2"}}, "Answer: 9"},
-        // roots
-        EvalCase{"SquareRoot", "a~b", {{"a", "9"}, {"b", "2"}}, "Answer: 3"},
-        EvalCase{"CubeRootRoundsToThree", "a~b", {{"a", "27"}, {"b", "3"}}, "Answer: 3"},
-        EvalCase{"OddRootOfANegative", "a~b", {{"a", "-8"}, {"b", "3"}}, "Answer: -2"},
-        EvalCase{"RootBindsTighterThanTimes",
-                 "a*b~c",
-                 {{"a", "2"}, {"b", "16"}, {"c", "4"}},
-                 "Answer: 4"},
-        EvalCase{"RootOfAPowerFromTheRight",
-                 "a~b^c",
-                 {{"a", "64"}, {"b", "3"}, {"c", "1"}},
-                 "Answer: 4"},
-        // names and values
-        EvalCase{"NameUsedTwice", "a*a", {{"a", "3"}}, "Answer: 9"},
-        EvalCase{"NameUsedTwiceInASum", "a*b+a", {{"a", "2"}, {"b", "3"}}, "Answer: 8"},
-        EvalCase{"OneName", "a", {{"a", "7.25"}}, "Answer: 7.25"},
-        EvalCase{"OneLongName", "Velocity", {{"Velocity", "-12"}}, "Answer: -12"},
-        EvalCase{"NamesAreCaseSensitive", "a+A", {{"a", "1"}, {"A", "2"}}, "Answer: 3"},
-        EvalCase{"LeadingNumericPartOfAValue", "a*b", {{"a", "3kg"}, {"b", "2,5"}}, "Answer: 6"},
-        EvalCase{"ValueWithoutNumberIsZero", "a+b", {{"a", "abc"}, {"b", "1"}}, "Answer: 1"},
-        // 15 significant digits
-        EvalCase{"EveryStepRoundsTo15Digits",
-                 "a/b*b",
-                 {{"a", "1"}, {"b", "3"}},
-                 "Answer: 0.999999999999999"},
-        EvalCase{
-            "AnswerShows15Digits", "a/b", {{"a", "2"}, {"b", "3"}}, "Answer: 0.666666666666667"},
-        EvalCase{"BinaryNoiseRoundsAway", "a+b", {{"a", "0.1"}, {"b", "0.2"}}, "Answer: 0.3"},
-        EvalCase{
-            "LargeAnswerInExponentForm", "a*b", {{"a", "1E10"}, {"b", "1E10"}}, "Answer: 1E+20"}),
-    rowName);
+const EvalCase kAnswersCases[] = {
+    // precedence and associativity
+    EvalCase{
+        "WorkedExample", "a+b*c^d", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "2"}}, "Answer: 19"},
+    EvalCase{"MinusGroupsFromTheLeft", "a-b-c", {{"a", "10"}, {"b", "4"}, {"c", "1"}}, "Answer: 5"},
+    EvalCase{"DivideGroupsFromTheLeft", "a/b/c", {{"a", "8"}, {"b", "4"}, {"c", "2"}}, "Answer: 1"},
+    EvalCase{
+        "DivideThenTimesLeftToRight", "a/b*c", {{"a", "8"}, {"b", "4"}, {"c", "2"}}, "Answer: 4"},
+    EvalCase{
+        "PlusAndMinusLeftToRight", "a-b+c", {{"a", "10"}, {"b", "4"}, {"c", "1"}}, "Answer: 7"},
+    EvalCase{"TimesBeforeMinus", "a-b*c", {{"a", "10"}, {"b", "4"}, {"c", "2"}}, "Answer: 2"},
+    EvalCase{
+        "PowerGroupsFromTheRight", "a^b^c", {{"a", "2"}, {"b", "3"}, {"c", "2"}}, "Answer: 512"},
+    EvalCase{"PowerBeforeDivide", "a/b^c", {{"a", "18"}, {"b", "3"}, {"c", "2"}}, "Answer: 2"},
+    // signs
+    EvalCase{"LeadingMinusIsASign", "-a", {{"a", "5"}}, "Answer: -5"},
+    EvalCase{"LeadingPlusIsASign", "+a", {{"a", "5"}}, "Answer: 5"},
+    EvalCase{"SignAfterTimes", "a*-b", {{"a", "3"}, {"b", "2"}}, "Answer: -6"},
+    EvalCase{"MinusMinus", "a--b", {{"a", "3"}, {"b", "2"}}, "Answer: 5"},
+    EvalCase{"SignBindsLooserThanPower", "-a^b", {{"a", "3"}, {"b", "2"}}, "Answer: -9"},
+    EvalCase{"SignedExponent", "a^-b", {{"a", "2"}, {"b", "1"}}, "Answer: 0.5"},
+    EvalCase{"NegativeValueSquared", "a^b", {{"a", "-3"}, {"b", "2"}}, "Answer: 9"},
+    // roots
+    EvalCase{"SquareRoot", "a~b", {{"a", "9"}, {"b", "2"}}, "Answer: 3"},
+    EvalCase{"CubeRootRoundsToThree", "a~b", {{"a", "27"}, {"b", "3"}}, "Answer: 3"},
+    EvalCase{"OddRootOfANegative", "a~b", {{"a", "-8"}, {"b", "3"}}, "Answer: -2"},
+    EvalCase{
+        "RootBindsTighterThanTimes", "a*b~c", {{"a", "2"}, {"b", "16"}, {"c", "4"}}, "Answer: 4"},
+    EvalCase{
+        "RootOfAPowerFromTheRight", "a~b^c", {{"a", "64"}, {"b", "3"}, {"c", "1"}}, "Answer: 4"},
+    // names and values
+    EvalCase{"NameUsedTwice", "a*a", {{"a", "3"}}, "Answer: 9"},
+    EvalCase{"NameUsedTwiceInASum", "a*b+a", {{"a", "2"}, {"b", "3"}}, "Answer: 8"},
+    EvalCase{"OneName", "a", {{"a", "7.25"}}, "Answer: 7.25"},
+    EvalCase{"OneLongName", "Velocity", {{"Velocity", "-12"}}, "Answer: -12"},
+    EvalCase{"NamesAreCaseSensitive", "a+A", {{"a", "1"}, {"A", "2"}}, "Answer: 3"},
+    EvalCase{"LeadingNumericPartOfAValue", "a*b", {{"a", "3kg"}, {"b", "2,5"}}, "Answer: 6"},
+    EvalCase{"ValueWithoutNumberIsZero", "a+b", {{"a", "abc"}, {"b", "1"}}, "Answer: 1"},
+    // 15 significant digits
+    EvalCase{"EveryStepRoundsTo15Digits",
+             "a/b*b",
+             {{"a", "1"}, {"b", "3"}},
+             "Answer: 0.999999999999999"},
+    EvalCase{"AnswerShows15Digits", "a/b", {{"a", "2"}, {"b", "3"}}, "Answer: 0.666666666666667"},
+    EvalCase{"BinaryNoiseRoundsAway", "a+b", {{"a", "0.1"}, {"b", "0.2"}}, "Answer: 0.3"},
+    EvalCase{"LargeAnswerInExponentForm", "a*b", {{"a", "1E10"}, {"b", "1E10"}}, "Answer: 1E+20"}};
+INSTANTIATE_TEST_SUITE_P(Evaluator, Answers, testing::ValuesIn(kAnswersCases), rowName);
 
 class Failures : public testing::TestWithParam<EvalCase> {};
 
