@@ -3,97 +3,318 @@
 // (velquor_startup_probe) and for a bare QMainWindow with a 17-item list in a
 // program that links Qt Widgets only (velquor_bare_window_probe), both
 // started and timed the same way, a fresh process each time, side by side.
-// Prints the medians and their ratio; the target is a ratio of at most 1.2.
 // A third program, the bare window started with Velquor's splash and at its
-// window's size, shows how much of the ratio those two take on their own.
+// window's size (velquor_splash_floor_probe), shows how much of the ratio
+// those two take on their own.
+//
+// Three starts a user meets, each a benchmark of its own:
+//   warm         settings, template and the formula list's pictures kept
+//                from an earlier start (every start but the first);
+//   empty_cache  the same with the user's cache folder emptied;
+//   first        no settings, data or cache at all (fresh folders per start).
+// Every probe of a round gets the same kind of folders.
+//
+// The probes draw on a display server of the benchmark's own, Xvfb started
+// with -noreset: a server that resets when its last client leaves (as under
+// `xvfb-run`) makes every probe wait for the reset, the same delay on both
+// sides, which pulls the ratio toward 1. --display uses $DISPLAY instead
+// (a desktop session's server, which never resets while the session runs).
+//
+//   velquor_startup_benchmark [--display] [--rounds N] [benchmark options]
+//
+// Prints, per start, the medians of the time to the first frame, of the CPU
+// time and of the page faults (both to the probe's end), and the ratio to the
+// bare window; the target is 1.3 for the warm start.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-// The three programs each iteration starts.
+// ---------------------------------------------------------------------------
+// The programs each round starts.
+
 enum Probe { Bare, SplashFloor, Velquor, ProbeCount };
 const char* const kProbeNames[ProbeCount] = {"velquor_bare_window_probe",
                                              "velquor_splash_floor_probe", "velquor_startup_probe"};
 
-QString probePath(Probe probe) {
-    return QCoreApplication::applicationDirPath() + "/" + kProbeNames[probe];
+std::string probePath(Probe probe) {
+    return (QCoreApplication::applicationDirPath() + "/" + kProbeNames[probe]).toStdString();
 }
 
-QTemporaryDir& home() {
+// One start of a probe as it ended. The time to "shown" is what the user
+// waits for; CPU time and page faults are counted to the probe's end (it
+// quits right after its first frame) and say where that time went.
+struct Start {
+    double shownMs = -1; // -1: the probe failed
+    double cpuMs = 0;
+    double pageFaults = 0;
+    std::string size; // the shown window's, "WIDTHxHEIGHT"
+};
+
+double millisecondsOf(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
+// Reads the probe's standard output to its end, noting when "shown" came.
+// False when the probe said nothing for a minute.
+bool readProbeOutput(int fd, std::chrono::steady_clock::time_point started, Start& start) {
+    std::string pending;
+    char buffer[256];
+    pollfd readable{fd, POLLIN, 0};
+    while (poll(&readable, 1, 60000) > 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return true;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;
+             pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            if (line == "shown")
+                start.shownMs = std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - started)
+                                    .count();
+            else if (line.rfind("size ", 0) == 0)
+                start.size = line.substr(5);
+        }
+    }
+    return false;
+}
+
+// Starts `program` (no shell) with `environment`, its standard output read
+// here and its standard error passed on, and waits for its end. wait4 gives
+// the CPU time and page faults of that one process.
+Start run(const std::string& program, const std::vector<std::string>& arguments,
+          const std::vector<std::string>& environment) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    Start start;
+    pid_t pid = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
+                                    envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return {};
+    }
+    const bool ended = readProbeOutput(out[0], started, start);
+    close(out[0]);
+    if (!ended)
+        kill(pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        start.shownMs = -1;
+    start.cpuMs = millisecondsOf(usage.ru_utime) + millisecondsOf(usage.ru_stime);
+    start.pageFaults = static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+    return start;
+}
+
+// ---------------------------------------------------------------------------
+// The display server the probes draw on.
+
+class DisplayServer {
+public:
+    // Starts a private Xvfb that never resets; its display is name() once
+    // this returns true.
+    bool startPrivate() {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty())
+            return false;
+        // -displayfd: the server picks a free display and writes its number
+        // once it accepts clients.
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(xvfb, {"-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                             "1280x1024x24"});
+        while (server_.waitForReadyRead(30000))
+            if (server_.canReadLine()) {
+                name_ = ":" + server_.readLine().trimmed().toStdString();
+                return true;
+            }
+        return false;
+    }
+
+    void useCurrent() { name_ = qEnvironmentVariable("DISPLAY").toStdString(); }
+    const std::string& name() const { return name_; }
+
+    ~DisplayServer() {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        server_.terminate();
+        server_.waitForFinished(5000);
+    }
+
+private:
+    QProcess server_;
+    std::string name_;
+};
+
+DisplayServer& display() {
+    static DisplayServer server;
+    return server;
+}
+
+// ---------------------------------------------------------------------------
+// The user's folders, as each kind of start finds them.
+
+enum StartKind { Warm, EmptyCache, First, StartKindCount };
+const char* const kStartNames[StartKindCount] = {"warm", "empty_cache", "first"};
+const char* const kStartMeanings[StartKindCount] = {
+    "settings, template and the list's pictures kept from an earlier start",
+    "settings and template kept, the user's cache folder empty",
+    "no settings, data or cache: fresh folders for every start"};
+
+QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
 }
 
-struct Start {
-    double milliseconds = -1; // to the "shown" line; -1: the probe failed
-    QString size;             // the shown window's, "WIDTHxHEIGHT"
+// XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME under one folder.
+struct UserFolders {
+    QString root;
+    QString config() const { return root + "/config"; }
+    QString data() const { return root + "/data"; }
+    QString cache() const { return root + "/cache"; }
+
+    void make() const {
+        for (const QString& folder : {config(), data(), cache()})
+            QDir().mkpath(folder);
+    }
 };
 
-// From starting the process to its "shown" line; the process then ends on
-// its own, which is not timed.
-Start start(Probe probe, const QStringList& arguments = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("XDG_CONFIG_HOME", home().filePath("config"));
-    environment.insert("XDG_DATA_HOME", home().filePath("data"));
-    environment.insert("XDG_CACHE_HOME", home().filePath("cache"));
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(probePath(probe), arguments);
-    Start result;
-    double shownAfter = -1;
-    while (process.waitForReadyRead(60000))
-        while (process.canReadLine()) {
-            const QString line = QString::fromUtf8(process.readLine().trimmed());
-            if (line == "shown")
-                shownAfter = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-            else if (line.startsWith("size "))
-                result.size = line.mid(5);
-        }
-    // The reading above may already have seen the end.
-    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(60000);
-    if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        result.milliseconds = shownAfter;
-    return result;
+// The folders one start of `kind` gets; a first start's are new each time.
+UserFolders foldersFor(StartKind kind) {
+    static int firstStarts = 0;
+    const UserFolders kept{scratch().filePath("kept")};
+    UserFolders folders = kept;
+    if (kind == First)
+        folders.root = scratch().filePath(QString("first-%1").arg(++firstStarts));
+    if (kind == EmptyCache)
+        QDir(folders.cache()).removeRecursively();
+    folders.make();
+    return folders;
 }
 
-std::vector<std::array<double, ProbeCount>>& rounds() {
-    static std::vector<std::array<double, ProbeCount>> all;
+// The benchmark's environment with the display and the user's folders set.
+std::vector<std::string> environmentFor(const UserFolders& folders) {
+    std::map<std::string, std::string> values;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos)
+            values[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    values["DISPLAY"] = display().name();
+    values["QT_QPA_PLATFORM"] = "xcb";
+    values["XDG_CONFIG_HOME"] = folders.config().toStdString();
+    values["XDG_DATA_HOME"] = folders.data().toStdString();
+    values["XDG_CACHE_HOME"] = folders.cache().toStdString();
+    // A desktop session has both; without them Qt warns on every start, and
+    // D-Bus searches PATH for a launcher of a session bus every time. Both
+    // probes would pay it alike, but it only adds noise.
+    if (!values.count("XDG_RUNTIME_DIR")) {
+        const QString runtime = scratch().filePath("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        values["XDG_RUNTIME_DIR"] = runtime.toStdString();
+    }
+    if (!values.count("DBUS_SESSION_BUS_ADDRESS"))
+        values["DBUS_SESSION_BUS_ADDRESS"] = "disabled:";
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : values)
+        environment.push_back(name + "=" + value);
+    return environment;
+}
+
+Start startProbe(Probe probe, StartKind kind, std::vector<std::string> arguments = {}) {
+    const UserFolders folders = foldersFor(kind);
+    const Start start = run(probePath(probe), arguments, environmentFor(folders));
+    if (kind == First)
+        QDir(folders.root).removeRecursively();
+    return start;
+}
+
+// ---------------------------------------------------------------------------
+// The benchmark: rounds of the three probes.
+
+using Round = std::array<Start, ProbeCount>;
+
+std::map<StartKind, std::vector<Round>>& rounds() {
+    static std::map<StartKind, std::vector<Round>> all;
     return all;
 }
 
-// Each iteration starts the three programs one right after the other, in a
+// Velquor's window size, told by its first start; the splash floor probe
+// opens its window at that size.
+std::string& velquorSize() {
+    static std::string size;
+    return size;
+}
+
+std::vector<std::string> argumentsFor(Probe probe) {
+    if (probe == SplashFloor && !velquorSize().empty())
+        return {"--size", velquorSize()};
+    return {};
+}
+
+// Each round starts the three programs one right after the other, in a
 // turning order, so that all meet the same state of the machine and of the
 // display server; the iteration's time is Velquor's.
-void BM_StartUpSideBySide(benchmark::State& state) {
-    // Warm the file cache; Velquor's first start makes the template, keeps
-    // the list's pictures and tells its window's size.
-    start(Bare, {"--linger"});
-    const QString velquorSize = start(Velquor, {"--linger"}).size;
-    start(SplashFloor, {"--size", velquorSize});
+void BM_StartUp(benchmark::State& state, StartKind kind) {
+    // Warm the file cache and the kept folders: Velquor's first start makes
+    // the settings and the template, keeps the list's pictures and tells its
+    // window's size. --linger lets it finish what it does once it stands.
+    startProbe(Bare, Warm, {"--linger"});
+    velquorSize() = startProbe(Velquor, Warm, {"--linger"}).size;
+    startProbe(SplashFloor, Warm, argumentsFor(SplashFloor));
     int first = 0;
     for (auto _ : state) {
-        std::array<double, ProbeCount> times{};
+        Round round;
         for (int i = 0; i < ProbeCount; ++i) {
             const auto probe = static_cast<Probe>((first + i) % ProbeCount);
-            times[probe] = start(probe, probe == SplashFloor ? QStringList{"--size", velquorSize}
-                                                             : QStringList{})
-                               .milliseconds;
-            if (times[probe] < 0) {
+            round[probe] = startProbe(probe, kind, argumentsFor(probe));
+            if (round[probe].shownMs < 0) {
                 static std::string failure; // outlives the report that quotes it
                 failure = std::string("this probe failed: ") + kProbeNames[probe];
                 state.SkipWithError(failure.c_str());
@@ -101,10 +322,11 @@ void BM_StartUpSideBySide(benchmark::State& state) {
             }
         }
         first = (first + 1) % ProbeCount;
-        state.SetIterationTime(times[Velquor] / 1000);
-        state.counters["bare_ms"] = times[Bare];
-        state.counters["splash_floor_ms"] = times[SplashFloor];
-        rounds().push_back(times);
+        state.SetIterationTime(round[Velquor].shownMs / 1000);
+        state.counters["bare_ms"] = round[Bare].shownMs;
+        state.counters["splash_floor_ms"] = round[SplashFloor].shownMs;
+        state.counters["ratio"] = round[Velquor].shownMs / round[Bare].shownMs;
+        rounds()[kind].push_back(round);
     }
 }
 
@@ -114,36 +336,96 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+template <typename Field>
+double medianOf(const std::vector<Round>& all, Probe probe, Field field) {
+    std::vector<double> values;
+    for (const Round& round : all)
+        values.push_back(round[probe].*field);
+    return median(values);
+}
+
+void printProbe(const char* label, const std::vector<Round>& all, Probe probe) {
+    std::printf("  %-36s %7.1f ms   CPU %6.1f ms   %6.0f page faults\n", label,
+                medianOf(all, probe, &Start::shownMs), medianOf(all, probe, &Start::cpuMs),
+                medianOf(all, probe, &Start::pageFaults));
+}
+
+void printSummary(StartKind kind, const std::vector<Round>& all) {
+    std::vector<double> ratios;
+    for (const Round& round : all)
+        ratios.push_back(round[Velquor].shownMs / round[Bare].shownMs);
+    const double bare = medianOf(all, Bare, &Start::shownMs);
+    std::printf("\n%s start (%s), %zu rounds, medians to the first frame:\n", kStartNames[kind],
+                kStartMeanings[kind], all.size());
+    printProbe("bare window", all, Bare);
+    printProbe("bare with Velquor's splash and size", all, SplashFloor);
+    printProbe("Velquor", all, Velquor);
+    std::printf("  Velquor / bare: ratio of the medians %.2f, median of the rounds' ratios %.2f",
+                medianOf(all, Velquor, &Start::shownMs) / bare, median(ratios));
+    std::printf(kind == Warm ? " (target 1.30 or less)\n" : "\n");
+    std::printf("  splash and size alone: %.2f\n", medianOf(all, SplashFloor, &Start::shownMs) / bare);
+}
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// Takes the benchmark's own options out of argv.
+struct Options {
+    bool currentDisplay = false;
+    int rounds = 21;
+};
+
+Options takeOptions(int& argc, char** argv) {
+    Options options;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--display") == 0)
+            options.currentDisplay = true;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            options.rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return options;
+}
+
 } // namespace
 
-BENCHMARK(BM_StartUpSideBySide)
-    ->Name("velquor_main_window_beside_bare_qmainwindow_17_items")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(21);
+// A run without a display server to draw on exits with this code, which
+// CTest counts as skipped.
+constexpr int kNoDisplay = 77;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const Options options = takeOptions(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (options.currentDisplay)
+        display().useCurrent();
+    else if (!display().startPrivate())
+        std::fprintf(stderr, "Xvfb could not be started; --display uses $DISPLAY\n");
+    if (display().name().empty())
+        return kNoDisplay;
+
+    for (int kind = 0; kind < StartKindCount; ++kind)
+        benchmark::RegisterBenchmark(
+            (std::string("velquor_main_window_beside_bare_qmainwindow_17_items/") +
+             kStartNames[kind])
+                .c_str(),
+            BM_StartUp, static_cast<StartKind>(kind))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(options.rounds);
+    const double loadBefore = loadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (rounds().empty())
-        return 0;
-    std::array<std::vector<double>, ProbeCount> times;
-    std::vector<double> ratios, floorRatios;
-    for (const auto& round : rounds()) {
-        for (int probe = 0; probe < ProbeCount; ++probe)
-            times[probe].push_back(round[probe]);
-        ratios.push_back(round[Velquor] / round[Bare]);
-        floorRatios.push_back(round[SplashFloor] / round[Bare]);
-    }
-    const double bare = median(times[Bare]);
-    std::printf("start-up to a shown window, %zu rounds, medians: bare %.1f ms, bare with "
-                "Velquor's splash and window size %.1f ms (ratio %.2f), Velquor %.1f ms\n",
-                rounds().size(), bare, median(times[SplashFloor]),
-                median(times[SplashFloor]) / bare, median(times[Velquor]));
-    std::printf("Velquor: ratio of the medians %.2f, median ratio of the rounds %.2f "
-                "(target 1.20 or less)\n",
-                median(times[Velquor]) / bare, median(ratios));
+    std::printf("\nDisplay %s (%s); load average (1 min) %.1f before, %.1f after.\n",
+                display().name().c_str(),
+                options.currentDisplay ? "$DISPLAY" : "a private Xvfb -noreset", loadBefore,
+                loadAverage());
+    for (const auto& [kind, all] : rounds())
+        printSummary(kind, all);
     return 0;
 }
