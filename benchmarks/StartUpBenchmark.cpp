@@ -69,11 +69,13 @@ std::string probePath(Probe probe) {
 
 // One start of a probe as it ended. The time to "shown" is what the user
 // waits for; CPU time and page faults are counted to the probe's end (it
-// quits right after its first frame) and say where that time went.
+// quits right after its first frame) and say where that time went, as does
+// the display server's CPU time over the same span.
 struct Start {
     double shownMs = -1; // -1: the probe failed
     double cpuMs = 0;
     double pageFaults = 0;
+    double serverCpuMs = 0;
     std::string size; // the shown window's, "WIDTHxHEIGHT"
 };
 
@@ -177,6 +179,25 @@ public:
 
     void useCurrent() { name_ = qEnvironmentVariable("DISPLAY").toStdString(); }
     const std::string& name() const { return name_; }
+    bool isPrivate() const { return server_.state() == QProcess::Running; }
+
+    // The private server's CPU time so far (user and system), in steps of
+    // the kernel's clock tick; 0 for a server that is not ours.
+    double cpuMilliseconds() const {
+        if (!isPrivate())
+            return 0;
+        QFile stat(QString("/proc/%1/stat").arg(server_.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        // The fields after the command's closing parenthesis, from the third:
+        // utime and stime are the 14th and 15th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return 0;
+        const double ticks = fields[11].toDouble() + fields[12].toDouble();
+        return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
     ~DisplayServer() {
         if (server_.state() == QProcess::NotRunning)
@@ -269,7 +290,9 @@ std::vector<std::string> environmentFor(const UserFolders& folders) {
 
 Start startProbe(Probe probe, StartKind kind, std::vector<std::string> arguments = {}) {
     const UserFolders folders = foldersFor(kind);
-    const Start start = run(probePath(probe), arguments, environmentFor(folders));
+    const double serverBefore = display().cpuMilliseconds();
+    Start start = run(probePath(probe), arguments, environmentFor(folders));
+    start.serverCpuMs = display().cpuMilliseconds() - serverBefore;
     if (kind == First)
         QDir(folders.root).removeRecursively();
     return start;
@@ -336,18 +359,30 @@ double median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-template <typename Field>
-double medianOf(const std::vector<Round>& all, Probe probe, Field field) {
+double medianOf(const std::vector<Round>& all, Probe probe, double Start::*field) {
     std::vector<double> values;
     for (const Round& round : all)
         values.push_back(round[probe].*field);
     return median(values);
 }
 
+// The server's time comes in clock ticks (10 ms), too coarse for a median
+// of single starts; the mean over the rounds resolves it.
+double meanOf(const std::vector<Round>& all, Probe probe, double Start::*field) {
+    double sum = 0;
+    for (const Round& round : all)
+        sum += round[probe].*field;
+    return all.empty() ? 0 : sum / static_cast<double>(all.size());
+}
+
 void printProbe(const char* label, const std::vector<Round>& all, Probe probe) {
-    std::printf("  %-36s %7.1f ms   CPU %6.1f ms   %6.0f page faults\n", label,
+    std::printf("  %-36s %7.1f ms   CPU %6.1f ms   %6.0f page faults", label,
                 medianOf(all, probe, &Start::shownMs), medianOf(all, probe, &Start::cpuMs),
                 medianOf(all, probe, &Start::pageFaults));
+    if (display().isPrivate())
+        std::printf("   display server CPU %5.1f ms (mean)",
+                    meanOf(all, probe, &Start::serverCpuMs));
+    std::printf("\n");
 }
 
 void printSummary(StartKind kind, const std::vector<Round>& all) {
@@ -363,7 +398,11 @@ void printSummary(StartKind kind, const std::vector<Round>& all) {
     std::printf("  Velquor / bare: ratio of the medians %.2f, median of the rounds' ratios %.2f",
                 medianOf(all, Velquor, &Start::shownMs) / bare, median(ratios));
     std::printf(kind == Warm ? " (target 1.30 or less)\n" : "\n");
-    std::printf("  splash and size alone: %.2f\n", medianOf(all, SplashFloor, &Start::shownMs) / bare);
+    std::printf("  splash and size alone: %.2f; CPU time Velquor / bare %.2f, splash and size "
+                "alone %.2f\n",
+                medianOf(all, SplashFloor, &Start::shownMs) / bare,
+                medianOf(all, Velquor, &Start::cpuMs) / medianOf(all, Bare, &Start::cpuMs),
+                medianOf(all, SplashFloor, &Start::cpuMs) / medianOf(all, Bare, &Start::cpuMs));
 }
 
 double loadAverage() {
