@@ -25,6 +25,8 @@
 // Prints, per start, the medians of the time to the first frame, of the CPU
 // time and of the page faults (both to the probe's end), and the ratio to the
 // bare window; the target is 1.3 for the warm start.
+#include "base/LocaleFreeNumber.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -44,12 +46,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -131,8 +135,8 @@ Start run(const std::string& program, const std::vector<std::string>& arguments,
     Start start;
     pid_t pid = 0;
     const auto started = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -195,8 +199,11 @@ public:
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         if (fields.size() < 13)
             return 0;
-        const double ticks = fields[11].toDouble() + fields[12].toDouble();
-        return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+        long long user = 0, system = 0;
+        std::from_chars(fields[11].cbegin(), fields[11].cend(), user);
+        std::from_chars(fields[12].cbegin(), fields[12].cend(), system);
+        return static_cast<double>(user + system) * 1000.0 /
+               static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
     ~DisplayServer() {
@@ -375,34 +382,48 @@ double meanOf(const std::vector<Round>& all, Probe probe, double Start::*field) 
     return all.empty() ? 0 : sum / static_cast<double>(all.size());
 }
 
-void printProbe(const char* label, const std::vector<Round>& all, Probe probe) {
-    std::printf("  %-36s %7.1f ms   CPU %6.1f ms   %6.0f page faults", label,
-                medianOf(all, probe, &Start::shownMs), medianOf(all, probe, &Start::cpuMs),
-                medianOf(all, probe, &Start::pageFaults));
+// `x` with `digits` after the point, right-aligned in `width` characters. The
+// application object puts the C library in the user's locale, whose printf
+// may write a decimal comma.
+std::string fixed(double x, int digits, std::size_t width = 0) {
+    const std::string text = velquor::FormatNumber(x, 'f', digits);
+    return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+}
+
+void printProbe(const std::string& label, const std::vector<Round>& all, Probe probe) {
+    std::cout << "  " << label << std::string(label.size() < 36 ? 36 - label.size() : 0, ' ')
+              << fixed(medianOf(all, probe, &Start::shownMs), 1, 8) << " ms   CPU "
+              << fixed(medianOf(all, probe, &Start::cpuMs), 1, 6) << " ms   "
+              << fixed(medianOf(all, probe, &Start::pageFaults), 0, 6) << " page faults";
     if (display().isPrivate())
-        std::printf("   display server CPU %5.1f ms (mean)",
-                    meanOf(all, probe, &Start::serverCpuMs));
-    std::printf("\n");
+        std::cout << "   display server CPU "
+                  << fixed(meanOf(all, probe, &Start::serverCpuMs), 1, 5) << " ms (mean)";
+    std::cout << "\n";
+}
+
+double ratioOfMedians(const std::vector<Round>& all, Probe probe, double Start::*field) {
+    return medianOf(all, probe, field) / medianOf(all, Bare, field);
 }
 
 void printSummary(StartKind kind, const std::vector<Round>& all) {
     std::vector<double> ratios;
     for (const Round& round : all)
         ratios.push_back(round[Velquor].shownMs / round[Bare].shownMs);
-    const double bare = medianOf(all, Bare, &Start::shownMs);
-    std::printf("\n%s start (%s), %zu rounds, medians to the first frame:\n", kStartNames[kind],
-                kStartMeanings[kind], all.size());
+    std::cout << "\n"
+              << kStartNames[kind] << " start (" << kStartMeanings[kind] << "), " << all.size()
+              << " rounds, medians to the first frame:\n";
     printProbe("bare window", all, Bare);
     printProbe("bare with Velquor's splash and size", all, SplashFloor);
     printProbe("Velquor", all, Velquor);
-    std::printf("  Velquor / bare: ratio of the medians %.2f, median of the rounds' ratios %.2f",
-                medianOf(all, Velquor, &Start::shownMs) / bare, median(ratios));
-    std::printf(kind == Warm ? " (target 1.30 or less)\n" : "\n");
-    std::printf("  splash and size alone: %.2f; CPU time Velquor / bare %.2f, splash and size "
-                "alone %.2f\n",
-                medianOf(all, SplashFloor, &Start::shownMs) / bare,
-                medianOf(all, Velquor, &Start::cpuMs) / medianOf(all, Bare, &Start::cpuMs),
-                medianOf(all, SplashFloor, &Start::cpuMs) / medianOf(all, Bare, &Start::cpuMs));
+    std::cout << "  Velquor / bare: ratio of the medians "
+              << fixed(ratioOfMedians(all, Velquor, &Start::shownMs), 2)
+              << ", median of the rounds' ratios " << fixed(median(ratios), 2)
+              << (kind == Warm ? " (target 1.30 or less)\n" : "\n");
+    std::cout << "  splash and size alone: "
+              << fixed(ratioOfMedians(all, SplashFloor, &Start::shownMs), 2)
+              << "; CPU time Velquor / bare "
+              << fixed(ratioOfMedians(all, Velquor, &Start::cpuMs), 2) << ", splash and size alone "
+              << fixed(ratioOfMedians(all, SplashFloor, &Start::cpuMs), 2) << "\n";
 }
 
 double loadAverage() {
@@ -422,9 +443,12 @@ Options takeOptions(int& argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--display") == 0)
             options.currentDisplay = true;
-        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
-            options.rounds = std::max(1, std::atoi(argv[++i]));
-        else
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            int rounds = 0;
+            std::from_chars(text.data(), text.data() + text.size(), rounds);
+            options.rounds = std::max(1, rounds);
+        } else
             argv[kept++] = argv[i];
     }
     argc = kept;
@@ -444,7 +468,7 @@ int main(int argc, char** argv) {
     if (options.currentDisplay)
         display().useCurrent();
     else if (!display().startPrivate())
-        std::fprintf(stderr, "Xvfb could not be started; --display uses $DISPLAY\n");
+        std::cerr << "Xvfb could not be started; --display uses $DISPLAY\n";
     if (display().name().empty())
         return kNoDisplay;
 
@@ -460,10 +484,10 @@ int main(int argc, char** argv) {
     const double loadBefore = loadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nDisplay %s (%s); load average (1 min) %.1f before, %.1f after.\n",
-                display().name().c_str(),
-                options.currentDisplay ? "$DISPLAY" : "a private Xvfb -noreset", loadBefore,
-                loadAverage());
+    std::cout << "\nDisplay " << display().name() << " ("
+              << (options.currentDisplay ? "$DISPLAY" : "a private Xvfb -noreset")
+              << "); load average (1 min) " << fixed(loadBefore, 1) << " before, "
+              << fixed(loadAverage(), 1) << " after.\n";
     for (const auto& [kind, all] : rounds())
         printSummary(kind, all);
     return 0;
