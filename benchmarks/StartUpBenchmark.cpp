@@ -328,6 +328,13 @@ std::vector<std::string> argumentsFor(Probe probe) {
     return {};
 }
 
+// Which probe did not show its window, if one did not: the run then ends
+// with a failure. It outlives the report that quotes it.
+std::string& failure() {
+    static std::string text;
+    return text;
+}
+
 // Each round starts the three programs one right after the other, in a
 // turning order, so that all meet the same state of the machine and of the
 // display server; the iteration's time is Velquor's.
@@ -345,9 +352,8 @@ void BM_StartUp(benchmark::State& state, StartKind kind) {
             const auto probe = static_cast<Probe>((first + i) % ProbeCount);
             round[probe] = startProbe(probe, kind, argumentsFor(probe));
             if (round[probe].shownMs < 0) {
-                static std::string failure; // outlives the report that quotes it
-                failure = std::string("this probe failed: ") + kProbeNames[probe];
-                state.SkipWithError(failure.c_str());
+                failure() = std::string("this probe failed: ") + kProbeNames[probe];
+                state.SkipWithError(failure().c_str());
                 return;
             }
         }
@@ -490,5 +496,5 @@ int main(int argc, char** argv) {
               << fixed(loadAverage(), 1) << " after.\n";
     for (const auto& [kind, all] : rounds())
         printSummary(kind, all);
-    return 0;
+    return failure().empty() ? 0 : 1;
 }
