@@ -5,11 +5,17 @@
 //
 // With --sample it only writes a sample file of COUNT records (default
 // 10,000) and exits, for looking at the viewer and the report by hand.
+//
+// The records are the ones "Add to File" writes: ten calculations of several
+// families, four of them with ranges, each added by velquor-cli (the same
+// code as the window's button: the formula's picture as a one-bit bitmap,
+// the panel's texts, the calculation row and its analysis), then copied in
+// turn, each copy chained to the one before, until the file holds COUNT.
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
+#include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
 #include "viewer/FileDrawing.h"
-#include "viewer/ViewerFixtures.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/render/DrawingImage.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -23,69 +29,100 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <stdexcept>
+
+extern char** environ;
 
 namespace velquor {
 namespace {
 
-using testing::MakeRecord;
-using testing::SlotText;
-
 constexpr int kRecords = 10000;
 constexpr int kScreenDpi = 96;
 
-// Ten shapes of record, as a case file holds them: different formulas,
-// pictures, units left empty, values never written, comments or none.
-std::vector<CalcRecord> sampleShapes() {
-    const SlotText speed{"S", "59.6794", "KPH", "Speed"};
-    const SlotText distance{"d", "20", "m", "Skid distance"};
-    const SlotText drag{"f", "0.7", " ", "Drag factor"};
-    std::vector<CalcRecord> shapes = {
-        MakeRecord("Speed from skidmarks", {speed, distance, drag}, "Northbound, dry asphalt", 40),
-        MakeRecord("Drag factor from test skids", {drag, distance, speed}, "", 36),
-        MakeRecord("Time from distance and speed",
-                   {{"t", "1.2", "s", "Time"}, distance, {"v", std::nullopt, "m/s", "Velocity"}},
-                   "", 30),
-        MakeRecord("Kinetic energy",
-                   {{"KE", "182250", "J", "Kinetic energy"},
-                    {"m", "1500", "kg", "Mass"},
-                    {"v", "15.59", "m/s", "Velocity"}},
-                   "Vehicle 1", 44),
-        MakeRecord(
-            "Critical speed from yaw marks",
-            {{"R", "45.5", "m", "Radius"}, drag, speed, {"e", "0.02", " ", "Superelevation"}}, "",
-            52),
+// `velquor-cli solve` arguments of the ten calculations a case file might
+// hold: skids, yaw, a rear-end collision, momentum, crush, energy, a fall and
+// a pedestrian throw; four with ranges (uniform, ±, triangular, normal).
+const std::vector<std::vector<std::string>>& sampleCalculations() {
+    static const std::vector<std::vector<std::string>> calculations = {
+        {"sp1", "--set", "1=22", "--set", "2=0.7", "--comment", "Northbound, dry asphalt"},
+        {"sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24", "--vary", "2=0.65..0.75",
+         "--above", "60", "--comment", "Northbound, dry asphalt; the skid measured twice"},
+        {"sp3", "--set", "1=40", "--set", "2=1500", "--set", "3=1400", "--set", "4=60", "--set",
+         "5=50"},
+        {"sp2", "--set", "1=45.5", "--set", "2=0.7", "--set", "3=2", "--vary", "1=+-2", "--vary",
+         "2=0.65..0.75", "--vary", "3=0..4", "--comment",
+         "Yaw mark, chord 30 m, middle ordinate 2.5 m"},
+        {"mo1", "--set", "2=30", "--set", "3=40", "--set", "4=1500", "--set", "5=1200", "--set",
+         "6=30", "--set", "7=60", "--set", "8=90", "--comment",
+         "Vehicle 1 westbound, vehicle 2 northbound"},
+        {"da5", "--set", "1=35", "--set", "2=300", "--set", "3=150", "--set", "4=40", "--set",
+         "5=20", "--set", "6=0", "--vary", "4=tri:35,40,45", "--vary", "5=tri:15,20,25"},
+        {"ke1", "--set", "1=0.7", "--set", "2=1500", "--set", "3=22"},
+        {"fa1", "--set", "1=12", "--set", "2=3.5", "--vary", "1=11..13", "--vary",
+         "2=normal:3.5,0.1", "--comment", "Vehicle left the road at the bridge"},
+        {"pd1", "--set", "1=0.7", "--set", "2=24", "--comment", "Witness statement"},
+        {"sp13", "--set", "1=120", "--set", "2=0.8", "--set", "3=4"},
     };
-    std::vector<SlotText> twelve;
-    for (int i = 0; i < kStoredSlots; ++i)
-        twelve.push_back({"x" + std::to_string(i), std::to_string(i * 3.5), "m",
-                          "Measurement " + std::to_string(i)});
-    shapes.push_back(MakeRecord("Momentum, two vehicles, angled", twelve, "All twelve slots", 60));
-    shapes.push_back(MakeRecord("Fall from a height",
-                                {{"h", "3.2", "m", " "}, {"d", "8", "m", "Distance"}}, "", 28));
-    shapes.push_back(MakeRecord("Pedestrian throw", {{"d", "24", "m", "Throw"}, speed},
-                                "Witness statement", 48));
-    shapes.push_back(
-        MakeRecord("Rollover", {{"f", "0.45", " ", "Drag factor"}, distance, speed}, "", 40));
-    shapes.push_back(
-        MakeRecord("Bicycle speed", {{"v", "22", "KPH", "Speed"}}, "Rider stated 20", 32));
-    return shapes;
+    return calculations;
 }
 
-// Appends the ten shapes, then copies them in one statement until the file
-// holds `count` records (one append per record would take minutes).
+// Runs `velquor-cli solve ... --add-to path` (no shell), its output dropped.
+void addWithCli(const std::vector<std::string>& calculation, const std::string& path) {
+    std::vector<std::string> arguments = {VELQUOR_CLI, "solve"};
+    arguments.insert(arguments.end(), calculation.begin(), calculation.end());
+    arguments.insert(arguments.end(), {"--units", "metric", "--add-to", path});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+        waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0)
+        throw std::runtime_error("velquor-cli could not add " + calculation.front() + " to " +
+                                 path);
+}
+
+// Adds the calculations with velquor-cli until the file holds `count`
+// records; beyond the ten, the stored ones are appended again in turn (the
+// row as stored, the same picture bytes, the latest time, a new link), in one
+// transaction, which takes seconds where 10,000 runs would take many minutes.
 void writeSample(const std::string& path, int count) {
-    const auto shapes = sampleShapes();
-    testing::WriteCalcFile(path, shapes);
-    const int copies = count / static_cast<int>(shapes.size()) - 1;
-    if (copies <= 0)
+    std::filesystem::remove(path);
+    const auto& calculations = sampleCalculations();
+    for (int i = 0; i < count && i < static_cast<int>(calculations.size()); ++i)
+        addWithCli(calculations[i], path);
+    const std::vector<CalculationRow> stored = ReadCalculationRows(path);
+    if (count <= static_cast<int>(stored.size()))
         return;
-    auto db = OpenCalcFile(path, sqlite::OpenMode::ReadWrite);
-    db->execute("INSERT INTO \"Formulas\" SELECT f.* FROM \"Formulas\" AS f, "
-                "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                std::to_string(copies) + ") SELECT i FROM n) AS c ORDER BY c.i, f.rowid");
+    std::map<std::int64_t, std::string> pictures;
+    ForEachCalcRecord(path, [&](const CalcRecord& record) {
+        pictures[record.rowId] = record.equation;
+        return true;
+    });
+    auto db = OpenCalcFileForAppend(path, kBusyTimeout);
+    sqlite::Transaction transaction(*db);
+    for (int i = static_cast<int>(stored.size()); i < count; ++i) {
+        CalculationRow row = stored[i % stored.size()];
+        row.storedAtUtc = stored.back().storedAtUtc;
+        AppendCalculation(*db, row, pictures.at(row.formulasRowId));
+    }
+    transaction.commit();
 }
 
 const std::string& samplePath() {
@@ -122,6 +159,8 @@ void BM_SqliteReadsTheRecords(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["records"] = kRecords;
+    state.counters["bytes_per_record"] =
+        static_cast<double>(std::filesystem::file_size(path)) / kRecords;
 }
 
 // The calculation file's reader, one record at a time, as the viewer uses it.
@@ -201,8 +240,10 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--sample") == 0) {
         const int count = argc >= 4 ? std::atoi(argv[3]) : velquor::kRecords;
         velquor::writeSample(argv[2], count);
-        std::cout << "wrote " << argv[2] << " (" << velquor::CountCalcRecords(argv[2])
-                  << " records)\n";
+        const long long records = velquor::CountCalcRecords(argv[2]);
+        std::cout << "wrote " << argv[2] << " (" << records << " records, "
+                  << std::filesystem::file_size(argv[2]) / std::max(records, 1LL)
+                  << " bytes each)\n";
         return 0;
     }
     benchmark::Initialize(&argc, argv);
