@@ -31,9 +31,9 @@ double keptInside(double x, double width, const LabelBand& band) {
     return std::clamp(x, band.left, std::max(band.left, band.right - width));
 }
 
-bool fitsBeside(double x, double width, const std::vector<QRectF>& row, double gap) {
+bool fitsBeside(double x, double width, const std::vector<QRectF>& row, double spacing) {
     for (const QRectF& other : row)
-        if (!(x + width + gap <= other.left() || x >= other.right() + gap))
+        if (!(x + width + spacing <= other.left() || x >= other.right() + spacing))
             return false;
     return true;
 }
@@ -44,12 +44,12 @@ std::optional<double> nearestFree(double wanted, double width, const std::vector
                                   const LabelBand& band) {
     std::vector<double> candidates = {wanted};
     for (const QRectF& other : row) {
-        candidates.push_back(keptInside(other.left() - band.gap - width, width, band));
-        candidates.push_back(keptInside(other.right() + band.gap, width, band));
+        candidates.push_back(keptInside(other.left() - band.spacing - width, width, band));
+        candidates.push_back(keptInside(other.right() + band.spacing, width, band));
     }
     std::optional<double> best;
     for (double x : candidates)
-        if (fitsBeside(x, width, row, band.gap) &&
+        if (fitsBeside(x, width, row, band.spacing) &&
             (!best || std::fabs(x - wanted) < std::fabs(*best - wanted)))
             best = x;
     return best;

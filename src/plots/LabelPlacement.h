@@ -24,12 +24,15 @@ struct LabelWish {
 };
 
 // The band the labels share: left..right across, rows of `rowHeight` from
-// `top` down, and at least `gap` between two labels in one row.
+// `top` down; a label `gap` from the line it turns away from, and at least
+// `spacing` between two labels in one row (enough that two short labels side
+// by side do not read as one).
 struct LabelBand {
     double left = 0, right = 0;
     double top = 0;
     double rowHeight = 0;
     double gap = 0;
+    double spacing = 0;
 };
 
 struct PlacedLabels {

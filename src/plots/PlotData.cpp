@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <map>
 
 namespace velquor::plots {
@@ -38,12 +39,13 @@ std::string unitOf(const std::string& label) {
     return label.find_first_not_of(' ') == std::string::npos ? std::string() : label;
 }
 
-// The units of the varied inputs by their boxes; a record stored before the
-// units were kept has none.
+// The units of the varied inputs by their boxes (one entry per box read, as
+// of any stored list); a record stored before the units were kept has none.
 std::map<int, std::string> inputUnits(const QJsonObject& root) {
     std::map<int, std::string> units;
-    for (const QJsonValue& entry : root["varied"].toArray()) {
-        const QJsonObject input = entry.toObject();
+    const QJsonArray varied = root["varied"].toArray();
+    for (qsizetype i = 0; i < std::min<qsizetype>(varied.size(), kMaxSlots); ++i) {
+        const QJsonObject input = varied[i].toObject();
         if (input["slot"].isDouble())
             units[input["slot"].toInt()] = unitOf(textOf(input["unit"]));
     }
@@ -62,9 +64,13 @@ std::optional<HistogramPlot> HistogramOf(const uncertainty::OutputResult& output
         output.monteCarlo->histogram.empty())
         return std::nullopt;
     const uncertainty::MonteCarloResult& mc = *output.monteCarlo;
-    HistogramPlot plot{mc.histogramLow, mc.histogramHigh,     mc.histogram,
-                       output.symbol,   unitOf(output.unit), {},
-                       std::nullopt,    true,                output.nominal};
+    HistogramPlot plot;
+    plot.low = mc.histogramLow;
+    plot.high = mc.histogramHigh;
+    plot.counts = mc.histogram;
+    plot.symbol = output.symbol;
+    plot.unit = unitOf(output.unit);
+    plot.nominal = output.nominal;
     for (const uncertainty::Percentile& p : mc.percentiles)
         if (drawn(p.percent))
             plot.percentiles.push_back({p.percent, p.value});
@@ -81,7 +87,8 @@ std::optional<SensitivityPlot> SensitivityOf(const uncertainty::UncertaintyResul
         return std::nullopt;
     SensitivityPlot plot{output.symbol, unitOf(output.unit), *output.nominal, {}};
     for (const uncertainty::SensitivityRow& row : output.sensitivity) {
-        const uncertainty::InputSummary& input = result.inputs.at(static_cast<std::size_t>(row.input));
+        const uncertainty::InputSummary& input =
+            result.inputs.at(static_cast<std::size_t>(row.input));
         plot.inputs.push_back({input.symbol, row.atLow, row.atHigh, input.distribution.low,
                                input.distribution.high, unitOf(input.unit)});
     }
@@ -98,15 +105,12 @@ std::optional<HistogramPlot> HistogramFromJson(const std::string& json) {
     const QJsonArray counts = histogram["counts"].toArray();
     if (!low || !high || counts.isEmpty())
         return std::nullopt;
-    HistogramPlot plot{*low,
-                       *high,
-                       {},
-                       textOf(range["symbol"]),
-                       unitOf(textOf(range["unit"])),
-                       {},
-                       std::nullopt,
-                       true,
-                       numberOf(range["nominal"])};
+    HistogramPlot plot;
+    plot.low = *low;
+    plot.high = *high;
+    plot.symbol = textOf(range["symbol"]);
+    plot.unit = unitOf(textOf(range["unit"]));
+    plot.nominal = numberOf(range["nominal"]);
     for (const QJsonValue& count : counts)
         plot.counts.push_back(count.toVariant().toLongLong());
     for (const QJsonValue& entry : mc["percentiles"].toArray()) {
@@ -136,7 +140,8 @@ std::optional<SensitivityPlot> SensitivityFromJson(const std::string& json) {
         if (plot.inputs.size() >= static_cast<std::size_t>(kMaxSlots))
             break;
         const QJsonObject input = entry.toObject();
-        const auto unit = input["slot"].isDouble() ? units.find(input["slot"].toInt()) : units.end();
+        const auto unit =
+            input["slot"].isDouble() ? units.find(input["slot"].toInt()) : units.end();
         plot.inputs.push_back({textOf(input["symbol"]), numberOf(input["result_at_low"]),
                                numberOf(input["result_at_high"]), numberOf(input["low"]),
                                numberOf(input["high"]),

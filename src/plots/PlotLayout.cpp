@@ -14,6 +14,8 @@ constexpr double kLabelGap = 0.25;
 constexpr double kTickLength = 0.3;
 constexpr double kSensitivityRow = 1.5;
 constexpr double kSensitivityBar = 0.6;
+// Between two labels side by side, in average characters.
+constexpr double kLabelSpacing = 2;
 
 // Below this share of its magnitude a span is rounding noise: the samples of a
 // result that does not depend on the varied input differ only in their last
@@ -313,16 +315,15 @@ std::vector<Mark> histogramMarks(const HistogramPlot& plot, const ValueScale& sc
                              percentText(p.percent) + " " + ChartNumber(p.value),
                              p.percent < 50 ? LabelSide::Before : LabelSide::After});
     if (plot.threshold && std::isfinite(*plot.threshold))
-        marks.push_back(markBesideTheSamples(
-            *plot.threshold, PlacedLine::Style::Threshold,
-            QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") +
-                SettingNumber(*plot.threshold),
-            median, scale));
+        marks.push_back(
+            markBesideTheSamples(*plot.threshold, PlacedLine::Style::Threshold,
+                                 QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") +
+                                     SettingNumber(*plot.threshold),
+                                 median, scale));
     if (plot.nominal && std::isfinite(*plot.nominal))
-        marks.push_back(markBesideTheSamples(*plot.nominal, PlacedLine::Style::Nominal,
-                                             QStringLiteral("nominal ") +
-                                                 ChartNumber(*plot.nominal),
-                                             median, scale));
+        marks.push_back(markBesideTheSamples(
+            *plot.nominal, PlacedLine::Style::Nominal,
+            QStringLiteral("nominal ") + ChartNumber(*plot.nominal), median, scale));
     return marks;
 }
 
@@ -490,17 +491,19 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
     const std::vector<Mark> marks = histogramMarks(plot, layout.scale);
     std::vector<LabelWish> wishes;
     for (const Mark& mark : marks)
-        wishes.push_back({markX(mark, layout.scale),
-                          QSizeF(textWidth(metrics, mark.text), metrics.ascent() + metrics.descent()),
-                          mark.side});
-    const PlacedLabels labels = PlaceLabels(
-        wishes, {area.left(), area.right(), area.top(), line, line * kLabelGap});
+        wishes.push_back(
+            {markX(mark, layout.scale),
+             QSizeF(textWidth(metrics, mark.text), metrics.ascent() + metrics.descent()),
+             mark.side});
+    const PlacedLabels labels =
+        PlaceLabels(wishes, {area.left(), area.right(), area.top(), line, line * kLabelGap,
+                             metrics.averageCharWidth() * kLabelSpacing});
     layout.labelRows = labels.rows;
 
     const double top = area.top() + (labels.rows == 0 ? 0 : line * (labels.rows + kLabelGap));
     const double bottom = area.bottom() - axisHeight(metrics);
-    layout.plot = QRectF(QPointF(layout.scale.left, top),
-                         QPointF(layout.scale.right, std::max(top, bottom)));
+    layout.plot =
+        QRectF(QPointF(layout.scale.left, top), QPointF(layout.scale.right, std::max(top, bottom)));
     layout.bars = histogramBars(plot, layout.scale, layout.plot);
     for (std::size_t i = 0; i < marks.size(); ++i)
         layout.lines.push_back({markX(marks[i], layout.scale), layout.plot.top(),

@@ -272,10 +272,9 @@ TEST_F(Plots, AThresholdFarBeyondTheSamplesIsMarkedAtTheAxisEnd) {
         const PlacedLine& threshold = layout.lines.back();
         EXPECT_EQ(threshold.style, PlacedLine::Style::Threshold);
         EXPECT_EQ(threshold.beyond, c.beyond);
-        EXPECT_NEAR(threshold.x,
-                    c.beyond == PlacedLine::Beyond::Above ? layout.plot.right()
-                                                          : layout.plot.left(),
-                    1e-9);
+        EXPECT_NEAR(
+            threshold.x,
+            c.beyond == PlacedLine::Beyond::Above ? layout.plot.right() : layout.plot.left(), 1e-9);
         EXPECT_EQ(threshold.label.text.toStdString(), c.label);
         EXPECT_TRUE(area.contains(threshold.label.box));
     }
@@ -336,7 +335,7 @@ TEST_F(Plots, NoTwoLabelsOfAHistogramIntersect) {
 // the band where it fits.
 TEST(LabelPlacement, ShiftsOrStacksAndNeverOverlaps) {
     const QSizeF label(60, 10);
-    const LabelBand band{0, 500, 100, 12, 4};
+    const LabelBand band{0, 500, 100, 12, 4, 8};
     struct Case {
         const char* name;
         std::vector<LabelWish> wishes;
@@ -345,16 +344,19 @@ TEST(LabelPlacement, ShiftsOrStacksAndNeverOverlaps) {
     };
     const Case cases[] = {
         {"apart",
-         {{50, label, LabelSide::Centred}, {250, label, LabelSide::Before},
+         {{50, label, LabelSide::Centred},
+          {250, label, LabelSide::Before},
           {400, label, LabelSide::After}},
          1,
          {20, 186, 404}},
-        {"on one line", {{200, label, LabelSide::Centred}, {200, label, LabelSide::Centred}}, 2,
+        {"on one line",
+         {{200, label, LabelSide::Centred}, {200, label, LabelSide::Centred}},
+         2,
          {170, 170}},
         {"a little in the way: moved aside",
          {{100, label, LabelSide::Before}, {110, label, LabelSide::Centred}},
          1,
-         {36, 100}},
+         {36, 104}},
         {"much in the way: the next row",
          {{100, label, LabelSide::Centred}, {110, label, LabelSide::Centred}},
          2,
@@ -381,16 +383,24 @@ TEST(LabelPlacement, ShiftsOrStacksAndNeverOverlaps) {
                 EXPECT_GE(box.left(), band.left);
                 EXPECT_LE(box.right(), band.right);
             }
-            for (std::size_t j = 0; j < i; ++j)
+            for (std::size_t j = 0; j < i; ++j) {
                 EXPECT_FALSE(box.intersects(placed.boxes[j])) << i << " over " << j;
+                // Side by side in one row: never closer than the spacing.
+                if (box.top() == placed.boxes[j].top()) {
+                    EXPECT_GE(std::max(box.left() - placed.boxes[j].right(),
+                                       placed.boxes[j].left() - box.right()),
+                              band.spacing - 1e-9)
+                        << i << " beside " << j;
+                }
+            }
         }
     }
 }
 
 // The height a chart of n rows is given, in the font's lines.
 double sensitivityHeight(const SensitivityPlot& plot, const QFontMetricsF& metrics) {
-    return metrics.height() * static_cast<double>(SensitivityQuarterLines(
-                                  static_cast<int>(plot.inputs.size()))) / 4;
+    return metrics.height() *
+           static_cast<double>(SensitivityQuarterLines(static_cast<int>(plot.inputs.size()))) / 4;
 }
 
 TEST_F(Plots, SensitivityPutsTheLargestSwingFirstAroundTheNominal) {
@@ -552,8 +562,9 @@ TEST(ChartsFromJson, OlderRecordsDrawWithoutWhatTheyDidNotKeep) {
          "{" + range + R"("varied":[{"slot":1}],"sensitivity":{"inputs":[)" + row +
              R"(,"low":20,"high":24}]}})",
          20, ""},
-        {"a blank unit", "{" + range + R"("varied":[{"slot":1,"unit":" "}],"sensitivity":{"inputs":[)" +
-                             row + R"(,"low":20,"high":24}]}})",
+        {"a blank unit",
+         "{" + range + R"("varied":[{"slot":1,"unit":" "}],"sensitivity":{"inputs":[)" + row +
+             R"(,"low":20,"high":24}]}})",
          20, ""},
         {"no varied list, no ends", "{" + range + R"("sensitivity":{"inputs":[)" + row + "}]}}",
          std::nullopt, ""},
