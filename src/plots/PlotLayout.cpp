@@ -14,6 +14,8 @@ constexpr double kLabelGap = 0.25;
 constexpr double kTickLength = 0.3;
 constexpr double kSensitivityRow = 1.5;
 constexpr double kSensitivityBar = 0.6;
+// Between two labels side by side, in average characters.
+constexpr double kLabelSpacing = 2;
 
 // Below this share of its magnitude a span is rounding noise: the samples of a
 // result that does not depend on the varied input differ only in their last
@@ -31,6 +33,12 @@ constexpr std::size_t kMostBars = 500;
 
 // A few ticks more than asked for may come out; never more than this.
 constexpr int kMostTicks = 50;
+constexpr int kWantedTicks = 5;
+
+// A threshold or nominal value beyond the samples widens the axis only as far
+// as this share of the samples' span on either side: further, and the bars
+// would shrink into a corner, so the value is marked at the axis's end instead.
+constexpr double kMostStretch = 0.5;
 
 bool singleValue(double low, double high) {
     const double magnitude = std::max(std::fabs(low), std::fabs(high));
@@ -74,11 +82,23 @@ double textWidth(const QFontMetricsF& metrics, const QString& text) {
     return metrics.horizontalAdvance(text);
 }
 
+// The text written from (x, baseline), with the box it covers.
+PlacedText textAt(const QFontMetricsF& metrics, const QString& text, double x, double baseline) {
+    return {QPointF(x, baseline), text,
+            QRectF(x, baseline - metrics.ascent(), textWidth(metrics, text),
+                   metrics.ascent() + metrics.descent())};
+}
+
+// The text whose box is `box` (as the label placement gave it).
+PlacedText textIn(const QFontMetricsF& metrics, const QString& text, const QRectF& box) {
+    return {QPointF(box.left(), box.top() + metrics.ascent()), text, box};
+}
+
 // Text placed with its left end at x, kept inside left..right.
 PlacedText textFrom(const QFontMetricsF& metrics, const QString& text, double x, double baseline,
                     double left, double right) {
     const double width = textWidth(metrics, text);
-    return {QPointF(std::clamp(x, left, std::max(left, right - width)), baseline), text};
+    return textAt(metrics, text, std::clamp(x, left, std::max(left, right - width)), baseline);
 }
 
 PlacedText textEndingAt(const QFontMetricsF& metrics, const QString& text, double x,
@@ -100,16 +120,86 @@ QString withUnit(const std::string& text, const std::string& unit) {
     return unit.empty() ? q : q + QStringLiteral(" (") + QString::fromStdString(unit) + ")";
 }
 
+// ----------------------------------------------------------------- axis
+
+// The tick values' texts centred under their marks, kept inside left..right.
+std::vector<PlacedText> tickTexts(const std::vector<double>& ticks, const ValueScale& scale,
+                                  double baseline, double left, double right,
+                                  const QFontMetricsF& metrics) {
+    const std::vector<QString> labels = tickLabels(ticks);
+    std::vector<PlacedText> texts;
+    for (std::size_t i = 0; i < ticks.size(); ++i)
+        texts.push_back(
+            textCentredOn(metrics, labels[i], scale.x(ticks[i]), baseline, left, right));
+    return texts;
+}
+
+bool anyTouch(const std::vector<PlacedText>& texts, double gap) {
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        if (texts[i].box.left() < texts[i - 1].box.right() + gap)
+            return true;
+    return false;
+}
+
+// Fewer ticks where their values would run into each other on a narrow axis;
+// at the fewest, every value that would touch the one before is left out.
+std::pair<std::vector<double>, std::vector<PlacedText>>
+readableTicks(double low, double high, const ValueScale& scale, double baseline, double left,
+              double right, const QFontMetricsF& metrics) {
+    const double gap = metrics.averageCharWidth();
+    std::vector<double> ticks;
+    std::vector<PlacedText> texts;
+    for (int wanted = kWantedTicks; wanted >= 1; --wanted) {
+        ticks = TickValues(low, high, wanted);
+        texts = tickTexts(ticks, scale, baseline, left, right, metrics);
+        if (!anyTouch(texts, gap))
+            return {ticks, texts};
+    }
+    double lastRight = -std::numeric_limits<double>::infinity();
+    for (PlacedText& text : texts) {
+        if (text.box.left() < lastRight + gap)
+            text = textAt(metrics, QString(), text.box.left(), text.baseline.y());
+        else
+            lastRight = text.box.right();
+    }
+    return {ticks, texts};
+}
+
+// The axis line at y over the scale, its ticks under it and the first of the
+// titles that fits the width (all of them say the unit; the longer explain more).
+AxisLayout layOutAxis(double low, double high, const ValueScale& scale, double y,
+                      const QRectF& area, const std::vector<QString>& titles,
+                      const QFontMetricsF& metrics) {
+    AxisLayout axis;
+    axis.y = y;
+    axis.tickBottom = y + metrics.height() * kTickLength;
+    const double baseline = axis.tickBottom + metrics.ascent();
+    auto [ticks, texts] =
+        readableTicks(low, high, scale, baseline, area.left(), area.right(), metrics);
+    for (double tick : ticks)
+        axis.tickXs.push_back(scale.x(tick));
+    axis.ticks = std::move(texts);
+    QString title = titles.empty() ? QString() : titles.back();
+    for (const QString& candidate : titles)
+        if (textWidth(metrics, candidate) <= area.width()) {
+            title = candidate;
+            break;
+        }
+    axis.title = textCentredOn(metrics, title, (scale.left + scale.right) / 2,
+                               baseline + metrics.height(), area.left(), area.right());
+    return axis;
+}
+
+// The height the axis takes under its line: the ticks, their values and the title.
+double axisHeight(const QFontMetricsF& metrics) {
+    return metrics.height() * (kTickLength + 2);
+}
+
 // ------------------------------------------------------------ histogram
 
-// The values the axis must show; one that is not finite (a stored figure past
-// the largest double) has no place on it.
-std::pair<double, double> histogramDomain(const HistogramPlot& plot) {
-    std::vector<double> values = {plot.low, plot.high};
-    for (const PercentileLine& line : plot.percentiles)
-        values.push_back(line.value);
-    if (plot.threshold)
-        values.push_back(*plot.threshold);
+// The ends of the finite values among these; 0..0 when none is finite (a
+// stored figure past the largest double has no place on an axis).
+std::pair<double, double> finiteSpan(const std::vector<double>& values) {
     double low = std::numeric_limits<double>::infinity(), high = -low;
     for (double value : values)
         if (std::isfinite(value)) {
@@ -118,6 +208,24 @@ std::pair<double, double> histogramDomain(const HistogramPlot& plot) {
         }
     if (low > high)
         low = high = 0;
+    return {low, high};
+}
+
+// The values the axis must show: the samples and their percentiles, and the
+// threshold and the nominal where they lie within reach of the samples.
+std::pair<double, double> histogramDomain(const HistogramPlot& plot) {
+    std::vector<double> data = {plot.low, plot.high};
+    for (const PercentileLine& line : plot.percentiles)
+        data.push_back(line.value);
+    const auto [dataLow, dataHigh] = finiteSpan(data);
+    auto [low, high] = widened(dataLow, dataHigh);
+    // Halves first: the span of two huge ends overflows (and then reaches all).
+    const double reach = (high / 2 - low / 2) * (2 * kMostStretch);
+    for (const std::optional<double>& mark : {plot.threshold, plot.nominal})
+        if (mark && std::isfinite(*mark) && *mark >= low - reach && *mark <= high + reach) {
+            low = std::min(low, *mark);
+            high = std::max(high, *mark);
+        }
     return widened(low, high);
 }
 
@@ -163,53 +271,72 @@ std::vector<QRectF> histogramBars(const HistogramPlot& plot, const ValueScale& s
     return bars;
 }
 
-// The labels sit in two rows above the bars: the median (and the threshold)
-// in the first, the 2.5% and 97.5% lines in the second, each text turned
-// away from its neighbour so that close lines keep readable labels.
-std::vector<PlacedLine> histogramLines(const HistogramPlot& plot, const ValueScale& scale,
-                                       const QRectF& bars, const QRectF& area,
-                                       const QFontMetricsF& metrics) {
-    const double gap = metrics.height() * kLabelGap;
-    const double firstRow = area.top() + metrics.ascent();
-    const double secondRow = firstRow + metrics.height();
-    const double left = area.left(), right = area.right();
-    std::optional<double> median;
+// A line across the histogram and what its label says.
+struct Mark {
+    double value;
+    PlacedLine::Style style;
+    QString text;
+    LabelSide side;
+    PlacedLine::Beyond beyond = PlacedLine::Beyond::No;
+};
+
+std::optional<double> medianOf(const HistogramPlot& plot) {
     for (const PercentileLine& p : plot.percentiles)
         if (p.percent == 50)
-            median = p.value;
-    const bool thresholdRight = plot.threshold && median && *plot.threshold >= *median;
+            return p.value;
+    return std::nullopt;
+}
 
-    std::vector<PlacedLine> lines;
-    for (const PercentileLine& p : plot.percentiles) {
-        const double x = scale.x(p.value);
-        const QString text = percentText(p.percent) + " " + ChartNumber(p.value);
-        PlacedLine line{x, bars.top(), bars.bottom(), PlacedLine::Style::Percentile, {}};
-        if (p.percent == 50) {
-            line.style = PlacedLine::Style::Median;
-            if (!plot.threshold)
-                line.label = textCentredOn(metrics, text, x, firstRow, left, right);
-            else if (thresholdRight)
-                line.label = textEndingAt(metrics, text, x - gap, firstRow, left, right);
-            else
-                line.label = textFrom(metrics, text, x + gap, firstRow, left, right);
-        } else if (p.percent < 50) {
-            line.label = textEndingAt(metrics, text, x - gap, secondRow, left, right);
-        } else {
-            line.label = textFrom(metrics, text, x + gap, secondRow, left, right);
-        }
-        lines.push_back(line);
+// The threshold or the nominal: its label turned away from the median, or,
+// beyond the axis, at the end it lies past with an arrow pointing on.
+Mark markBesideTheSamples(double value, PlacedLine::Style style, const QString& text,
+                          std::optional<double> median, const ValueScale& scale) {
+    if (value > scale.high)
+        return {value, style, text + QString::fromUtf8(" →"), LabelSide::Before,
+                PlacedLine::Beyond::Above};
+    if (value < scale.low)
+        return {value, style, QString::fromUtf8("← ") + text, LabelSide::After,
+                PlacedLine::Beyond::Below};
+    return {value, style, text, median && value < *median ? LabelSide::Before : LabelSide::After};
+}
+
+// The lines in the order their labels choose their places: the median
+// first, centred on its line, the 2.5% label before its line and the 97.5%
+// after it, then the threshold and the nominal.
+std::vector<Mark> histogramMarks(const HistogramPlot& plot, const ValueScale& scale) {
+    std::vector<Mark> marks;
+    const std::optional<double> median = medianOf(plot);
+    if (median)
+        marks.push_back({*median, PlacedLine::Style::Median,
+                         percentText(50) + " " + ChartNumber(*median), LabelSide::Centred});
+    for (const PercentileLine& p : plot.percentiles)
+        if (p.percent != 50)
+            marks.push_back({p.value, PlacedLine::Style::Percentile,
+                             percentText(p.percent) + " " + ChartNumber(p.value),
+                             p.percent < 50 ? LabelSide::Before : LabelSide::After});
+    if (plot.threshold && std::isfinite(*plot.threshold))
+        marks.push_back(
+            markBesideTheSamples(*plot.threshold, PlacedLine::Style::Threshold,
+                                 QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") +
+                                     SettingNumber(*plot.threshold),
+                                 median, scale));
+    if (plot.nominal && std::isfinite(*plot.nominal))
+        marks.push_back(markBesideTheSamples(
+            *plot.nominal, PlacedLine::Style::Nominal,
+            QStringLiteral("nominal ") + ChartNumber(*plot.nominal), median, scale));
+    return marks;
+}
+
+double markX(const Mark& mark, const ValueScale& scale) {
+    switch (mark.beyond) {
+    case PlacedLine::Beyond::Above:
+        return scale.right;
+    case PlacedLine::Beyond::Below:
+        return scale.left;
+    case PlacedLine::Beyond::No:
+        break;
     }
-    if (plot.threshold) {
-        const double x = scale.x(*plot.threshold);
-        const QString text = QString::fromUtf8(plot.thresholdAtOrAbove ? "≥ " : "≤ ") +
-                             SettingNumber(*plot.threshold);
-        PlacedLine line{x, bars.top(), bars.bottom(), PlacedLine::Style::Threshold, {}};
-        line.label = thresholdRight || !median
-                         ? textFrom(metrics, text, x + gap, firstRow, left, right)
-                         : textEndingAt(metrics, text, x - gap, firstRow, left, right);
-        lines.push_back(line);
-    }
-    return lines;
+    return scale.x(mark.value);
 }
 
 // ---------------------------------------------------------- sensitivity
@@ -233,10 +360,6 @@ const QString& noAnswerText() {
     return text;
 }
 
-QString endText(const std::optional<double>& value) {
-    return value ? ChartNumber(*value) : noAnswerText();
-}
-
 std::pair<double, double> sensitivityDomain(const SensitivityPlot& plot) {
     double low = plot.nominal, high = plot.nominal;
     for (const SensitivityBar& bar : plot.inputs)
@@ -248,19 +371,42 @@ std::pair<double, double> sensitivityDomain(const SensitivityPlot& plot) {
     return widened(low, high);
 }
 
-// The row's two end texts, the smaller result on the left; an end without
-// an answer is named on the side away from the end that has one.
-std::pair<QString, QString> leftAndRightTexts(const SensitivityBar& bar, double nominal) {
-    const std::optional<double>& a = bar.atLow;
-    const std::optional<double>& b = bar.atHigh;
-    if (a && b)
-        return *a <= *b ? std::make_pair(endText(a), endText(b))
-                        : std::make_pair(endText(b), endText(a));
-    const std::optional<double>& present = a ? a : b;
-    if (!present)
-        return {noAnswerText(), noAnswerText()};
-    return *present >= nominal ? std::make_pair(noAnswerText(), endText(present))
-                               : std::make_pair(endText(present), noAnswerText());
+// One end of a row: the input's value there, when the record kept it, and
+// the result it gives.
+struct RowEnd {
+    std::optional<double> input;
+    std::optional<double> result;
+};
+
+QString endText(const RowEnd& end, const std::string& unit) {
+    const QString result = end.result ? ChartNumber(*end.result) : noAnswerText();
+    if (!end.input)
+        return result;
+    return SettingNumber(*end.input) +
+           (unit.empty() ? QString() : QStringLiteral(" ") + QString::fromStdString(unit)) +
+           QString::fromUtf8(" → ") + result;
+}
+
+// The row's two ends, the smaller result on the left; an end without an
+// answer goes on the side away from the end that has one.
+std::pair<RowEnd, RowEnd> leftAndRightEnds(const SensitivityBar& bar, double nominal) {
+    const RowEnd a{bar.low, bar.atLow}, b{bar.high, bar.atHigh};
+    if (a.result && b.result)
+        return *a.result <= *b.result ? std::make_pair(a, b) : std::make_pair(b, a);
+    if (!a.result && !b.result)
+        return {a, b};
+    const RowEnd& present = a.result ? a : b;
+    const RowEnd& absent = a.result ? b : a;
+    return *present.result >= nominal ? std::make_pair(absent, present)
+                                      : std::make_pair(present, absent);
+}
+
+// The sensitivity axis's title, the longest that fits first.
+std::vector<QString> sensitivityTitles(const SensitivityPlot& plot) {
+    const QString result = withUnit(plot.symbol, plot.unit);
+    return {result + QStringLiteral(" with one input at its low or high value, the others nominal"),
+            result + QStringLiteral(" at each input's low and high value"),
+            result + QStringLiteral(" at each input's ends"), result};
 }
 
 } // namespace
@@ -334,34 +480,37 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
                                 const QFontMetricsF& metrics) {
     const double line = metrics.height();
     const auto [low, high] = histogramDomain(plot);
-    const std::vector<double> ticks = TickValues(low, high);
-    const std::vector<QString> tickTexts = tickLabels(ticks);
     double widestTick = 0;
-    for (const QString& text : tickTexts)
+    for (const QString& text : tickLabels(TickValues(low, high, kWantedTicks)))
         widestTick = std::max(widestTick, textWidth(metrics, text));
+    // Room at the sides for the values of the ticks at the axis's ends.
+    const double side = std::min(widestTick / 2, area.width() / 4);
 
     HistogramLayout layout;
-    const double labelRows = plot.percentiles.empty() && !plot.threshold ? 0 : 2;
-    const double top = area.top() + line * (labelRows + kLabelGap);
-    const double bottom = area.bottom() - line * (kTickLength + 2);
-    const double side = std::min(widestTick / 2, area.width() / 4);
-    layout.plot = QRectF(QPointF(area.left() + side, top),
-                         QPointF(area.right() - side, std::max(top, bottom)));
-    layout.scale = {low, high, layout.plot.left(), layout.plot.right()};
-    layout.bars = histogramBars(plot, layout.scale, layout.plot);
-    layout.lines = histogramLines(plot, layout.scale, layout.plot, area, metrics);
+    layout.scale = {low, high, area.left() + side, area.right() - side};
+    const std::vector<Mark> marks = histogramMarks(plot, layout.scale);
+    std::vector<LabelWish> wishes;
+    for (const Mark& mark : marks)
+        wishes.push_back(
+            {markX(mark, layout.scale),
+             QSizeF(textWidth(metrics, mark.text), metrics.ascent() + metrics.descent()),
+             mark.side});
+    const PlacedLabels labels =
+        PlaceLabels(wishes, {area.left(), area.right(), area.top(), line, line * kLabelGap,
+                             metrics.averageCharWidth() * kLabelSpacing});
+    layout.labelRows = labels.rows;
 
-    layout.tickBottom = layout.plot.bottom() + line * kTickLength;
-    const double tickBaseline = layout.tickBottom + metrics.ascent();
-    for (std::size_t i = 0; i < ticks.size(); ++i) {
-        const double x = layout.scale.x(ticks[i]);
-        layout.tickXs.push_back(x);
-        layout.ticks.push_back(
-            textCentredOn(metrics, tickTexts[i], x, tickBaseline, area.left(), area.right()));
-    }
-    layout.axisLabel =
-        textCentredOn(metrics, withUnit(plot.symbol, plot.unit), layout.plot.center().x(),
-                      tickBaseline + line, area.left(), area.right());
+    const double top = area.top() + (labels.rows == 0 ? 0 : line * (labels.rows + kLabelGap));
+    const double bottom = area.bottom() - axisHeight(metrics);
+    layout.plot =
+        QRectF(QPointF(layout.scale.left, top), QPointF(layout.scale.right, std::max(top, bottom)));
+    layout.bars = histogramBars(plot, layout.scale, layout.plot);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        layout.lines.push_back({markX(marks[i], layout.scale), layout.plot.top(),
+                                layout.plot.bottom(), marks[i].style,
+                                textIn(metrics, marks[i].text, labels.boxes[i]), marks[i].beyond});
+    layout.axis = layOutAxis(low, high, layout.scale, layout.plot.bottom(), area,
+                             {withUnit(plot.symbol, plot.unit)}, metrics);
     return layout;
 }
 
@@ -372,11 +521,14 @@ SensitivityLayout LayOutSensitivity(const SensitivityPlot& plot, const QRectF& a
     SensitivityLayout layout;
     layout.order = largestSwingFirst(plot);
 
-    double symbolWidth = 0, valueWidth = textWidth(metrics, noAnswerText());
+    double symbolWidth = 0, valueWidth = 0;
+    std::vector<std::pair<QString, QString>> endTexts;
     for (const SensitivityBar& bar : plot.inputs) {
         symbolWidth = std::max(symbolWidth, textWidth(metrics, QString::fromStdString(bar.symbol)));
-        for (const std::optional<double>& end : {bar.atLow, bar.atHigh})
-            valueWidth = std::max(valueWidth, textWidth(metrics, endText(end)));
+        const auto [left, right] = leftAndRightEnds(bar, plot.nominal);
+        endTexts.emplace_back(endText(left, bar.unit), endText(right, bar.unit));
+        for (const QString& text : {endTexts.back().first, endTexts.back().second})
+            valueWidth = std::max(valueWidth, textWidth(metrics, text));
     }
     const auto [low, high] = sensitivityDomain(plot);
     const double barsLeft = area.left() + symbolWidth + 2 * gap + valueWidth + gap;
@@ -384,8 +536,9 @@ SensitivityLayout LayOutSensitivity(const SensitivityPlot& plot, const QRectF& a
     layout.scale = {low, high, barsLeft, barsRight};
 
     const double rowsTop = area.top() + line + gap;
+    const double rowsBottom = std::max(rowsTop, area.bottom() - axisHeight(metrics));
     const double rows = static_cast<double>(std::max<std::size_t>(1, plot.inputs.size()));
-    const double rowHeight = std::min(line * kSensitivityRow, (area.bottom() - rowsTop) / rows);
+    const double rowHeight = std::min(line * kSensitivityRow, (rowsBottom - rowsTop) / rows);
     layout.nominalX = layout.scale.x(plot.nominal);
     layout.nominalTop = rowsTop;
     layout.nominalBottom = rowsTop + rowHeight * rows;
@@ -397,22 +550,24 @@ SensitivityLayout LayOutSensitivity(const SensitivityPlot& plot, const QRectF& a
                       layout.nominalX, area.top() + metrics.ascent(), area.left(), area.right());
 
     for (std::size_t r = 0; r < layout.order.size(); ++r) {
-        const SensitivityBar& bar = plot.inputs[static_cast<std::size_t>(layout.order[r])];
+        const auto input = static_cast<std::size_t>(layout.order[r]);
+        const SensitivityBar& bar = plot.inputs[input];
         const double middle = rowsTop + rowHeight * (r + 0.5);
         const double baseline = middle + (metrics.ascent() - metrics.descent()) / 2;
         const double a = layout.scale.x(bar.atLow.value_or(plot.nominal));
         const double b = layout.scale.x(bar.atHigh.value_or(plot.nominal));
         const double barHeight = rowHeight * kSensitivityBar;
         SensitivityRowLayout row;
-        row.symbol = {QPointF(area.left(), baseline), QString::fromStdString(bar.symbol)};
+        row.symbol = textAt(metrics, QString::fromStdString(bar.symbol), area.left(), baseline);
         row.bar = QRectF(std::min(a, b), middle - barHeight / 2, std::fabs(b - a), barHeight);
-        const auto [leftText, rightText] = leftAndRightTexts(bar, plot.nominal);
-        row.lowText = textEndingAt(metrics, leftText, row.bar.left() - gap, baseline, area.left(),
-                                   area.right());
-        row.highText = textFrom(metrics, rightText, row.bar.right() + gap, baseline, area.left(),
-                                area.right());
+        row.lowText = textEndingAt(metrics, endTexts[input].first, row.bar.left() - gap, baseline,
+                                   area.left(), area.right());
+        row.highText = textFrom(metrics, endTexts[input].second, row.bar.right() + gap, baseline,
+                                area.left(), area.right());
         layout.rows.push_back(row);
     }
+    layout.axis = layOutAxis(low, high, layout.scale, layout.nominalBottom, area,
+                             sensitivityTitles(plot), metrics);
     return layout;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plots/LabelPlacement.h"
 #include "plots/Plots.h"
 
 #include <QFontMetricsF>
@@ -31,13 +32,28 @@ QString SettingNumber(double value);
 struct PlacedText {
     QPointF baseline; // where drawText starts
     QString text;
+    QRectF box; // what the text covers: its advance across, ascent and descent up and down
 };
 
 struct PlacedLine {
     double x;
     double top, bottom;
-    enum class Style { Percentile, Median, Threshold } style;
+    enum class Style { Percentile, Median, Threshold, Nominal } style;
     PlacedText label;
+    // A value too far beyond the samples to widen the axis for: marked by an
+    // arrow at that end of the axis (x), its label saying the value.
+    enum class Beyond { No, Below, Above } beyond = Beyond::No;
+};
+
+// An x axis: tick marks from the axis line at y down to tickBottom, each with
+// its value centred under it (a value left out, its text empty, where it
+// would touch its neighbour's), and the axis's title under them.
+struct AxisLayout {
+    double y = 0;
+    double tickBottom = 0;
+    std::vector<double> tickXs;
+    std::vector<PlacedText> ticks;
+    PlacedText title;
 };
 
 struct HistogramLayout {
@@ -45,10 +61,8 @@ struct HistogramLayout {
     ValueScale scale;
     std::vector<QRectF> bars; // one per bin, low to high
     std::vector<PlacedLine> lines;
-    std::vector<PlacedText> ticks; // centred under each tick mark
-    std::vector<double> tickXs;    // tick marks run from the axis down to tickBottom
-    double tickBottom = 0;
-    PlacedText axisLabel;
+    int labelRows = 0; // rows of line labels above the bars
+    AxisLayout axis;
 };
 
 HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
@@ -57,7 +71,9 @@ HistogramLayout LayOutHistogram(const HistogramPlot& plot, const QRectF& area,
 struct SensitivityRowLayout {
     PlacedText symbol;
     QRectF bar;
-    PlacedText lowText, highText; // beside the bar's left and right ends
+    // Beside the bar's left and right ends: the input's value there and the
+    // result it gives ("20 m → 59.68").
+    PlacedText lowText, highText;
 };
 
 struct SensitivityLayout {
@@ -66,6 +82,7 @@ struct SensitivityLayout {
     PlacedText nominalLabel;
     std::vector<SensitivityRowLayout> rows; // largest swing first
     std::vector<int> order;                 // index into SensitivityPlot::inputs per row
+    AxisLayout axis;                        // the result's, under the rows
 };
 
 SensitivityLayout LayOutSensitivity(const SensitivityPlot& plot, const QRectF& area,

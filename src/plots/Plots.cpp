@@ -40,6 +40,8 @@ public:
             return pen(kInk, 1, Qt::DashLine);
         case PlacedLine::Style::Threshold:
             return pen(kInk, 2, Qt::DashDotLine);
+        case PlacedLine::Style::Nominal:
+            return pen(kInk, 1, Qt::DotLine);
         }
         return axis();
     }
@@ -57,6 +59,32 @@ QFontMetricsF metricsOf(const QPainter& painter) {
     return QFontMetricsF(painter.font(), painter.device());
 }
 
+// A value beyond the axis: an arrowhead at the axis's end, pointing on, at
+// the top of the bars under its label.
+void drawBeyondArrow(QPainter& painter, const PlacedLine& line, const QFontMetricsF& metrics) {
+    const double size = metrics.height() / 2;
+    const double direction = line.beyond == PlacedLine::Beyond::Above ? 1 : -1;
+    const double y = line.top + size;
+    const QPointF head[] = {QPointF(line.x, y), QPointF(line.x - direction * size, y - size / 2),
+                            QPointF(line.x - direction * size, y + size / 2)};
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kInk);
+    painter.drawPolygon(head, 3);
+    painter.restore();
+}
+
+void drawAxis(QPainter& painter, const AxisLayout& axis, double left, double right,
+              const Pens& pens) {
+    painter.setPen(pens.axis());
+    painter.drawLine(QPointF(left, axis.y), QPointF(right, axis.y));
+    for (double x : axis.tickXs)
+        painter.drawLine(QPointF(x, axis.y), QPointF(x, axis.tickBottom));
+    for (const PlacedText& tick : axis.ticks)
+        drawText(painter, tick);
+    drawText(painter, axis.title);
+}
+
 } // namespace
 
 void PaintHistogram(QPainter& painter, const HistogramPlot& plot, const QRectF& area) {
@@ -69,18 +97,16 @@ void PaintHistogram(QPainter& painter, const HistogramPlot& plot, const QRectF& 
         painter.drawRect(bar);
     painter.setBrush(Qt::NoBrush);
     for (const PlacedLine& line : layout.lines) {
+        if (line.beyond != PlacedLine::Beyond::No) {
+            drawBeyondArrow(painter, line, metricsOf(painter));
+            continue;
+        }
         painter.setPen(pens.line(line.style));
         painter.drawLine(QPointF(line.x, line.top), QPointF(line.x, line.bottom));
     }
-    painter.setPen(pens.axis());
-    painter.drawLine(layout.plot.bottomLeft(), layout.plot.bottomRight());
-    for (double x : layout.tickXs)
-        painter.drawLine(QPointF(x, layout.plot.bottom()), QPointF(x, layout.tickBottom));
-    for (const PlacedText& tick : layout.ticks)
-        drawText(painter, tick);
+    drawAxis(painter, layout.axis, layout.plot.left(), layout.plot.right(), pens);
     for (const PlacedLine& line : layout.lines)
         drawText(painter, line.label);
-    drawText(painter, layout.axisLabel);
     painter.restore();
 }
 
@@ -103,6 +129,7 @@ void PaintSensitivity(QPainter& painter, const SensitivityPlot& plot, const QRec
         drawText(painter, row.lowText);
         drawText(painter, row.highText);
     }
+    drawAxis(painter, layout.axis, layout.scale.left, layout.scale.right, pens);
     painter.restore();
 }
 

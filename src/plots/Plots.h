@@ -30,11 +30,14 @@ struct HistogramPlot {
     std::vector<PercentileLine> percentiles; // the 2.5, 50 and 97.5 percentiles found
     std::optional<double> threshold;
     bool thresholdAtOrAbove = true; // P(result ≥ threshold); else P(result ≤ threshold)
+    std::optional<double> nominal;  // the result of the values as typed
 };
 
 struct SensitivityBar {
     std::string symbol;
     std::optional<double> atLow, atHigh; // the result at the input's ends; none: no answer
+    std::optional<double> low, high;     // the input's ends; none in a record that kept none
+    std::string unit;                    // the input's
 };
 
 struct SensitivityPlot {
@@ -43,15 +46,24 @@ struct SensitivityPlot {
     std::vector<SensitivityBar> inputs; // in any order; the chart puts the largest swing first
 };
 
-// Bars over the bin range, the percentile lines labelled with their percent
-// and value, the threshold as a dashed line, an x axis with a few rounded
-// tick values and the result's symbol and unit.
+// Bars over the bin range, the percentile and nominal lines labelled with
+// their values, the threshold as a dashed line (or, far beyond the samples,
+// an arrow at the axis's end), labels that never cover one another, an x
+// axis with a few rounded tick values and the result's symbol and unit.
 void PaintHistogram(QPainter& painter, const HistogramPlot& plot, const QRectF& area);
 
 // One horizontal bar per input from the result at its low end to the result
 // at its high end, around a line at the nominal result, largest swing first;
-// each row labelled with the input's symbol and the two results.
+// each row labelled with the input's symbol, and each end with the input's
+// value and unit and the result there; an x axis of the result under them.
 void PaintSensitivity(QPainter& painter, const SensitivityPlot& plot, const QRectF& area);
+
+// The height a sensitivity chart of `rows` bars is given, in quarters of
+// the font's line height: a line and a gap for the nominal label, a line and
+// a half per bar, and the axis with its ticks and title.
+constexpr long long SensitivityQuarterLines(int rows) {
+    return 15 + 6LL * (rows > 1 ? rows : 1);
+}
 
 // The charts of one result of a fresh analysis; none when it has no Monte
 // Carlo answer (histogram) or no nominal answer or no varied input (sensitivity).

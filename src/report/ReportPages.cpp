@@ -1,5 +1,6 @@
 #include "report/ReportPages.h"
 
+#include "plots/Plots.h"
 #include "viewer/TextWrap.h"
 
 #include <algorithm>
@@ -42,8 +43,8 @@ public:
             chart(p, x, kHistogramHeight, b);
             break;
         case Kind::Sensitivity:
-            // A line and a gap for the nominal label, a line and a half per bar.
-            chart(p, x, line_ * (5 + 6 * std::max(1, p.chartRows)) / 4, b);
+            chart(p, x, static_cast<int>(line_ * plots::SensitivityQuarterLines(p.chartRows) / 4),
+                  b);
             break;
         case Kind::Gap:
             b.height = line_ / 2;

@@ -2,6 +2,7 @@
 
 #include "base/Utf8Text.h"
 #include "calcfile/ReadingRules.h"
+#include "plots/Plots.h"
 #include "viewer/PrintCursor.h"
 #include "viewer/TextWrap.h"
 #include "viewer/Twips.h"
@@ -195,7 +196,8 @@ PictureSize fitPicture(PictureSize picture, const LayoutColumns& columns) {
 } // namespace
 
 int SensitivityChartHeight(int rows, const TextMetrics& metrics) {
-    return CheckedTwips(static_cast<long long>(metrics.lineHeight()) * (5 + 6LL * rows) / 4);
+    return CheckedTwips(static_cast<long long>(metrics.lineHeight()) *
+                        plots::SensitivityQuarterLines(rows) / 4);
 }
 
 AppError RecordProblem(long long recordNumber, const std::string& problem) {

@@ -59,7 +59,7 @@ struct RecordDrawing {
 
 // The size of the charts under a record in the viewer, in twips: a
 // histogram with room for its labels, and a sensitivity chart as tall as
-// its bars need (a line and a gap for the nominal, a line and a half a bar).
+// its bars and axis need.
 inline constexpr int kViewerChartWidth = 5760;      // four inches
 inline constexpr int kViewerHistogramHeight = 2640; // 1.83 inches
 int SensitivityChartHeight(int rows, const TextMetrics& metrics);

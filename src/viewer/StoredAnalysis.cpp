@@ -95,6 +95,17 @@ void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
                         " lies outside this range");
 }
 
+// How far chance alone may have moved a threshold's probability, and over
+// how many samples with an answer it was counted; nothing where the record
+// kept no interval.
+std::string probabilityBasis(const QJsonObject& threshold, long long samples) {
+    if (!threshold["ci95_low"].isDouble() || !threshold["ci95_high"].isDouble() || samples < 0)
+        return {};
+    return " (95% confidence " + FormatPercent(threshold["ci95_low"].toDouble()) + " to " +
+           FormatPercent(threshold["ci95_high"].toDouble()) + ", " + std::to_string(samples) +
+           " samples)";
+}
+
 // The seed with every digit it was stored with (seeds run to 2^64 - 1).
 std::string seedText(const QJsonValue& seed, const std::string& json) {
     if (!seed.isDouble())
@@ -122,12 +133,13 @@ void monteCarloLines(const QJsonObject& mc, const std::string& symbol, const std
                     withUnit(FormatValue(*high), unit));
     const QJsonObject threshold = mc["threshold"].toObject();
     if (threshold["probability"].isDouble())
-        lines.push_back("Probability of " + symbol +
-                        (threshold["side"].toString() == QStringLiteral("below")
-                             ? " at or below "
-                             : " at or above ") +
-                        withUnit(FormatInput(threshold["value"].toDouble()), unit) + ": " +
-                        FormatPercent(threshold["probability"].toDouble()));
+        lines.push_back(
+            "Probability of " + symbol +
+            (threshold["side"].toString() == QStringLiteral("below") ? " at or below "
+                                                                     : " at or above ") +
+            withUnit(FormatInput(threshold["value"].toDouble()), unit) + ": " +
+            FormatPercent(threshold["probability"].toDouble()) +
+            probabilityBasis(threshold, mc["samples"].toVariant().toLongLong() - without));
 }
 
 } // namespace

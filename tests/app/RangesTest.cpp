@@ -3,10 +3,11 @@
 // keeps only the latest answer.
 #include "app/logic/Ranges.h"
 #include "app/logic/LatestAnalysis.h"
-#include "app/ranges/LiveRanges.h"
 #include "app/logic/PanelState.h"
+#include "app/ranges/LiveRanges.h"
 #include "plots/Plots.h"
 #include "support/SolveHarness.h"
+#include "uncertainty/NumberFormat.h"
 #include "uncertainty/Render.h"
 
 #include <gtest/gtest.h>
@@ -93,9 +94,25 @@ TEST(Ranges, AskNamesTheVariedRowsSeedAndThreshold) {
     EXPECT_EQ(ask.request->monteCarlo->seed, 1u);
     EXPECT_EQ(ask.request->monteCarlo->samples, 100000);
     EXPECT_EQ(ask.request->monteCarlo->threshold->value, 65);
-    // Choosing another formula forgets the rows.
+    // Choosing another formula forgets the rows and the threshold: a speed
+    // limit means nothing to a drag factor.
+    ranges.follow("sp1");
+    EXPECT_EQ(ranges.threshold(), "65");
     ranges.follow("sp8");
     EXPECT_EQ(ranges.row(1), RowRange{});
+    EXPECT_EQ(ranges.threshold(), "");
+}
+
+// The threshold is typed in the unit of the box "Calculate" will solve.
+TEST(Ranges, TheThresholdsUnitIsTheSolvedBoxs) {
+    auto h = sp1("22", "0.7");
+    EXPECT_EQ(Ranges::ResultUnit(h->controller), "KPH");
+    h->controller.changeBoxText(0, "60");
+    h->controller.changeBoxText(1, "");
+    EXPECT_EQ(Ranges::ResultUnit(h->controller), "m");
+    h->controller.changeBoxText(1, "22");
+    h->controller.changeBoxText(2, "");
+    EXPECT_EQ(Ranges::ResultUnit(h->controller), "") << "f is a pure number";
 }
 
 TEST(Ranges, UnreadableEntriesAreNamedInPlainWords) {
@@ -140,12 +157,26 @@ TEST(ViewOf, RangeWhereMedianAndProbability) {
     const RangesView view = ViewOf(result);
     ASSERT_EQ(view.outputs.size(), 1u);
     EXPECT_EQ(view.outputs[0].slot, 0);
-    EXPECT_EQ(view.outputs[0].range, "57.5085 – 67.6701");
-    EXPECT_EQ(view.outputs[0].rangeWhere,
-              "lowest 57.5085 at d = 20, f = 0.65\nhighest 67.6701 at d = 24, f = 0.75");
-    EXPECT_EQ(view.outputs[0].monteCarlo.rfind("s: median 62.", 0), 0u)
-        << view.outputs[0].monteCarlo;
-    EXPECT_EQ(view.outputs[0].probability.rfind("P(s ≥ 65) = ", 0), 0u);
+    const OutputView& s = view.outputs[0];
+    EXPECT_EQ(s.range, "57.5085 – 67.6701 KPH");
+    EXPECT_EQ(s.rangeWhere, "lowest 57.5085 KPH at d = 20 m, f = 0.65\n"
+                            "highest 67.6701 KPH at d = 24 m, f = 0.75");
+    // Every figure as the engine found it, with the result's unit.
+    const uncertainty::MonteCarloResult& mc = *result.outputs[0].monteCarlo;
+    const auto percentile = [&mc](double percent) {
+        for (const uncertainty::Percentile& p : mc.percentiles)
+            if (p.percent == percent)
+                return uncertainty::FormatValue(p.value);
+        return std::string("missing");
+    };
+    EXPECT_EQ(s.monteCarlo, "s: median " + percentile(50) + " KPH, 95% " + percentile(2.5) + " – " +
+                                percentile(97.5) + " KPH");
+    const uncertainty::ThresholdResult& t = *mc.threshold;
+    EXPECT_GT(t.high95, t.low95);
+    ASSERT_EQ(mc.withoutAnswer, 0);
+    EXPECT_EQ(s.probability, "P(s ≥ 65 KPH) = " + uncertainty::FormatPercent(t.probability) +
+                                 " (95% confidence " + uncertainty::FormatPercent(t.low95) + " – " +
+                                 uncertainty::FormatPercent(t.high95) + ", 100000 samples)");
     EXPECT_TRUE(view.warnings.empty());
 }
 
@@ -156,12 +187,21 @@ TEST(ViewOf, PartWithoutAnswerIsAnInlineWarning) {
     Ranges ranges(h.settings);
     ranges.setOn(true);
     ranges.setRow(2, {RangeKind::UniformLowHigh, "20", "40"});
-    const RangesView view = ViewOf(analyse(ranges, h.controller));
+    ranges.setThreshold("10");
+    const UncertaintyResult result = analyse(ranges, h.controller);
+    const RangesView view = ViewOf(result);
     ASSERT_FALSE(view.warnings.empty());
     EXPECT_EQ(view.warnings[0].rfind("Part of the ranges has no answer: at ", 0), 0u)
         << view.warnings[0];
     EXPECT_NE(view.warnings[0].find("Cannot take the Sqare root of a negative number"),
               std::string::npos);
+    // The probability counts only the samples that have an answer.
+    const long long without = result.outputs[0].monteCarlo->withoutAnswer;
+    ASSERT_GT(without, 0);
+    ASSERT_EQ(view.outputs.size(), 1u);
+    const std::string& probability = view.outputs[0].probability;
+    const std::string counted = ", " + std::to_string(100000 - without) + " samples)";
+    EXPECT_EQ(probability.substr(probability.size() - counted.size()), counted) << probability;
 }
 
 // Collects the answers of a LatestAnalysis as its thread delivers them.
@@ -289,7 +329,9 @@ TEST(LiveRanges, AnAnswerOvertakenByAChangeIsDropped) {
     EXPECT_FALSE(live.busy());
     ASSERT_EQ(live.view().outputs.size(), 1u);
     EXPECT_EQ(live.view().outputs[0].rangeWhere,
-              "lowest 59.6794 at d = 20\nhighest 73.0921 at d = 30");
+              "lowest 59.6794 KPH at d = 20 m\nhighest 73.0921 KPH at d = 30 m");
+    // The threshold's unit is known with every view, with an answer or without.
+    EXPECT_EQ(live.view().resultUnit, "KPH");
     EXPECT_TRUE(live.histogram().has_value());
     // Asking again for the same panel starts nothing new.
     live.update(h->controller);
@@ -298,6 +340,7 @@ TEST(LiveRanges, AnAnswerOvertakenByAChangeIsDropped) {
     live.setOn(false);
     live.update(h->controller);
     EXPECT_TRUE(live.view().outputs.empty());
+    EXPECT_EQ(live.view().resultUnit, "KPH");
     EXPECT_FALSE(live.busy());
     EXPECT_FALSE(live.jsonForFile(h->controller));
 }

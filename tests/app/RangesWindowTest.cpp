@@ -150,13 +150,17 @@ private slots:
         QVERIFY(waitForAnswer(w.window));
         QLabel* range = w.window.panel()->rangeResult(0);
         QVERIFY(range->isVisible());
-        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701"));
-        QCOMPARE(range->toolTip(), QString("lowest 57.5085 at d = 20, f = 0.65\n"
-                                           "highest 67.6701 at d = 24, f = 0.75"));
+        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701 KPH"));
+        QCOMPARE(range->toolTip(), QString("lowest 57.5085 KPH at d = 20 m, f = 0.65\n"
+                                           "highest 67.6701 KPH at d = 24 m, f = 0.75"));
         RangesPanel* panel = w.window.rangesPanel();
         QVERIFY2(panel->monteCarloLabel()->text().startsWith("Monte Carlo s: median 62."),
                  qPrintable(panel->monteCarloLabel()->text()));
+        QVERIFY2(panel->monteCarloLabel()->text().endsWith(" KPH"),
+                 qPrintable(panel->monteCarloLabel()->text()));
         QVERIFY(panel->probabilityLabel()->text().isEmpty());
+        QVERIFY(!panel->probabilityLabel()->isVisible());
+        QCOMPARE(panel->thresholdUnitLabel()->text(), QString("KPH"));
         QVERIFY(w.window.plotsPanel()->isVisible());
         QVERIFY(w.window.plotsPanel()->hasHistogram());
         QVERIFY(w.window.plotsPanel()->hasSensitivity());
@@ -166,19 +170,32 @@ private slots:
         // with the last answer still shown.
         QVERIFY(w.window.rangesBusy());
         QVERIFY(panel->busyMark()->isVisible());
-        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701"));
+        QCOMPARE(range->text(), QString::fromUtf8("57.5085 – 67.6701 KPH"));
         QVERIFY(waitForAnswer(w.window));
         QVERIFY(!panel->busyMark()->isVisible());
         // The share of samples at or above 65, as velquor-cli's JSON gives it.
         const QJsonObject cli =
             parsed(runCli({"solve", "sp1", "--set", "1=22", "--set", "2=0.7", "--vary", "1=20..24",
                            "--vary", "2=0.65..0.75", "--above", "65", "--json"}));
-        const double probability =
-            cli["monte_carlo"].toObject()["threshold"].toObject()["probability"].toDouble();
+        const QJsonObject threshold = cli["monte_carlo"].toObject()["threshold"].toObject();
+        const double probability = threshold["probability"].toDouble();
         QVERIFY(probability > 0.1 && probability < 0.5);
+        const auto percent = [](double share) { return QString::number(share * 100, 'f', 2); };
         QCOMPARE(panel->probabilityLabel()->text(),
-                 QString::fromUtf8("P(s ≥ 65) = %1%").arg(probability * 100, 0, 'f', 2));
+                 QString::fromUtf8("P(s ≥ 65 KPH) = %1% (95% confidence %2% – %3%, 100000 samples)")
+                     .arg(percent(probability), percent(threshold["ci95_low"].toDouble()),
+                          percent(threshold["ci95_high"].toDouble())));
+        QVERIFY(panel->probabilityLabel()->isVisible());
         QVERIFY(!panel->warningsLabel()->isVisible());
+
+        // The threshold was typed for this formula's speed: another formula
+        // starts without one, its field showing its own result's unit.
+        choose(w.window, 15, "sp3");
+        QVERIFY(panel->thresholdField()->text().isEmpty());
+        QVERIFY(w.window.ranges().threshold().empty());
+        QVERIFY(!panel->probabilityLabel()->isVisible());
+        choose(w.window, 15, "sp1");
+        QVERIFY(panel->thresholdField()->text().isEmpty());
     }
 
     // sp3 with Wa varied: Sa does not depend on Wa, and its samples differ in

@@ -41,11 +41,62 @@ HistogramPlot speedHistogram() {
     plot.unit = "KPH";
     plot.percentiles = {{2.5, 52.5}, {50, 59.0}, {97.5, 66.0}};
     plot.threshold = 65;
+    plot.nominal = 59.4;
     return plot;
 }
 
+// f and d as a fresh analysis gives them; t lowers the result as it grows;
+// x as a record that kept neither the input's ends nor its unit.
 SensitivityPlot speedSensitivity() {
-    return {"s", "KPH", 62.59, {{"f", 60.3, 64.8}, {"d", 59.68, 65.38}, {"x", std::nullopt, 63.0}}};
+    return {"s",
+            "KPH",
+            62.59,
+            {{"f", 60.3, 64.8, 0.65, 0.75, ""},
+             {"d", 59.68, 65.38, 20, 24, "m"},
+             {"x", std::nullopt, 63.0, std::nullopt, std::nullopt, ""},
+             {"t", 64.0, 61.0, 1, 3, "s"}}};
+}
+
+// Every text a layout prints, each with the box the layout says it covers.
+std::vector<PlacedText> printedTexts(const AxisLayout& axis) {
+    std::vector<PlacedText> texts = axis.ticks;
+    texts.push_back(axis.title);
+    return texts;
+}
+
+std::vector<PlacedText> printedTexts(const HistogramLayout& layout) {
+    std::vector<PlacedText> texts = printedTexts(layout.axis);
+    for (const PlacedLine& line : layout.lines)
+        texts.push_back(line.label);
+    return texts;
+}
+
+std::vector<PlacedText> printedTexts(const SensitivityLayout& layout) {
+    std::vector<PlacedText> texts = printedTexts(layout.axis);
+    texts.push_back(layout.nominalLabel);
+    for (const SensitivityRowLayout& row : layout.rows)
+        texts.insert(texts.end(), {row.symbol, row.lowText, row.highText});
+    return texts;
+}
+
+// Each box is the one its text covers as drawn from its baseline, and no
+// two boxes of printed texts intersect.
+void expectNoOverprint(const std::vector<PlacedText>& texts, const QFontMetricsF& metrics) {
+    std::vector<const PlacedText*> printed;
+    for (const PlacedText& text : texts) {
+        if (text.text.isEmpty())
+            continue; // a tick value left out
+        EXPECT_NEAR(text.box.left(), text.baseline.x(), 1e-9) << text.text.toStdString();
+        EXPECT_NEAR(text.box.top(), text.baseline.y() - metrics.ascent(), 1e-9);
+        EXPECT_NEAR(text.box.width(), metrics.horizontalAdvance(text.text), 1e-9);
+        EXPECT_NEAR(text.box.height(), metrics.ascent() + metrics.descent(), 1e-9);
+        printed.push_back(&text);
+    }
+    for (std::size_t i = 0; i < printed.size(); ++i)
+        for (std::size_t j = i + 1; j < printed.size(); ++j)
+            EXPECT_FALSE(printed[i]->box.intersects(printed[j]->box))
+                << '"' << printed[i]->text.toStdString() << "\" over \""
+                << printed[j]->text.toStdString() << '"';
 }
 
 TEST(ChartNumbers, RoundTicksAndShortLabels) {
@@ -138,9 +189,9 @@ TEST_F(Plots, AHistogramAFewUlpsWideIsOneBarOnTheValue) {
     ASSERT_EQ(layout.bars.size(), 1u);
     EXPECT_NEAR(layout.bars[0].center().x(), layout.scale.x(60), 1e-9);
     EXPECT_NEAR(layout.bars[0].center().x(), layout.plot.center().x(), 1e-6);
-    ASSERT_GE(layout.ticks.size(), 2u);
-    for (std::size_t i = 1; i < layout.ticks.size(); ++i)
-        EXPECT_NE(layout.ticks[i - 1].text, layout.ticks[i].text);
+    ASSERT_GE(layout.axis.ticks.size(), 2u);
+    for (std::size_t i = 1; i < layout.axis.ticks.size(); ++i)
+        EXPECT_NE(layout.axis.ticks[i - 1].text, layout.axis.ticks[i].text);
     for (const PlacedLine& line : layout.lines)
         EXPECT_TRUE(area.contains(QPointF(line.x, line.top)));
 
@@ -163,45 +214,236 @@ TEST_F(Plots, HistogramBarsRunLowToHighAndLinesSitAtTheirValues) {
     EXPECT_NEAR(layout.bars[0].left(), layout.scale.x(50), 1e-9);
     EXPECT_NEAR(layout.bars[9].right(), layout.scale.x(70), 1e-9);
 
-    ASSERT_EQ(layout.lines.size(), 4u);
-    const double values[] = {52.5, 59.0, 66.0, 65};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const double fraction = (values[i] - 50) / 20;
-        EXPECT_NEAR(layout.lines[i].x, layout.plot.left() + fraction * layout.plot.width(), 1e-9);
+    // The median's label chooses its place first, the nominal's last.
+    struct Expected {
+        double value;
+        PlacedLine::Style style;
+        const char* label;
+    };
+    const Expected expected[] = {{59.0, PlacedLine::Style::Median, "50% 59.00"},
+                                 {52.5, PlacedLine::Style::Percentile, "2.5% 52.50"},
+                                 {66.0, PlacedLine::Style::Percentile, "97.5% 66.00"},
+                                 {65, PlacedLine::Style::Threshold, "≥ 65"},
+                                 {59.4, PlacedLine::Style::Nominal, "nominal 59.40"}};
+    ASSERT_EQ(layout.lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const PlacedLine& line = layout.lines[i];
+        const double fraction = (expected[i].value - 50) / 20;
+        EXPECT_NEAR(line.x, layout.plot.left() + fraction * layout.plot.width(), 1e-9);
+        EXPECT_EQ(line.style, expected[i].style);
+        EXPECT_EQ(line.label.text.toStdString(), expected[i].label);
+        EXPECT_EQ(line.beyond, PlacedLine::Beyond::No);
+        EXPECT_LE(line.label.box.bottom(), layout.plot.top()) << "labels sit above the bars";
     }
-    EXPECT_EQ(layout.lines[0].label.text.toStdString(), "2.5% 52.50");
-    EXPECT_EQ(layout.lines[1].label.text.toStdString(), "50% 59.00");
-    EXPECT_EQ(layout.lines[3].style, PlacedLine::Style::Threshold);
-    EXPECT_EQ(layout.lines[3].label.text.toStdString(), "≥ 65");
-    EXPECT_EQ(layout.axisLabel.text.toStdString(), "s (KPH)");
-    EXPECT_GE(layout.ticks.size(), 3u);
+    // The 2.5% label ends before its line, the 97.5% starts after it.
+    EXPECT_LT(layout.lines[1].label.box.right(), layout.lines[1].x);
+    EXPECT_GT(layout.lines[2].label.box.left(), layout.lines[2].x);
+    EXPECT_EQ(layout.axis.title.text.toStdString(), "s (KPH)");
+    EXPECT_GE(layout.axis.ticks.size(), 3u);
 }
 
-TEST_F(Plots, AThresholdOutsideTheSamplesWidensTheAxis) {
+// A threshold a little beyond the samples widens the axis to show it; one far
+// beyond leaves the axis to the samples and is marked at its end with its value.
+TEST_F(Plots, AThresholdFarBeyondTheSamplesIsMarkedAtTheAxisEnd) {
+    const QRectF area(0, 0, 400, 200);
     HistogramPlot plot = speedHistogram();
-    plot.threshold = 80;
-    const HistogramLayout layout = LayOutHistogram(plot, QRectF(0, 0, 400, 200), metrics());
+    plot.nominal.reset();
+    plot.threshold = 76;
+    HistogramLayout layout = LayOutHistogram(plot, area, metrics());
+    EXPECT_EQ(layout.lines.back().beyond, PlacedLine::Beyond::No);
     EXPECT_NEAR(layout.lines.back().x, layout.plot.right(), 1e-9);
     EXPECT_LT(layout.bars.back().right(), layout.plot.right());
+
+    struct Case {
+        double threshold;
+        PlacedLine::Beyond beyond;
+        const char* label;
+    };
+    const Case cases[] = {{250, PlacedLine::Beyond::Above, "≥ 250 →"},
+                          {-1000, PlacedLine::Beyond::Below, "← ≥ -1000"},
+                          {1e300, PlacedLine::Beyond::Above, "≥ 1e+300 →"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        plot.threshold = c.threshold;
+        layout = LayOutHistogram(plot, area, metrics());
+        // The bars keep the whole width, as without a threshold.
+        EXPECT_NEAR(layout.bars.front().left(), layout.plot.left(), 1e-9);
+        EXPECT_NEAR(layout.bars.back().right(), layout.plot.right(), 1e-9);
+        const PlacedLine& threshold = layout.lines.back();
+        EXPECT_EQ(threshold.style, PlacedLine::Style::Threshold);
+        EXPECT_EQ(threshold.beyond, c.beyond);
+        EXPECT_NEAR(
+            threshold.x,
+            c.beyond == PlacedLine::Beyond::Above ? layout.plot.right() : layout.plot.left(), 1e-9);
+        EXPECT_EQ(threshold.label.text.toStdString(), c.label);
+        EXPECT_TRUE(area.contains(threshold.label.box));
+    }
+}
+
+// The labels of the lines never print over one another, nor over the tick
+// values and the axis title, however the samples lie and however narrow the
+// chart: close labels move aside or go into a row of their own.
+TEST_F(Plots, NoTwoLabelsOfAHistogramIntersect) {
+    const auto with = [](double p2, double p50, double p97, std::optional<double> threshold,
+                         std::optional<double> nominal) {
+        HistogramPlot plot = speedHistogram();
+        plot.percentiles = {{2.5, p2}, {50, p50}, {97.5, p97}};
+        plot.threshold = threshold;
+        plot.nominal = nominal;
+        return plot;
+    };
+    HistogramPlot ulps = with(60, 60, std::nextafter(60.0, 61.0), 60, 60);
+    ulps.low = 60;
+    ulps.high = std::nextafter(60.0, 61.0);
+    HistogramPlot huge = with(1.234561e12, 1.234565e12, 1.234569e12, 1.2345655e12, 1.234566e12);
+    huge.low = 1.23456e12;
+    huge.high = 1.23457e12;
+    struct Case {
+        const char* name;
+        HistogramPlot plot;
+        double width;
+    };
+    const Case cases[] = {
+        {"bell, a window's width", speedHistogram(), 600},
+        {"bell, narrow", speedHistogram(), 180},
+        {"skewed: the median by the 97.5%", with(50.4, 68.8, 69.5, 69, 69.2), 300},
+        {"skewed: the median by the 2.5%", with(50.3, 50.6, 69, 50.5, 50.4), 300},
+        {"skewed and narrow", with(50.4, 68.8, 69.5, 69, 69.2), 150},
+        {"every line on one value", with(60, 60, 60, 60, 60), 400},
+        {"the threshold on the median", with(52.5, 59, 66, 59, std::nullopt), 300},
+        {"the nominal on the 97.5%", with(52.5, 59, 66, std::nullopt, 66), 260},
+        {"threshold and nominal far above", with(52.5, 59, 66, 250, 900), 260},
+        {"threshold far below, nominal at the 2.5%", with(52.5, 59, 66, -100, 52.5), 260},
+        {"a few ulps wide", ulps, 300},
+        {"long numbers", huge, 220},
+        {"long numbers, very narrow", huge, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF area(10, 5, c.width, 240);
+        const HistogramLayout layout = LayOutHistogram(c.plot, area, metrics());
+        expectNoOverprint(printedTexts(layout), metrics());
+        EXPECT_LE(layout.labelRows, static_cast<int>(layout.lines.size()));
+        EXPECT_GT(layout.plot.height(), 0) << "the labels leave the bars room";
+        for (const PlacedLine& line : layout.lines)
+            EXPECT_LE(line.label.box.bottom(), layout.plot.top());
+    }
+}
+
+// The placement itself: labels that are apart share a row where they want to
+// be; one in the way moves aside a little, or takes the next row; none leaves
+// the band where it fits.
+TEST(LabelPlacement, ShiftsOrStacksAndNeverOverlaps) {
+    const QSizeF label(60, 10);
+    const LabelBand band{0, 500, 100, 12, 4, 8};
+    struct Case {
+        const char* name;
+        std::vector<LabelWish> wishes;
+        int rows;
+        std::vector<double> lefts; // where each box starts
+    };
+    const Case cases[] = {
+        {"apart",
+         {{50, label, LabelSide::Centred},
+          {250, label, LabelSide::Before},
+          {400, label, LabelSide::After}},
+         1,
+         {20, 186, 404}},
+        {"on one line",
+         {{200, label, LabelSide::Centred}, {200, label, LabelSide::Centred}},
+         2,
+         {170, 170}},
+        {"a little in the way: moved aside",
+         {{100, label, LabelSide::Before}, {110, label, LabelSide::Centred}},
+         1,
+         {36, 104}},
+        {"much in the way: the next row",
+         {{100, label, LabelSide::Centred}, {110, label, LabelSide::Centred}},
+         2,
+         {70, 80}},
+        {"at the band's ends",
+         {{5, label, LabelSide::Centred}, {498, label, LabelSide::After}},
+         1,
+         {0, 440}},
+        {"wider than the band", {{50, QSizeF(600, 10), LabelSide::Centred}}, 1, {0}},
+        {"none", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlacedLabels placed = PlaceLabels(c.wishes, band);
+        EXPECT_EQ(placed.rows, c.rows);
+        ASSERT_EQ(placed.boxes.size(), c.wishes.size());
+        for (std::size_t i = 0; i < placed.boxes.size(); ++i) {
+            const QRectF& box = placed.boxes[i];
+            EXPECT_NEAR(box.left(), c.lefts[i], 1e-9) << i;
+            EXPECT_EQ(box.size(), c.wishes[i].size);
+            EXPECT_GE(box.top(), band.top);
+            EXPECT_LE(box.bottom(), band.top + band.rowHeight * placed.rows);
+            if (box.width() <= band.right - band.left) {
+                EXPECT_GE(box.left(), band.left);
+                EXPECT_LE(box.right(), band.right);
+            }
+            for (std::size_t j = 0; j < i; ++j) {
+                EXPECT_FALSE(box.intersects(placed.boxes[j])) << i << " over " << j;
+                // Side by side in one row: never closer than the spacing.
+                if (box.top() == placed.boxes[j].top()) {
+                    EXPECT_GE(std::max(box.left() - placed.boxes[j].right(),
+                                       placed.boxes[j].left() - box.right()),
+                              band.spacing - 1e-9)
+                        << i << " beside " << j;
+                }
+            }
+        }
+    }
+}
+
+// The height a chart of n rows is given, in the font's lines.
+double sensitivityHeight(const SensitivityPlot& plot, const QFontMetricsF& metrics) {
+    return metrics.height() *
+           static_cast<double>(SensitivityQuarterLines(static_cast<int>(plot.inputs.size()))) / 4;
 }
 
 TEST_F(Plots, SensitivityPutsTheLargestSwingFirstAroundTheNominal) {
-    const QRectF area(0, 0, 500, 160);
-    const SensitivityLayout layout = LayOutSensitivity(speedSensitivity(), area, metrics());
-    EXPECT_EQ(layout.order, (std::vector<int>{1, 0, 2})); // d swings 5.7, f 4.5, x 0.41
-    ASSERT_EQ(layout.rows.size(), 3u);
+    const SensitivityPlot plot = speedSensitivity();
+    const QRectF area(0, 0, 500, sensitivityHeight(plot, metrics()));
+    const SensitivityLayout layout = LayOutSensitivity(plot, area, metrics());
+    // d swings 5.7, f 4.5, t 3, x 0.41
+    EXPECT_EQ(layout.order, (std::vector<int>{1, 0, 3, 2}));
+    ASSERT_EQ(layout.rows.size(), 4u);
     EXPECT_EQ(layout.rows[0].symbol.text.toStdString(), "d");
     EXPECT_GT(layout.rows[0].bar.width(), layout.rows[1].bar.width());
     EXPECT_LT(layout.rows[0].bar.top(), layout.rows[1].bar.top());
     EXPECT_NEAR(layout.rows[0].bar.left(), layout.scale.x(59.68), 1e-9);
     EXPECT_NEAR(layout.rows[0].bar.right(), layout.scale.x(65.38), 1e-9);
-    EXPECT_EQ(layout.rows[0].lowText.text.toStdString(), "59.68");
-    EXPECT_EQ(layout.rows[0].highText.text.toStdString(), "65.38");
     EXPECT_NEAR(layout.nominalX, layout.scale.x(62.59), 1e-9);
+    // Each end says the input's value with its unit and the result it gives;
+    // the smaller result on the left, whichever end of the input gives it.
+    const std::pair<const char*, const char*> ends[] = {{"20 m → 59.68", "24 m → 65.38"},
+                                                        {"0.65 → 60.30", "0.75 → 64.80"},
+                                                        {"3 s → 61.00", "1 s → 64.00"},
+                                                        {"no answer", "63.00"}};
+    for (std::size_t r = 0; r < layout.rows.size(); ++r) {
+        EXPECT_EQ(layout.rows[r].lowText.text.toStdString(), ends[r].first) << r;
+        EXPECT_EQ(layout.rows[r].highText.text.toStdString(), ends[r].second) << r;
+    }
     // An end without an answer: the bar runs from the nominal to the other end.
-    EXPECT_NEAR(layout.rows[2].bar.left(), layout.nominalX, 1e-9);
-    EXPECT_EQ(layout.rows[2].lowText.text.toStdString(), "no answer");
-    EXPECT_EQ(layout.rows[2].highText.text.toStdString(), "63.00");
+    EXPECT_NEAR(layout.rows[3].bar.left(), layout.nominalX, 1e-9);
+    // An axis of the result under the rows, its title naming the unit.
+    EXPECT_GE(layout.axis.y, layout.rows.back().bar.bottom());
+    EXPECT_GE(layout.axis.ticks.size(), 2u);
+    expectNoOverprint(printedTexts(layout), metrics());
+    // The title says how the bars came about where there is room, and names
+    // the result's unit in any width.
+    const QRectF wide(0, 0, 2000, area.height());
+    EXPECT_EQ(LayOutSensitivity(plot, wide, metrics()).axis.title.text.toStdString(),
+              "s (KPH) with one input at its low or high value, the others nominal");
+    for (const double width : {500.0, 280.0}) {
+        const SensitivityLayout narrower =
+            LayOutSensitivity(plot, QRectF(0, 0, width, area.height()), metrics());
+        EXPECT_EQ(narrower.axis.title.text.left(7).toStdString(), "s (KPH)");
+        EXPECT_LE(narrower.axis.title.box.width(), width);
+        expectNoOverprint(printedTexts(narrower), metrics());
+    }
 }
 
 // Painted into a picture, at a window's size and at a small one, neither
@@ -242,7 +484,7 @@ TEST_F(Plots, TheImageShowsGreyBarsAndADarkMedianLine) {
     }
     // (bin 3, 56..58, has no line across it)
     EXPECT_EQ(image.pixelColor(layout.bars[3].center().toPoint()), QColor(160, 160, 160));
-    const PlacedLine& median = layout.lines[1];
+    const PlacedLine& median = layout.lines[0];
     const QPoint onMedian(static_cast<int>(median.x), static_cast<int>(layout.plot.top() + 5));
     EXPECT_LT(qGray(image.pixel(onMedian)), 80);
     for (int y = 0; y < image.height(); ++y) {
@@ -276,6 +518,8 @@ TEST_F(Plots, AFreshAnalysisAndItsStoredJsonGiveTheSameCharts) {
         EXPECT_EQ(stored->percentiles[i].value, fresh->percentiles[i].value);
     }
     EXPECT_EQ(stored->threshold, std::optional<double>(65));
+    EXPECT_EQ(stored->nominal, fresh->nominal);
+    EXPECT_TRUE(stored->nominal);
     EXPECT_TRUE(stored->thresholdAtOrAbove);
     EXPECT_EQ(stored->symbol, "s");
     EXPECT_EQ(stored->unit, "KPH");
@@ -289,6 +533,50 @@ TEST_F(Plots, AFreshAnalysisAndItsStoredJsonGiveTheSameCharts) {
         EXPECT_EQ(storedBars->inputs[i].symbol, freshBars->inputs[i].symbol);
         EXPECT_EQ(storedBars->inputs[i].atLow, freshBars->inputs[i].atLow);
         EXPECT_EQ(storedBars->inputs[i].atHigh, freshBars->inputs[i].atHigh);
+        EXPECT_EQ(storedBars->inputs[i].low, freshBars->inputs[i].low);
+        EXPECT_EQ(storedBars->inputs[i].high, freshBars->inputs[i].high);
+        EXPECT_EQ(storedBars->inputs[i].unit, freshBars->inputs[i].unit);
+    }
+    EXPECT_EQ(freshBars->inputs[0].low, std::optional<double>(20));
+    EXPECT_EQ(freshBars->inputs[0].unit, "m");
+    EXPECT_EQ(freshBars->inputs[1].unit, "");
+}
+
+// A record stored before the inputs' units (or their ends) were kept still
+// draws its chart, without them; a unit label of blanks is no unit.
+TEST(ChartsFromJson, OlderRecordsDrawWithoutWhatTheyDidNotKeep) {
+    const std::string range = R"("range":{"symbol":"s","unit":"KPH","nominal":62.5},)";
+    const std::string row = R"({"slot":1,"symbol":"d","result_at_low":59.6,"result_at_high":65.3)";
+    struct Case {
+        const char* name;
+        std::string json;
+        std::optional<double> low;
+        std::string unit;
+    };
+    const Case cases[] = {
+        {"units and ends kept",
+         "{" + range + R"("varied":[{"slot":1,"unit":"m"}],"sensitivity":{"inputs":[)" + row +
+             R"(,"low":20,"high":24}]}})",
+         20, "m"},
+        {"no unit kept",
+         "{" + range + R"("varied":[{"slot":1}],"sensitivity":{"inputs":[)" + row +
+             R"(,"low":20,"high":24}]}})",
+         20, ""},
+        {"a blank unit",
+         "{" + range + R"("varied":[{"slot":1,"unit":" "}],"sensitivity":{"inputs":[)" + row +
+             R"(,"low":20,"high":24}]}})",
+         20, ""},
+        {"no varied list, no ends", "{" + range + R"("sensitivity":{"inputs":[)" + row + "}]}}",
+         std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto plot = SensitivityFromJson(c.json);
+        ASSERT_TRUE(plot);
+        ASSERT_EQ(plot->inputs.size(), 1u);
+        EXPECT_EQ(plot->inputs[0].low, c.low);
+        EXPECT_EQ(plot->inputs[0].unit, c.unit);
+        EXPECT_EQ(plot->unit, "KPH");
     }
 }
 

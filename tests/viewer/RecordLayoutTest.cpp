@@ -189,11 +189,41 @@ TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) 
                   "Range: 57.5085 to 67.6701 KPH",
                   "Monte Carlo, 1000 samples (seed 3): median 62.5200 KPH",
                   "2.5 to 97.5 percentile: 58.6700 to 66.4900 KPH",
-                  "Probability of s at or above 65 KPH: 13.13%"}));
+                  "Probability of s at or above 65 KPH: 13.13% "
+                  "(95% confidence 11.00% to 15.00%, 1000 samples)"}));
     EXPECT_TRUE(analysis->histogram);
     EXPECT_EQ(analysis->sensitivityRows, 2);
     for (const char* unreadable : {"", "{not json", "[1,2]", "{}"})
         EXPECT_FALSE(ReadStoredAnalysis(unreadable)) << unreadable;
+}
+
+// The probability says how far chance may have moved it and over how many
+// samples with an answer it was counted, where the record kept its interval.
+TEST(StoredAnalysisLines, TheProbabilityWithItsIntervalAndSampleCount) {
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"as stored", "", "",
+         "Probability of s at or above 65 KPH: 13.13% (95% confidence 11.00% to 15.00%, 1000 "
+         "samples)"},
+        {"samples without an answer", R"("without_answer":0,)", R"("without_answer":40,)",
+         "Probability of s at or above 65 KPH: 13.13% (95% confidence 11.00% to 15.00%, 960 "
+         "samples)"},
+        {"no interval kept", R"(,"ci95_low":0.11,"ci95_high":0.15)", "",
+         "Probability of s at or above 65 KPH: 13.13%"},
+    };
+    for (const Case& c : cases) {
+        std::string json = SkidAnalysisJson();
+        if (*c.from)
+            json.replace(json.find(c.from), std::string(c.from).size(), c.to);
+        const auto analysis = ReadStoredAnalysis(json);
+        ASSERT_TRUE(analysis) << c.name;
+        EXPECT_EQ(analysis->lines.back(), c.line) << c.name;
+    }
 }
 
 // A seed past 2^63 - 1 is shown with its digits; a stored text of any length

@@ -51,15 +51,20 @@ struct RowRange {
 // The texts the window shows for an answer, in the engine's number formats.
 struct OutputView {
     int slot = -1;
-    std::string range;       // "57.5085 – 67.6701"
-    std::string rangeWhere;  // where each end is reached, one line each
-    std::string monteCarlo;  // "median 62.7432, 95% 58.4021 – 66.8990"
-    std::string probability; // "P(S ≥ 65) = 23.45%"; empty without a threshold
+    std::string range;      // "57.5085 – 67.6701 KPH"
+    std::string rangeWhere; // where each end is reached, one line each
+    std::string monteCarlo; // "s: median 62.7432 KPH, 95% 58.4021 – 66.8990 KPH"
+    // "P(s ≥ 65 KPH) = 23.45% (95% confidence 23.19% – 23.71%, 100000
+    // samples)"; empty without a threshold
+    std::string probability;
 };
 
 struct RangesView {
     std::vector<OutputView> outputs;
     std::vector<std::string> warnings; // plain words, shown inline
+    // The unit of the result a threshold is typed in (the box "Calculate"
+    // solves); empty when it has none. Known before any answer is.
+    std::string resultUnit;
 };
 
 } // namespace velquor

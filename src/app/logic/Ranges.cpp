@@ -37,10 +37,17 @@ std::string distributionNumber(double x) {
     return FormatNumber(x, 'g', 15);
 }
 
+// A figure with its unit after a blank ("62.7432 KPH"); a unit label of
+// blanks is none.
+std::string withUnit(const std::string& figure, const std::string& unit) {
+    return unit.find_first_not_of(' ') == std::string::npos ? figure : figure + " " + unit;
+}
+
 std::string whereReached(const UncertaintyResult& result, const InputValues& at) {
     std::string text;
     for (std::size_t k = 0; k < at.size() && k < result.inputs.size(); ++k)
-        text += (k ? ", " : "") + result.inputs[k].symbol + " = " + FormatInput(at[k]);
+        text += (k ? ", " : "") + result.inputs[k].symbol + " = " +
+                withUnit(FormatInput(at[k]), result.inputs[k].unit);
     return text;
 }
 
@@ -51,31 +58,48 @@ std::string percentileValue(const MonteCarloResult& mc, double percent) {
     return "?";
 }
 
+// "P(s ≥ 65 KPH) = 23.45% (95% confidence 23.19% – 23.71%, 100000 samples)":
+// the share of the samples with an answer, how far chance alone may have
+// moved it, and how many samples it counts.
+std::string probabilityText(const OutputResult& output, const MonteCarloResult& mc) {
+    const ThresholdResult& t = *mc.threshold;
+    return "P(" + output.symbol + (t.threshold.atOrAbove ? " ≥ " : " ≤ ") +
+           withUnit(FormatInput(t.threshold.value), output.unit) +
+           ") = " + FormatPercent(t.probability) + " (95% confidence " + FormatPercent(t.low95) +
+           " – " + FormatPercent(t.high95) + ", " + std::to_string(mc.samples - mc.withoutAnswer) +
+           " samples)";
+}
+
 OutputView outputView(const UncertaintyResult& result, const OutputResult& output) {
     OutputView view;
     view.slot = output.slot;
     const RangeResult& range = output.range;
     if (range.hasAnswer) {
-        auto endText = [](const RangeEndResult& end) {
-            return end.unbounded ? std::string("unbounded") : FormatValue(end.value);
+        auto endText = [&output](const RangeEndResult& end) {
+            return end.unbounded ? std::string("unbounded")
+                                 : withUnit(FormatValue(end.value), output.unit);
         };
         auto whereText = [&](const RangeEndResult& end) {
             return end.unbounded ? "towards " + whereReached(result, end.at) + " (a pole)"
                                  : "at " + whereReached(result, end.at);
         };
-        view.range = endText(range.low) + " – " + endText(range.high);
+        // The unit once after both figures, or after the one that has a bound.
+        view.range =
+            range.low.unbounded || range.high.unbounded
+                ? endText(range.low) + " – " + endText(range.high)
+                : withUnit(FormatValue(range.low.value) + " – " + FormatValue(range.high.value),
+                           output.unit);
         view.rangeWhere = "lowest " + endText(range.low) + " " + whereText(range.low) +
                           "\nhighest " + endText(range.high) + " " + whereText(range.high);
     }
     if (output.monteCarlo && !output.monteCarlo->percentiles.empty()) {
         const MonteCarloResult& mc = *output.monteCarlo;
-        view.monteCarlo = output.symbol + ": median " + percentileValue(mc, 50) + ", 95% " +
-                          percentileValue(mc, 2.5) + " – " + percentileValue(mc, 97.5);
+        view.monteCarlo = output.symbol + ": median " +
+                          withUnit(percentileValue(mc, 50), output.unit) + ", 95% " +
+                          percentileValue(mc, 2.5) + " – " +
+                          withUnit(percentileValue(mc, 97.5), output.unit);
         if (mc.threshold)
-            view.probability = "P(" + output.symbol +
-                               (mc.threshold->threshold.atOrAbove ? " ≥ " : " ≤ ") +
-                               FormatInput(mc.threshold->threshold.value) +
-                               ") = " + FormatPercent(mc.threshold->probability);
+            view.probability = probabilityText(output, mc);
     }
     return view;
 }
@@ -166,6 +190,9 @@ void Ranges::follow(const std::string& key) {
         return;
     key_ = key;
     rows_.clear();
+    // A threshold is a value of the formula's result (a speed limit, say):
+    // another formula's result is another quantity.
+    threshold_.clear();
 }
 
 const RowRange& Ranges::row(int slot) const {
@@ -185,6 +212,17 @@ std::vector<bool> Ranges::EditableRows(const FormulasController& controller) {
     for (std::size_t i = 0; i < state.boxes.size(); ++i)
         editable.push_back(!state.boxes[i].resultBox && solved != static_cast<int>(i));
     return editable;
+}
+
+std::string Ranges::ResultUnit(const FormulasController& controller) {
+    if (controller.selectedKey().empty())
+        return {};
+    const FormulaState state = PanelBeforeCalculate(controller);
+    const std::optional<int> solved = ChosenRuleSlot(state);
+    if (!solved || *solved < 0 || *solved >= static_cast<int>(state.boxes.size()))
+        return {};
+    const std::string& unit = state.boxes[static_cast<std::size_t>(*solved)].unit;
+    return unit.find_first_not_of(' ') == std::string::npos ? std::string() : unit;
 }
 
 RangesAsk Ranges::ask(const FormulasController& controller) const {

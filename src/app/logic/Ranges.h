@@ -28,7 +28,7 @@ struct RangesAsk {
 
 // The "Ranges" switch and what the user gave with it: a range per entry row,
 // the threshold and the Monte Carlo seed. The switch is remembered in the
-// settings; the rows belong to the formula they were typed for.
+// settings; the rows and the threshold belong to the formula they were typed for.
 class Ranges {
 public:
     explicit Ranges(SettingsStore& settings);
@@ -36,7 +36,8 @@ public:
     bool on() const { return on_; }
     void setOn(bool on);
 
-    // Forgets every row's range when the chosen formula is another one.
+    // Forgets every row's range and the threshold when the chosen formula is
+    // another one.
     void follow(const std::string& key);
     const RowRange& row(int slot) const;
     void setRow(int slot, const RowRange& range);
@@ -49,6 +50,10 @@ public:
     // Per slot: whether the row offers a range editor: a visible entry box,
     // not a result box and not the slot "Calculate" will solve.
     static std::vector<bool> EditableRows(const FormulasController& controller);
+
+    // The unit of the result the threshold is compared with: the box
+    // "Calculate" will solve; empty when it has none.
+    static std::string ResultUnit(const FormulasController& controller);
 
     RangesAsk ask(const FormulasController& controller) const;
 

@@ -78,12 +78,15 @@ void LiveRanges::update(const FormulasController& controller) {
     e.ranges.follow(controller.selectedKey());
     const RangesAsk ask = e.ranges.ask(controller);
     problem_ = ask.problem;
+    resultUnit_ = Ranges::ResultUnit(controller);
+    view_.resultUnit = resultUnit_;
     if (!ask.request) {
         // Nothing to analyse: no range is shown rather than one for other values.
         e.askedSignature.clear();
         e.shownSignature.clear();
         e.shown.reset();
         view_ = {};
+        view_.resultUnit = resultUnit_;
         return;
     }
     const std::string signature = RequestSignature(*ask.request);
@@ -106,6 +109,7 @@ bool LiveRanges::takeAnswer() {
     e.shownSignature = e.askedSignature;
     e.shown = std::move(answer->result);
     view_ = e.shown ? ViewOf(*e.shown) : RangesView{};
+    view_.resultUnit = resultUnit_;
     if (!e.shown)
         view_.warnings.push_back("No range for these values: " + answer->failure);
     return true;

@@ -67,6 +67,7 @@ private:
     std::unique_ptr<Engine> engine_;
     RangesView view_;
     std::string problem_;
+    std::string resultUnit_; // of the panel as last updated
 };
 
 } // namespace velquor

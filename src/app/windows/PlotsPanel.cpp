@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velquor {
 
 namespace {
@@ -13,6 +15,13 @@ constexpr int kPreferredLines = 10;
 
 } // namespace
 
+int PlotsPanel::preferredLines() const {
+    const int rows = sensitivity_ ? static_cast<int>(sensitivity_->inputs.size()) : 0;
+    // Rounded up: the sensitivity chart's rows at their full height.
+    const auto sensitivity = static_cast<int>((plots::SensitivityQuarterLines(rows) + 3) / 4);
+    return std::max(kPreferredLines, sensitivity);
+}
+
 PlotsPanel::PlotsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("plotsPanel");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -20,13 +29,16 @@ PlotsPanel::PlotsPanel(QWidget* parent) : QWidget(parent) {
 
 void PlotsPanel::showPlots(std::optional<plots::HistogramPlot> histogram,
                            std::optional<plots::SensitivityPlot> sensitivity) {
+    const int linesBefore = preferredLines();
     histogram_ = std::move(histogram);
     sensitivity_ = std::move(sensitivity);
+    if (preferredLines() != linesBefore)
+        updateGeometry();
     update();
 }
 
 QSize PlotsPanel::sizeHint() const {
-    return {fontMetrics().averageCharWidth() * 60, fontMetrics().height() * kPreferredLines};
+    return {fontMetrics().averageCharWidth() * 60, fontMetrics().height() * preferredLines()};
 }
 
 QSize PlotsPanel::minimumSizeHint() const {

@@ -28,6 +28,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Lines of text the charts would like: more for a sensitivity chart of many rows.
+    int preferredLines() const;
+
     std::optional<plots::HistogramPlot> histogram_;
     std::optional<plots::SensitivityPlot> sensitivity_;
 };

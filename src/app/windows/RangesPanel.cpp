@@ -43,8 +43,8 @@ RangesPanel::RangesPanel(QWidget* parent) : QWidget(parent) {
     txtThreshold_->setToolTip("A value to compare with, such as a speed limit: the probability "
                               "that the result is at or above it");
     threshold->setBuddy(txtThreshold_);
-    lblProbability_ = new QLabel(this);
-    lblProbability_->setObjectName("lblProbability");
+    lblThresholdUnit_ = new QLabel(this);
+    lblThresholdUnit_->setObjectName("lblThresholdUnit");
     auto* seed = new QLabel("Seed:", this);
     txtSeed_ = numberField(this, "txtSeed");
     txtSeed_->setToolTip("The Monte Carlo seed: the same seed gives the same figures");
@@ -59,11 +59,21 @@ RangesPanel::RangesPanel(QWidget* parent) : QWidget(parent) {
     lblBusy_->hide();
     row->addWidget(threshold);
     row->addWidget(txtThreshold_);
-    row->addWidget(lblProbability_, 1);
+    row->addWidget(lblThresholdUnit_);
+    row->addStretch(1);
     row->addWidget(seed);
     row->addWidget(txtSeed_);
     row->addWidget(lblBusy_);
     column->addLayout(row);
+
+    // On a line of its own: with its interval and sample count it is longer
+    // than the room beside the fields of a narrow window.
+    lblProbability_ = new QLabel(this);
+    lblProbability_->setObjectName("lblProbability");
+    lblProbability_->setWordWrap(true);
+    lblProbability_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblProbability_->hide();
+    column->addWidget(lblProbability_);
 
     lblWarnings_ = new QLabel(this);
     lblWarnings_->setObjectName("lblWarnings");
@@ -86,7 +96,9 @@ void RangesPanel::showView(const RangesView& view, const std::string& problem) {
             probability.push_back(output.probability);
     }
     lblMonteCarlo_->setText(joinedLines(monteCarlo));
+    lblThresholdUnit_->setText(QString::fromStdString(view.resultUnit));
     lblProbability_->setText(joinedLines(probability));
+    lblProbability_->setVisible(!probability.empty());
     std::vector<std::string> warnings = view.warnings;
     if (!problem.empty())
         warnings.insert(warnings.begin(), problem);

@@ -11,8 +11,8 @@ class QVBoxLayout;
 namespace velquor {
 
 // Under the variable panel while Ranges is on: the Monte Carlo figures, the
-// threshold with its probability, the seed, a busy mark while an analysis
-// runs, and the warnings in plain words.
+// threshold in the result's unit, the seed, a busy mark while an analysis
+// runs, the threshold's probability, and the warnings in plain words.
 class RangesPanel : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ public:
     QLineEdit* thresholdField() const { return txtThreshold_; }
     QLineEdit* seedField() const { return txtSeed_; }
     QLabel* monteCarloLabel() const { return lblMonteCarlo_; }
+    QLabel* thresholdUnitLabel() const { return lblThresholdUnit_; }
     QLabel* probabilityLabel() const { return lblProbability_; }
     QLabel* warningsLabel() const { return lblWarnings_; }
     QLabel* busyMark() const { return lblBusy_; }
@@ -37,6 +38,7 @@ signals:
 private:
     QLabel* lblMonteCarlo_;
     QLineEdit* txtThreshold_;
+    QLabel* lblThresholdUnit_;
     QLabel* lblProbability_;
     QLineEdit* txtSeed_;
     QLabel* lblBusy_;
