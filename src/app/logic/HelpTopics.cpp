@@ -23,8 +23,7 @@ int MainWindowHelpTopic(bool rangesOn) {
 }
 
 bool IsFormulaTopic(int contextNumber) {
-    return contextNumber == kHelpCrushSixMeasurements ||
-           contextNumber == kHelpCrushTwoMeasurements;
+    return contextNumber == kHelpCrushSixMeasurements || contextNumber == kHelpCrushTwoMeasurements;
 }
 
 } // namespace velquor

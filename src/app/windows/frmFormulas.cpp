@@ -195,7 +195,8 @@ void frmFormulas::buildMenus() {
 void frmFormulas::showHowCalculated() {
     if (!howCalculated_) {
         howCalculated_ = new HowCalculatedDialog(controller_, this);
-        OpenHelpOnF1(*howCalculated_, kHelpHowCalculated, [this](int topic) { showHelpTopic(topic); });
+        OpenHelpOnF1(*howCalculated_, kHelpHowCalculated,
+                     [this](int topic) { showHelpTopic(topic); });
         PlaceBeside(*howCalculated_, *this);
     }
     howCalculated_->refresh();
