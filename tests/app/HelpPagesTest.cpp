@@ -9,6 +9,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "formulas/Catalogue.h"
+#include "plots/PlotLayout.h"
 #include "support/SolveHarness.h"
 #include "uncertainty/NumberFormat.h"
 #include "uncertainty/Render.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -221,9 +223,11 @@ TEST(HelpExamples, RangesPageQuotesWhatTheWindowShows) {
     EXPECT_NE(text.find("Monte Carlo " + s.monteCarlo), std::string::npos) << s.monteCarlo;
     EXPECT_NE(text.find(s.probability), std::string::npos) << s.probability;
     for (const uncertainty::SensitivityRow& row : result.outputs.front().sensitivity) {
-        const std::string bar = result.inputs.at(row.input).symbol + ": " +
-                                uncertainty::FormatValue(row.atLow.value()) + " to " +
-                                uncertainty::FormatValue(row.atHigh.value());
+        // The chart labels its bar's ends, the smaller first.
+        const auto [left, right] = std::minmax(row.atLow.value(), row.atHigh.value());
+        const std::string bar = "bar of " + result.inputs.at(row.input).symbol + ": " +
+                                plots::ChartNumber(left).toStdString() + " to " +
+                                plots::ChartNumber(right).toStdString();
         EXPECT_NE(text.find(bar), std::string::npos) << bar;
         const std::string share = uncertainty::FormatPercent(row.share);
         EXPECT_NE(text.find(share), std::string::npos) << share;
