@@ -1,14 +1,25 @@
 // The shipped help pages against the program: the context numbers open
 // existing pages, every internal link lands, and each category page names
 // every formula its list offers, so help and catalogue cannot drift apart.
+#include "WindowHelpPages.h"
 #include "app/logic/HelpNotes.h"
 #include "app/logic/HelpTopics.h"
+#include "app/logic/HowCalculated.h"
+#include "app/logic/Ranges.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "formulas/Catalogue.h"
+#include "plots/PlotLayout.h"
+#include "support/SolveHarness.h"
+#include "uncertainty/NumberFormat.h"
+#include "uncertainty/Render.h"
+#include "verify/Signatures.h"
+#include "verify/Verify.h"
+#include "worked/UncertaintyLines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -136,6 +147,180 @@ TEST(HelpPages, ContentsLinksEveryPage) {
     }
     for (const std::string& name : kPagesFromElsewhere)
         EXPECT_NE(contents.find("href=\"" + name + "\""), std::string::npos) << name;
+}
+
+// The page of each window that has one: there, under its heading, reached
+// from the contents, and the one the window's topic names.
+TEST(HelpPages, EachWindowsPageIsThereUnderItsHeadingAndInTheContents) {
+    const std::string contents = readFile(helpDirectory() / "index.html");
+    for (const testing::WindowHelpPage& row : testing::kWindowHelpPages) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(HelpPageForContext(row.context), row.page);
+        const fs::path page = helpDirectory() / row.page;
+        ASSERT_TRUE(fs::is_regular_file(page)) << page;
+        const std::string html = readFile(page);
+        EXPECT_NE(html.find(std::string("<title>") + row.heading + "</title>"), std::string::npos);
+        EXPECT_NE(html.find(std::string("<h1>") + row.heading + "</h1>"), std::string::npos);
+        if (row.page != std::string("index.html")) {
+            EXPECT_NE(contents.find(std::string("href=\"") + row.page + "\""), std::string::npos);
+        }
+    }
+}
+
+// The worked examples quote what the program shows. Each is run here through
+// the window's own logic, and every figure the page quotes must be the one
+// the program gives: a help page with a wrong digit is worse than none.
+std::string pageText(const char* name) {
+    return visibleText(readFile(helpDirectory() / name));
+}
+
+// Runs of white space made one blank, as visibleText does for a page.
+std::string oneLine(const std::string& text) {
+    return std::regex_replace(text, std::regex("\\s+"), " ");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The Ranges example: sp1 with d = 22 m, uniform ± 2, and f = 0.7 in a
+// triangle from 0.65 to 0.75, threshold 65, the seed left at 1.
+struct RangesExample {
+    testing::Harness h;
+    Ranges ranges{h.settings};
+
+    RangesExample() {
+        h.setUp("sp1").type({{1, "22"}, {2, "0.7"}});
+        ranges.setOn(true);
+        ranges.follow("sp1");
+        ranges.setRow(1, {RangeKind::UniformPlusMinus, "2", ""});
+        ranges.setRow(2, {RangeKind::TriangularLowHigh, "0.65", "0.75"});
+        ranges.setThreshold("65");
+    }
+    uncertainty::UncertaintyRequest request() const {
+        const RangesAsk ask = ranges.ask(h.controller);
+        if (!ask.request)
+            throw std::logic_error("no analysis asked: " + ask.problem);
+        return *ask.request;
+    }
+};
+
+TEST(HelpExamples, RangesPageQuotesWhatTheWindowShows) {
+    RangesExample example;
+    const uncertainty::UncertaintyRequest request = example.request();
+    const uncertainty::UncertaintyResult result = uncertainty::Analyse(request);
+    const RangesView view = ViewOf(result);
+    const std::string text = pageText("ranges.html");
+    ASSERT_EQ(view.outputs.size(), 1u);
+    const OutputView& s = view.outputs.front();
+    EXPECT_NE(text.find(s.range), std::string::npos) << s.range;
+    for (const std::string& line : linesOf(s.rangeWhere))
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_NE(text.find("Monte Carlo " + s.monteCarlo), std::string::npos) << s.monteCarlo;
+    EXPECT_NE(text.find(s.probability), std::string::npos) << s.probability;
+    for (const uncertainty::SensitivityRow& row : result.outputs.front().sensitivity) {
+        // The chart labels its bar's ends, the smaller first.
+        const auto [left, right] = std::minmax(row.atLow.value(), row.atHigh.value());
+        const std::string bar = "bar of " + result.inputs.at(row.input).symbol + ": " +
+                                plots::ChartNumber(left).toStdString() + " to " +
+                                plots::ChartNumber(right).toStdString();
+        EXPECT_NE(text.find(bar), std::string::npos) << bar;
+        const std::string share = uncertainty::FormatPercent(row.share);
+        EXPECT_NE(text.find(share), std::string::npos) << share;
+    }
+    for (const uncertainty::VariedInput& input : request.varied) {
+        const std::string vary =
+            "--vary " + std::to_string(input.slot) + "=" + input.distribution.text;
+        EXPECT_NE(text.find(vary), std::string::npos) << vary;
+    }
+    example.h.calculate();
+    EXPECT_NE(text.find("s = " + example.h.box(0)), std::string::npos) << example.h.box(0);
+
+    // A low end above the box's value: the page quotes the window's words.
+    example.ranges.setRow(2, {RangeKind::TriangularLowHigh, "0.8", "0.75"});
+    const std::string problem = example.ranges.ask(example.h.controller).problem;
+    ASSERT_FALSE(problem.empty());
+    EXPECT_NE(text.find(problem), std::string::npos) << problem;
+}
+
+// The worked report prints the analysis "Add to File" stores: the same
+// members the window hands to the file.
+TEST(HelpExamples, WorkedReportPageQuotesTheStoredAnalysisLines) {
+    const uncertainty::UncertaintyResult result = uncertainty::Analyse(RangesExample().request());
+    const std::string stored = "{" + uncertainty::RenderJsonMembers(result) + "}";
+    const std::vector<std::string> lines = worked::UncertaintyLines(stored);
+    ASSERT_GE(lines.size(), 5u);
+    const std::string text = pageText("worked-report.html");
+    for (const std::string& line : lines)
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST(HelpExamples, HowCalculatedPageQuotesTheWindowsWorking) {
+    testing::Harness h;
+    h.setUp("sp1").type({{1, "22"}, {2, "0.7"}});
+    const std::vector<ExplanationSection> sections = ExplainPanel(h.controller);
+    const std::string text = pageText("how-calculated.html");
+    std::set<std::string> titles;
+    for (const ExplanationSection& section : sections) {
+        titles.insert(section.title);
+        SCOPED_TRACE(section.title);
+        EXPECT_NE(text.find(section.title), std::string::npos);
+        for (const std::string& line : section.lines) {
+            // The page shortens each related key to the words before its explanation.
+            const std::string quoted =
+                section.title == "Related keys" ? line.substr(0, line.find(", any values")) : line;
+            EXPECT_NE(text.find(oneLine(quoted)), std::string::npos) << quoted;
+            if (section.title == "Related keys")
+                break; // the page quotes the first
+        }
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"Relation", "Assumptions", "Constants", "Working",
+                                             "Result", "Related keys"}));
+}
+
+// The first cell of each row of a page's table that follows the anchor.
+std::set<std::string> tableStatuses(const std::string& html, const std::string& anchor) {
+    const size_t from = html.find("name=\"" + anchor + "\"");
+    const size_t to = html.find("</table>", from);
+    const std::string table = html.substr(from, to - from);
+    const std::regex firstCell("<tr><td>([^<]*)</td>");
+    std::set<std::string> cells;
+    for (auto it = std::sregex_iterator(table.begin(), table.end(), firstCell);
+         it != std::sregex_iterator(); ++it)
+        cells.insert((*it)[1]);
+    return cells;
+}
+
+// The verify page explains every status a record can get, in the very words
+// the window and the command line print, and names those of the file and of
+// a signature.
+TEST(HelpExamples, VerifyPageNamesEveryStatusAsTheWindowWritesIt) {
+    const std::string html = readFile(helpDirectory() / "verify.html");
+    std::set<std::string> recordStatuses;
+    for (VerdictStatus status :
+         {VerdictStatus::Ok, VerdictStatus::NotVerifiable, VerdictStatus::UncertaintyDiffers,
+          VerdictStatus::AnalysisUnreadable, VerdictStatus::ResultDiffers,
+          VerdictStatus::FormulasAltered, VerdictStatus::OutOfOrder, VerdictStatus::HashMismatch,
+          VerdictStatus::ChainBroken, VerdictStatus::ChainRemoved})
+        recordStatuses.insert(StatusText(status));
+    EXPECT_EQ(tableStatuses(html, "statuses"), recordStatuses);
+
+    const std::string text = visibleText(html);
+    for (VerdictStatus status : {VerdictStatus::HeadNotFound, VerdictStatus::RecordCountDiffers})
+        EXPECT_NE(text.find(StatusText(status)), std::string::npos) << StatusText(status);
+    for (SignatureStatus status : {SignatureStatus::Ok, SignatureStatus::HeadMismatch,
+                                   SignatureStatus::BadSignature, SignatureStatus::ChainBroken})
+        EXPECT_NE(text.find(SignatureStatusText(status)), std::string::npos)
+            << SignatureStatusText(status);
+    const std::string summary = SummaryText({3, 0, 0}) + ". Verified.";
+    EXPECT_NE(text.find(summary), std::string::npos) << summary;
+    const std::string finding =
+        FindingText({VerdictStatus::FormulasAltered, "Value0", "65", "62.5923"});
+    EXPECT_NE(text.find(finding), std::string::npos) << finding;
 }
 
 struct CategoryPage {

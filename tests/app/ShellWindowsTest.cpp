@@ -1,14 +1,19 @@
 // The small windows around the main window, offscreen: the splash shows and
 // goes, the about box carries its texts, the help opens at its contents.
+#include "WindowHelpPages.h"
+#include "app/logic/Version.h"
 #include "app/windows/ApplicationShell.h"
 #include "app/windows/HelpWindow.h"
+#include "app/windows/HowCalculatedDialog.h"
 #include "app/windows/ProgramStyle.h"
 #include "app/windows/SizedIconEngine.h"
-#include "app/logic/Version.h"
+#include "app/windows/VerifyFileWindow.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmFormulas.h"
 #include "app/windows/frmSplash.h"
+#include "calcfile/CalcFile.h"
 #include "settings/SettingsStore.h"
+#include "viewerwindow/frmViewer.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -48,6 +53,59 @@ QString messageShownBy(const std::function<void()>& action) {
     });
     action();
     return text;
+}
+
+// Opens a new calculation file in the window and stores one calculation in
+// it with "Add to File", so that the viewer and Verify File have a record.
+void storeOneCalculation(frmFormulas& window, const QTemporaryDir& dir) {
+    const std::string path = dir.filePath("case.vqx").toStdString();
+    const std::string templ = dir.filePath("template.vqx").toStdString();
+    CreateTemplate(templ);
+    CreateCalcFile(path, templ);
+    FormulasController& controller = window.controller();
+    controller.fileOpened(path, "case.vqx", false);
+    controller.selectMeasurement(1);
+    controller.chooseFormula("sp1");
+    for (const auto& [slot, text] : {std::pair<int, const char*>{1, "22"}, {2, "0.7"}}) {
+        controller.typeIntoBox(slot, text);
+        controller.leaveBox(slot);
+    }
+    controller.calculate();
+    window.refresh();
+    window.tools.addToFile();
+}
+
+QAction* actionNamed(QWidget& window, const QString& text) {
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Opens the window of a row of the table as the user does, and returns it.
+QWidget* openWindow(testing::HelpedWindow which, frmFormulas& window) {
+    using testing::HelpedWindow;
+    switch (which) {
+    case HelpedWindow::Main:
+        return &window;
+    case HelpedWindow::MainWithRanges:
+        actionNamed(window, "&Ranges")->trigger();
+        return &window;
+    case HelpedWindow::HowCalculated:
+        actionNamed(window, "&How is this calculated?")->trigger();
+        return window.howCalculatedDialog();
+    case HelpedWindow::Viewer:
+        // The viewer has no meta-object of its own for findChild to tell it by.
+        window.tools.viewFile();
+        for (QWidget* shown : QApplication::topLevelWidgets())
+            if (auto* viewer = dynamic_cast<frmViewer*>(shown))
+                return viewer;
+        return nullptr;
+    case HelpedWindow::VerifyFile:
+        window.tools.verifyFile();
+        return window.findChild<VerifyFileWindow*>();
+    }
+    return nullptr;
 }
 
 QString labelText(const QWidget& window, const char* name) {
@@ -251,6 +309,38 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->browser()->source().fileName(), QString("index.html"));
+    }
+
+    void f1InEachWindowOpensItsPage_data() {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < static_cast<int>(std::size(testing::kWindowHelpPages)); ++row)
+            QTest::newRow(testing::kWindowHelpPages[row].name) << row;
+    }
+
+    // F1 wherever the focus is in the window opens the window's own page, and
+    // the help comes to the front: the user asked for it.
+    void f1InEachWindowOpensItsPage() {
+        QFETCH(int, row);
+        const testing::WindowHelpPage& expected = testing::kWindowHelpPages[row];
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        storeOneCalculation(window, dir);
+        QVERIFY(window.controller().viewFileEnabled());
+        QWidget* opened = openWindow(expected.window, window);
+        QVERIFY(opened);
+        QApplication::setActiveWindow(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QVERIFY(!window.findChild<HelpWindow*>());
+        QWidget* focus = opened->focusWidget();
+        QTest::keyClick(focus ? focus : opened, Qt::Key_F1);
+        auto* help = window.findChild<HelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->browser()->source().fileName(), QString(expected.page));
+        QVERIFY(QTest::qWaitForWindowActive(help));
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "app/logic/CalcFileActions.h"
 #include "app/logic/ExternalTools.h"
+#include "app/logic/HelpTopics.h"
+#include "app/windows/HelpKey.h"
 #include "app/windows/HelpWindow.h"
 #include "app/logic/SignFile.h"
 #include "app/windows/VerifyFileWindow.h"
@@ -113,6 +115,7 @@ void ApplicationShell::viewFile() {
     if (viewer_)
         viewer_->close();
     viewer_ = new frmViewer(controller.calcFilePath(), controller.calcFileName(), window_.get());
+    OpenHelpOnF1(*viewer_, kHelpWorkedReport, [this](int topic) { showHelp(topic); });
     present(*viewer_);
 }
 
@@ -125,6 +128,7 @@ void ApplicationShell::verifyFile() {
         new VerifyFileWindow(controller.calcFilePath(),
                              QString::fromStdString(controller.calcFileName()), window_.get());
     verifier_->setAttribute(Qt::WA_DeleteOnClose);
+    OpenHelpOnF1(*verifier_, kHelpVerifyFile, [this](int topic) { showHelp(topic); });
     PlaceBeside(*verifier_, *window_);
     present(*verifier_);
 }

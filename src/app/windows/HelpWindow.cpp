@@ -78,9 +78,9 @@ bool HelpWindow::showTopic(int contextNumber) {
             CenterForm(*this);
     }
     // A topic opened by choosing a formula is shown without taking the focus:
-    // the user goes on in the list or types the values. The contents come
-    // to the front.
-    const bool byFormula = contextNumber != kHelpContents;
+    // the user goes on in the list or types the values. A page asked for
+    // (the contents, F1 in a window) comes to the front.
+    const bool byFormula = IsFormulaTopic(contextNumber);
     setAttribute(Qt::WA_ShowWithoutActivating, byFormula);
     show();
     raise();

@@ -3,6 +3,8 @@
 #include "app/logic/CalcFileActions.h"
 #include "app/windows/FormulaListView.h"
 #include "app/logic/FormulaSearch.h"
+#include "app/logic/HelpTopics.h"
+#include "app/windows/HelpKey.h"
 #include "app/windows/HowCalculatedDialog.h"
 #include "app/logic/MainLayout.h"
 #include "app/windows/PlotsPanel.h"
@@ -180,11 +182,11 @@ void frmFormulas::buildMenus() {
             tools.showAbout();
     });
     help->addSeparator();
-    QAction* contents = help->addAction("Contents", this, [this] {
-        if (tools.showHelp)
-            tools.showHelp(0);
-    });
-    contents->setShortcut(QKeySequence::HelpContents);
+    help->addAction("Contents", this, [this] { showHelpTopic(kHelpContents); });
+    // F1 opens the page of what the window shows: with Ranges on, the analysis.
+    QAction* here = help->addAction("Help on This &Window", this,
+                                    [this] { showHelpTopic(MainWindowHelpTopic(ranges_->on())); });
+    here->setShortcut(QKeySequence::HelpContents);
     QAction* how =
         help->addAction("&How is this calculated?", this, [this] { showHowCalculated(); });
     how->setShortcut(QKeySequence("Ctrl+H"));
@@ -193,6 +195,8 @@ void frmFormulas::buildMenus() {
 void frmFormulas::showHowCalculated() {
     if (!howCalculated_) {
         howCalculated_ = new HowCalculatedDialog(controller_, this);
+        OpenHelpOnF1(*howCalculated_, kHelpHowCalculated,
+                     [this](int topic) { showHelpTopic(topic); });
         PlaceBeside(*howCalculated_, *this);
     }
     howCalculated_->refresh();
