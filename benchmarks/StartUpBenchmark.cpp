@@ -340,10 +340,13 @@ std::string& failure() {
 // display server; the iteration's time is Velquor's.
 void BM_StartUp(benchmark::State& state, StartKind kind) {
     // Warm the file cache and the kept folders: Velquor's first start makes
-    // the settings and the template, keeps the list's pictures and tells its
-    // window's size. --linger lets it finish what it does once it stands.
-    startProbe(Bare, Warm, {"--linger"});
-    velquorSize() = startProbe(Velquor, Warm, {"--linger"}).size;
+    // the settings and the template and tells its window's size. Before warm
+    // starts it lingers (--linger) to keep the pictures of every row of the
+    // list, as a start that is used does once its window stands.
+    startProbe(Bare, Warm);
+    const std::vector<std::string> linger = {"--linger"};
+    velquorSize() =
+        startProbe(Velquor, Warm, kind == Warm ? linger : std::vector<std::string>{}).size;
     startProbe(SplashFloor, Warm, argumentsFor(SplashFloor));
     int first = 0;
     for (auto _ : state) {

@@ -1,10 +1,11 @@
 // Opening and drawing a calculation file of 10,000 records in the viewer,
 // against the time SQLite alone takes to read the same records.
 //
-//   velquor_viewer_benchmark [--sample FILE [COUNT]] [benchmark options]
+//   velquor_viewer_benchmark [--records N] [--sample FILE [COUNT]] [benchmark options]
 //
-// With --sample it only writes a sample file of COUNT records (default
-// 10,000) and exits, for looking at the viewer and the report by hand.
+// --records measures a file of N records instead (a quick run under CTest
+// takes 1,000). With --sample it only writes a sample file of COUNT records
+// (default 10,000) and exits, for looking at the viewer and the report by hand.
 //
 // The records are the ones "Add to File" writes: ten calculations of several
 // families, four of them with ranges, each added by velquor-cli (the same
@@ -34,6 +35,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -46,7 +48,25 @@ extern char** environ;
 namespace velquor {
 namespace {
 
-constexpr int kRecords = 10000;
+// The records of the file measured.
+int& recordCount() {
+    static int count = 10000;
+    return count;
+}
+
+// Takes "--records N" out of argv.
+void takeRecordsOption(int& argc, char** argv) {
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--records") == 0 && i + 1 < argc) {
+            ++i;
+            std::from_chars(argv[i], argv[i] + std::strlen(argv[i]), recordCount());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+}
 constexpr int kScreenDpi = 96;
 
 // `velquor-cli solve` arguments of the ten calculations a case file might
@@ -129,7 +149,7 @@ const std::string& samplePath() {
     static QTemporaryDir dir;
     static const std::string path = [] {
         const std::string p = dir.filePath(QStringLiteral("sample.vqx")).toStdString();
-        writeSample(p, kRecords);
+        writeSample(p, recordCount());
         return p;
     }();
     return path;
@@ -154,13 +174,13 @@ void BM_SqliteReadsTheRecords(benchmark::State& state) {
         }
         sqlite3_finalize(select);
         sqlite3_close(db);
-        if (rows != kRecords)
+        if (rows != recordCount())
             state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(bytes);
     }
-    state.counters["records"] = kRecords;
+    state.counters["records"] = recordCount();
     state.counters["bytes_per_record"] =
-        static_cast<double>(std::filesystem::file_size(path)) / kRecords;
+        static_cast<double>(std::filesystem::file_size(path)) / recordCount();
 }
 
 // The calculation file's reader, one record at a time, as the viewer uses it.
@@ -187,7 +207,8 @@ void BM_ViewerOpensAndDrawsTheFirstView(benchmark::State& state) {
     QImage view = ImageAtDpi(580, 300, kScreenDpi);
     for (auto _ : state) {
         FileDrawingResult result = DrawCalcFile(samplePath(), metrics);
-        if (result.failure || result.drawing.records().size() != kRecords)
+        if (result.failure ||
+            result.drawing.records().size() != static_cast<std::size_t>(recordCount()))
             state.SkipWithError("drawing failed");
         PictureCache pictures(result.drawing);
         paintView(result.drawing, metrics, pictures, view, 0);
@@ -234,11 +255,14 @@ BENCHMARK(BM_SaveImageOfTheWholeFile)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace velquor
 
 int main(int argc, char** argv) {
+    velquor::takeRecordsOption(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--sample") == 0) {
-        const int count = argc >= 4 ? std::atoi(argv[3]) : velquor::kRecords;
+        int count = velquor::recordCount();
+        if (argc >= 4)
+            std::from_chars(argv[3], argv[3] + std::strlen(argv[3]), count);
         velquor::writeSample(argv[2], count);
         const long long records = velquor::CountCalcRecords(argv[2]);
         std::cout << "wrote " << argv[2] << " (" << records << " records, "
