@@ -343,17 +343,35 @@ std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
     return failure;
 }
 
+namespace {
+
+// The file's records and the cover they make, or why they could not be read.
+struct ReadReport {
+    std::vector<ReportRecord> records;
+    ReportCover cover;
+    std::optional<std::string> failure;
+};
+
+ReadReport readReport(const std::string& calcFilePath, const std::string& calcFileName) {
+    ReadReport read;
+    ReportAnchor anchor;
+    try {
+        read.records = ReadReportRecords(calcFilePath, &anchor);
+    } catch (const std::exception& e) {
+        read.failure = std::string(e.what());
+        return read;
+    }
+    read.cover = CoverFor(calcFileName, read.records, anchor);
+    return read;
+}
+
+} // namespace
+
 std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::string& calcFilePath,
                                              const std::string& calcFileName) {
-    std::vector<ReportRecord> records;
-    ReportAnchor anchor;
-    try {
-        records = ReadReportRecords(calcFilePath, &anchor);
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    }
-    return PrintWorkedReport(device, records, CoverFor(calcFileName, records, anchor));
+    const ReadReport read = readReport(calcFilePath, calcFileName);
+    return read.failure ? read.failure : PrintWorkedReport(device, read.records, read.cover);
 }
 
 namespace {
@@ -379,14 +397,8 @@ std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>&
 std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
                                                 const std::string& calcFileName,
                                                 const std::string& pdfPath) {
-    std::vector<ReportRecord> records;
-    ReportAnchor anchor;
-    try {
-        records = ReadReportRecords(calcFilePath, &anchor);
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    }
-    return WriteWorkedReportPdf(records, CoverFor(calcFileName, records, anchor), pdfPath);
+    const ReadReport read = readReport(calcFilePath, calcFileName);
+    return read.failure ? read.failure : WriteWorkedReportPdf(read.records, read.cover, pdfPath);
 }
 
 RecordBanners VerificationBanners(const std::string& calcFilePath) {
