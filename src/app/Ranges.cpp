@@ -2,6 +2,7 @@
 
 #include "app/FormulasController.h"
 #include "app/PanelState.h"
+#include "base/Json.h"
 #include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "base/StoredSeed.h"

@@ -1,7 +1,7 @@
+#include "base/Json.h"
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "cli/Args.h"
-#include "cli/Json.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 
