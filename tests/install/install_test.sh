@@ -5,16 +5,8 @@
 set -u
 build="$1"
 source_dir="$2"
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failed=$((failed + 1)); }
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then pass; else fail "$1: expected [$2] got [$3]"; fi
-}
-exists() { # name, path
-    if [[ -f "$2" ]]; then pass; else fail "$1: no file $2"; fi
-}
+# shellcheck source=tests/install/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

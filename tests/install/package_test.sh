@@ -7,16 +7,8 @@ set -u
 cpack="$1"
 build="$2"
 version="$3"
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; failed=$((failed + 1)); }
-check() { # name, expected, actual
-    if [[ "$2" == "$3" ]]; then pass; else fail "$1: expected [$2] got [$3]"; fi
-}
-contains() { # name, needle, haystack
-    if [[ "$3" == *"$2"* ]]; then pass; else fail "$1: no [$2] in [$3]"; fi
-}
+# shellcheck source=tests/install/checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
