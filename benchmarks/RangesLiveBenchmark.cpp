@@ -22,15 +22,15 @@ namespace {
 
 struct LiveCase {
     const char* key;
-    int category;
+    Category category;
     std::map<int, std::string> typed;                // boxes that keep their value
     std::map<int, std::pair<double, double>> varied; // low and high, the value between
 };
 
 const LiveCase kCases[] = {
-    {"sp1", 15, {}, {{1, {20, 24}}, {2, {0.65, 0.75}}}},
+    {"sp1", Category::SpeedMphKph, {}, {{1, {20, 24}}, {2, {0.65, 0.75}}}},
     {"mo2",
-     9,
+     Category::Momentum,
      {},
      {{2, {38, 42}},
       {3, {33, 37}},
@@ -40,7 +40,7 @@ const LiveCase kCases[] = {
       {7, {55, 65}},
       {8, {8, 12}}}},
     {"da7",
-     4,
+     Category::DamageCrush,
      {{1, "40"}},
      {{2, {760, 840}},
       {3, {140, 160}},
@@ -81,7 +81,7 @@ void BM_ValueTypedToUpdatedResult(benchmark::State& state) {
     MemorySettingsStore settings;
     FormulasController controller(ui, settings);
     controller.selectCategory(c.category);
-    controller.selectMeasurement(1);
+    controller.selectMeasurement(Units::Metric);
     controller.chooseFormula(c.key);
     Ranges ranges(settings);
     ranges.setOn(true);

@@ -10,7 +10,6 @@
 //    (target: at most 1.5 times).
 #include "app/logic/FormulasController.h"
 #include "app/logic/ScriptedUserInterface.h"
-#include "catalogue/Categories.h"
 #include "settings/SettingsStore.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/InputKinds.h"
@@ -37,12 +36,13 @@ namespace velquor::uncertainty {
 namespace {
 
 // The panel of a formula with these boxes typed, as the command line sets it up.
-FormulaState panel(const std::string& key, int category, const std::map<int, std::string>& typed) {
+FormulaState panel(const std::string& key, const Category& category,
+                   const std::map<int, std::string>& typed) {
     ScriptedUserInterface ui;
     MemorySettingsStore settings;
     FormulasController controller(ui, settings);
     controller.selectCategory(category);
-    controller.selectMeasurement(1);
+    controller.selectMeasurement(Units::Metric);
     controller.chooseFormula(key);
     for (const auto& [slot, text] : typed)
         controller.changeBoxText(slot, text);
@@ -57,18 +57,18 @@ FormulaState panel(const std::string& key, int category, const std::map<int, std
 
 struct RangeCase {
     const char* key;
-    int category;
+    Category category;
     std::map<int, std::string> typed;
     std::map<int, const char*> varied;
 };
 
 const std::vector<RangeCase>& rangeCases() {
     static const std::vector<RangeCase> cases = {
-        {"sp1", 15, {}, {{1, "20..24"}, {2, "0.65..0.75"}}},
-        {"sp12", 15, {{2, "50"}, {3, "30"}}, {{1, "30..60"}}}, // lowest inside
-        {"sp12", 15, {}, {{1, "40..50"}, {2, "60..70"}, {3, "-10..20"}}},
+        {"sp1", Category::SpeedMphKph, {}, {{1, "20..24"}, {2, "0.65..0.75"}}},
+        {"sp12", Category::SpeedMphKph, {{2, "50"}, {3, "30"}}, {{1, "30..60"}}}, // lowest inside
+        {"sp12", Category::SpeedMphKph, {}, {{1, "40..50"}, {2, "60..70"}, {3, "-10..20"}}},
         {"mo2",
-         9,
+         Category::Momentum,
          {},
          {{2, "38..42"},
           {3, "33..37"},
@@ -77,9 +77,12 @@ const std::vector<RangeCase>& rangeCases() {
           {6, "25..35"},
           {7, "55..65"},
           {8, "8..12"}}},
-        {"mo10", 9, {{2, "20"}, {3, "90"}}, {{1, "10..30"}}}, // partly without an answer
+        {"mo10",
+         Category::Momentum,
+         {{2, "20"}, {3, "90"}},
+         {{1, "10..30"}}}, // partly without an answer
         {"di8",
-         5,
+         Category::Distance,
          {},
          {{1, "19..21"},
           {2, "14..16"},
@@ -89,7 +92,7 @@ const std::vector<RangeCase>& rangeCases() {
           {6, "4.3..4.7"},
           {7, "9.5..10.5"}}},
         {"ph1",
-         12,
+         Category::Photogrammetry,
          {{11, "6"}},
          {{2, "1.9..2.1"},
           {3, "2.9..3.1"},
@@ -101,7 +104,7 @@ const std::vector<RangeCase>& rangeCases() {
           {9, "3.9..4.1"},
           {10, "4.9..5.1"}}},
         {"da7",
-         4,
+         Category::DamageCrush,
          {{1, "40"}},
          {{2, "760..840"},
           {3, "140..160"},
@@ -113,7 +116,7 @@ const std::vector<RangeCase>& rangeCases() {
           {9, "19..21"},
           {10, "-5..10"}}},
         {"cm3",
-         3,
+         Category::CenterOfMass,
          {},
          {{1, "0.3..0.32"},
           {2, "2.6..2.8"},
@@ -142,19 +145,19 @@ BENCHMARK(BM_Range)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
 std::vector<UncertaintyRequest> catalogueRequests(double spread) {
     std::vector<UncertaintyRequest> requests;
     for (Units units : {Units::Metric, Units::English}) {
-        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        for (const Category& category : kCategories) {
             ScriptedUserInterface listUi;
             MemorySettingsStore listSettings;
             FormulasController lister(listUi, listSettings);
             lister.selectCategory(category);
-            lister.selectMeasurement(units == Units::Metric ? 1 : 0);
+            lister.selectMeasurement(units);
             for (const FormulaListItem& item : lister.formulaList()) {
                 ScriptedUserInterface ui;
                 ui.answers.push_back("3");
                 MemorySettingsStore settings;
                 FormulasController c(ui, settings);
                 c.selectCategory(category);
-                c.selectMeasurement(units == Units::Metric ? 1 : 0);
+                c.selectMeasurement(units);
                 c.chooseFormula(item.key);
                 std::vector<int> entries;
                 bool resultBoxes = false;
@@ -260,7 +263,7 @@ const Distribution kDrag = ParseDistribution("0.65..0.75", std::nullopt);
 
 // The engine: sp1's compiled rule, drawing and evaluating every sample.
 void BM_MonteCarloSp1Engine(benchmark::State& state) {
-    FormulaState sp1 = panel("sp1", 15, {{1, "22"}, {2, "0.7"}});
+    FormulaState sp1 = panel("sp1", Category::SpeedMphKph, {{1, "22"}, {2, "0.7"}});
     FormulaModel model = BuildFormulaModel(sp1);
     MonteCarloSettings settings{kSamples, 1, std::nullopt};
     for (auto _ : state)
@@ -288,7 +291,7 @@ BENCHMARK(BM_MonteCarloSp1HandLoop)->Unit(benchmark::kMillisecond);
 // Everything the command line does for --mc 1000000: the range, the samples,
 // percentiles, moments, histogram and sensitivity.
 void BM_MonteCarloSp1WholeAnalysis(benchmark::State& state) {
-    UncertaintyRequest request{panel("sp1", 15, {}),
+    UncertaintyRequest request{panel("sp1", Category::SpeedMphKph, {}),
                                {{1, kDistance}, {2, kDrag}},
                                MonteCarloSettings{kSamples, 1, Threshold{true, 65}}};
     for (auto _ : state)

@@ -1,27 +1,20 @@
 #pragma once
 
-#include <string>
+#include "formulas/Category.h"
+
+#include <string_view>
 
 namespace velquor {
 
-// One entry of the "F&ormulas" menu (indexed 1..17 as the menu is).
-struct Category {
-    int index;
-    const char* caption;
-    const char* prefix;
-    bool hidden; // "Photogrammetry" is present but never offered from the menu
-};
+// The category a key is chosen in when none is given: the first its
+// definition lists it in ("Speed (ft/s - m/s)" for a key only that list
+// offers). Null for a key the program does not carry.
+const Category* HomeCategory(std::string_view key);
 
-inline constexpr int kFirstCategory = 1;
-inline constexpr int kLastCategory = 17;
-inline constexpr int kSpeedMphKphCategory = 15;
-inline constexpr int kSpeedFtsMsCategory = 16;
-inline constexpr int kDefaultCategory = kSpeedMphKphCategory;
-
-// nullptr for an index outside 1..17.
-const Category* FindCategory(int index);
-// The category whose own prefix the key has; for "sp" keys 15, or 16 when the
-// key is offered only in "Speed (ft/s - m/s)". 0 when the prefix is unknown.
-int HomeCategoryOfKey(const std::string& key);
+// The menu's entry of a category; null for the empty Category a window holds
+// before any is chosen.
+inline const Category* FindCategory(const Category& category) {
+    return FindCategory(category.number);
+}
 
 } // namespace velquor

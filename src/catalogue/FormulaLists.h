@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Units.h"
+#include "formulas/Category.h"
 
 #include <string>
 #include <vector>
@@ -13,21 +14,19 @@ struct FormulaListItem {
     std::string caption; // the string-table text of its caption id
     int captionId = 0;
     std::string iconKey; // whose picture is the icon: the key itself, or e.g. "da5"
-    int icon = 0;        // index of that picture in the category's image list (1-based)
+    int icon = 0;        // that picture's place in the category's image list (1-based)
 };
 
-// The category's image list: the keys prefix+1, prefix+2, ... up to the first
-// number without a picture ("da1".."da7"). Picture n has index n.
-std::vector<std::string> CategoryPictureKeys(const std::string& prefix);
+// The category's image list: the keys prefix+1, prefix+2, ... of its key
+// prefix up to the first number without a picture ("da1".."da7"). Picture n
+// has index n.
+std::vector<std::string> CategoryPictureKeys(const Category& category);
 
-// The items AddFormulas puts into the list for the prefix, in list order,
-// choosing the metric or English keys and, for "sp", the speed mode's rows.
-std::vector<FormulaListItem> BuildFormulaList(const std::string& prefix, Units units,
-                                              SpeedMode speedMode);
-// Convenience for a menu index (15 and 16 decide the speed mode themselves).
-std::vector<FormulaListItem> BuildFormulaList(int categoryIndex, Units units, SpeedMode speedMode);
+// The items AddFormulas puts into the list of the category, in list order,
+// choosing the metric or English keys.
+std::vector<FormulaListItem> BuildFormulaList(const Category& category, Units units);
 
-// Every key that any list offers in any system or speed mode, sorted.
+// Every key that any list offers in any system, sorted.
 std::vector<std::string> AllListedKeys();
 
 } // namespace velquor

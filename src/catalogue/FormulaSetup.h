@@ -19,7 +19,8 @@ struct SlotCaptions {
 struct FormulaLayout {
     std::vector<SlotCaptions> slots;
     int helpTopic = 0; // help context opened before the panel is built, 0 for none
-    int numVars() const { return static_cast<int>(slots.size()) - 1; }
+    // The index of the last box; the panel shows boxes 0..lastSlot().
+    int lastSlot() const { return static_cast<int>(slots.size()) - 1; }
 };
 
 // "m/s"/"ft/s" while "Speed (ft/s - m/s)" is the checked category, else "KPH"/"MPH".

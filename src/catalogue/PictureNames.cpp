@@ -4,17 +4,27 @@
 
 #include <algorithm>
 #include <cctype>
-#include <tuple>
+#include <set>
+#include <stdexcept>
 
 namespace velquor {
 
 namespace {
 
-// Resource order: the formulas' own pictures by prefix and number, then the
-// large pictures that only stored calculations use.
-auto resourceOrder(const std::string& name, bool stored) {
-    const auto digits = name.find_first_of("0123456789");
-    return std::make_tuple(stored, name.substr(0, digits), std::stoi(name.substr(digits)));
+// The formulas in the order of the pictures: family by family, their key
+// prefixes in alphabetical order, each family's keys by number.
+std::vector<const FormulaDefinition*> formulasInPictureOrder() {
+    std::set<std::string> prefixes;
+    for (const Category& category : kCategories)
+        prefixes.insert(category.keyPrefix);
+    std::vector<const FormulaDefinition*> ordered;
+    for (const std::string& prefix : prefixes)
+        for (int n = 1; const FormulaDefinition* formula = FindFormula(prefix + std::to_string(n));
+             ++n)
+            ordered.push_back(formula);
+    if (ordered.size() != AllFormulas().size())
+        throw std::logic_error("a formula key is not a category's prefix with the next number");
+    return ordered;
 }
 
 } // namespace
@@ -28,26 +38,16 @@ std::string UpperCase(std::string_view text) {
 
 const std::vector<NamedPicture>& FormulaPictures() {
     static const std::vector<NamedPicture> pictures = [] {
-        // Each picture's place is worked out once: the program starts with
-        // this list, and building the order in every comparison was a
-        // noticeable part of the start.
-        using Place = decltype(resourceOrder(std::string(), false));
-        std::vector<std::pair<Place, NamedPicture>> all;
-        for (const FormulaDefinition& formula : AllFormulas()) {
-            if (!formula.picture.empty()) {
-                NamedPicture own{UpperCase(formula.key), formula.picture};
-                all.push_back({resourceOrder(own.name, false), std::move(own)});
-            }
-            if (!formula.storedPicture.name.empty())
-                all.push_back(
-                    {resourceOrder(formula.storedPicture.name, true), formula.storedPicture});
-        }
-        std::sort(all.begin(), all.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The formulas' own pictures, then the larger ones that only stored
+        // calculations use, each in the same order.
+        const std::vector<const FormulaDefinition*> formulas = formulasInPictureOrder();
         std::vector<NamedPicture> ordered;
-        ordered.reserve(all.size());
-        for (auto& [place, picture] : all)
-            ordered.push_back(std::move(picture));
+        for (const FormulaDefinition* formula : formulas)
+            if (!formula->picture.empty())
+                ordered.push_back({UpperCase(formula->key), formula->picture});
+        for (const FormulaDefinition* formula : formulas)
+            if (!formula->storedPicture.name.empty())
+                ordered.push_back(formula->storedPicture);
         return ordered;
     }();
     return pictures;

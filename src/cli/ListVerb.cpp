@@ -1,4 +1,3 @@
-#include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "cli/Args.h"
 #include "cli/Json.h"
@@ -14,32 +13,29 @@ namespace {
 void printCategories(std::ostream& out, bool json) {
     if (json)
         out << "{\"categories\":[";
-    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
-        const Category* c = FindCategory(index);
+    for (const Category& c : kCategories) {
         if (json) {
-            out << (index > kFirstCategory ? "," : "") << "{\"index\":" << index
-                << ",\"caption\":" << JsonString(c->caption)
-                << ",\"prefix\":" << JsonString(c->prefix)
-                << ",\"hidden\":" << (c->hidden ? "true" : "false") << "}";
+            out << (c != kCategories.front() ? "," : "") << "{\"index\":" << c.number
+                << ",\"caption\":" << JsonString(c.caption)
+                << ",\"prefix\":" << JsonString(c.keyPrefix)
+                << ",\"hidden\":" << (c.hidden ? "true" : "false") << "}";
         } else {
-            out << index << "\t" << c->prefix << "\t" << c->caption
-                << (c->hidden ? " (hidden)" : "") << "\n";
+            out << c.number << "\t" << c.keyPrefix << "\t" << c.caption
+                << (c.hidden ? " (hidden)" : "") << "\n";
         }
     }
     if (json)
         out << "]}\n";
 }
 
-void printFormulaList(std::ostream& out, int index, Units units, bool json) {
-    const Category* c = FindCategory(index);
+void printFormulaList(std::ostream& out, int number, Units units, bool json) {
+    const Category* c = FindCategory(number);
     if (!c)
         throw UsageError("--category must be 1 to 17");
-    // The speed mode follows the category for 15 and 16; the others list the
-    // same whatever it is.
-    auto items = BuildFormulaList(index, units, SpeedMode::MphKph);
+    auto items = BuildFormulaList(*c, units);
     if (json) {
-        out << "{\"category\":" << index << ",\"caption\":" << JsonString(c->caption)
-            << ",\"prefix\":" << JsonString(c->prefix) << ",\"units\":\"" << unitsName(units)
+        out << "{\"category\":" << c->number << ",\"caption\":" << JsonString(c->caption)
+            << ",\"prefix\":" << JsonString(c->keyPrefix) << ",\"units\":\"" << unitsName(units)
             << "\",\"formulas\":[";
         for (std::size_t i = 0; i < items.size(); ++i)
             out << (i ? "," : "") << "{\"key\":" << JsonString(items[i].key)

@@ -42,7 +42,7 @@ void printHuman(std::ostream& out, const FormulasController& c,
                 const std::vector<ScriptedUserInterface::Message>& messages) {
     const FormulaListItem* item = c.selectedItem();
     out << c.selectedKey() << "  " << (item ? item->caption : "") << "  (" << unitsName(c.units())
-        << ", " << FindCategory(c.category())->caption << ")\n";
+        << ", " << c.category().caption << ")\n";
     const auto& rows = c.rows();
     for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
         const PanelRow& r = rows[i];
@@ -61,7 +61,7 @@ void printJson(std::ostream& out, const FormulasController& c,
                const std::vector<ScriptedUserInterface::Message>& messages,
                const std::string& extra = "") {
     out << "{\"key\":" << JsonString(c.selectedKey()) << ",\"units\":\"" << unitsName(c.units())
-        << "\",\"category\":" << c.category() << ",\"slots\":[";
+        << "\",\"category\":" << c.category().number << ",\"slots\":[";
     const auto& rows = c.rows();
     for (std::size_t i = 0; i < rows.size() && rows[i].visible; ++i) {
         const PanelRow& r = rows[i];
@@ -116,10 +116,10 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         throw UsageError("solve takes exactly one formula key");
     const std::string key = args.positionals()[0];
     const Units units = ParseUnits(args.option("--units"));
-    int category = HomeCategoryOfKey(key);
+    const Category* category = HomeCategory(key);
     if (auto given = args.option("--category"))
-        category = ParseInt(*given, "--category");
-    if (!FindCategory(category))
+        category = FindCategory(ParseInt(*given, "--category"));
+    if (!category)
         throw UsageError("no category offers \"" + key + "\"; give --category 1 to 17");
     if (args.option("--comment") && !args.option("--add-to"))
         throw UsageError("--comment needs --add-to");
@@ -129,14 +129,13 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         ui.answers.push_back(answer);
     MemorySettingsStore settings; // scripted runs never change the user's settings
     FormulasController controller(ui, settings);
-    controller.selectCategory(category);
-    controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+    controller.selectCategory(*category);
+    controller.selectMeasurement(units);
 
     const auto& list = controller.formulaList();
     if (std::none_of(list.begin(), list.end(), [&](const auto& item) { return item.key == key; }))
-        throw UsageError("\"" + key + "\" is not in the list of \"" +
-                         FindCategory(category)->caption + "\" with " + unitsName(units) +
-                         " units");
+        throw UsageError("\"" + key + "\" is not in the list of \"" + category->caption +
+                         "\" with " + unitsName(units) + " units");
     if (auto file = args.option("--add-to"))
         OpenCalculationFileForCli(controller, *file);
     controller.chooseFormula(key);

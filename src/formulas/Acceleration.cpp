@@ -1,21 +1,11 @@
 // Acceleration: the rate of a constant acceleration from a drag factor, from
 // two velocities and a time, from a distance and a time, or from two
 // velocities and a distance.
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using shared::kAccelerationRate;
-using shared::kLength;
-using shared::kVelocity;
-
-constexpr Box E = Box::Entry;
-constexpr int kCategory = 1; // "Acceleration"
 
 const SlotDefinition kRate{"a", "Acceleration Rate", kAccelerationRate, E};
 const SlotDefinition kEndVelocity{"Ve", "End Velocity", kVelocity, E};
@@ -36,11 +26,11 @@ FormulaFamily Acceleration() {
         {
             Formula("ac1", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
                     shared::kAccelerationFromDragPicture)
-                .listed(kCategory, 1, 101)
+                .listed(Category::Acceleration, 1, 101)
                 .explained(shared::AccelerationFromDragNotes()),
             Formula("ac2", shared::AccelerationFromSpeedsPanel(),
                     shared::AccelerationFromSpeedsBlock(), shared::kAccelerationFromSpeedsPicture)
-                .listed(kCategory, 2, 102)
+                .listed(Category::Acceleration, 2, 102)
                 .explained(shared::AccelerationFromSpeedsNotes()),
             Formula("ac3",
                     {kRate,
@@ -48,7 +38,7 @@ FormulaFamily Acceleration() {
                      kInitialVelocity,
                      {"t", "Time", unit("s"), E}},
                     rateFromDistanceAndTime(), R"(a = {2d - (2V_i * t)}/{t^2})")
-                .listed(kCategory, 3, 103)
+                .listed(Category::Acceleration, 3, 103)
                 .explained({"d = Vi·t + ½·a·t²: the distance covered from the initial velocity "
                             "under a constant acceleration, solved for a or Vi",
                             "constant acceleration over the whole time; a is negative for a "
@@ -58,7 +48,7 @@ FormulaFamily Acceleration() {
             // K = 2: v² = u² + 2 a d solved for a.
             Formula("ac4", {kRate, kEndVelocity, kInitialVelocity, {"d", "Distance", kLength, E}},
                     shared::SpeedsOverDistanceBlock(2, 2), R"(a = {V_e^2 - V_i^2}/{2d})")
-                .listed(kCategory, 4, 104)
+                .listed(Category::Acceleration, 4, 104)
                 .explained({"Ve² = Vi² + 2·a·d: the squared velocity changes by 2·a·d under a "
                             "constant acceleration over the distance d",
                             "constant acceleration over the whole distance; a is negative for a "

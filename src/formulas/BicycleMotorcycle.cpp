@@ -4,9 +4,7 @@
 // the lean angle are the same relations in both categories; speeds are road
 // speeds, KPH or MPH, whatever the speed mode.
 #include "base/AppError.h"
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 #include <cmath>
 #include <string>
@@ -14,18 +12,6 @@
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::K;
-using shared::kLength;
-using shared::kRoadSpeed;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kBicycle = 2;     // "Bicycle"
-constexpr int kMotorcycle = 10; // "Motorcycle"
-constexpr Offered kMetric = Offered::MetricOnly;
-constexpr Offered kEnglish = Offered::EnglishOnly;
 
 // --- Speed from gearing ------------------------------------------------------
 
@@ -175,48 +161,48 @@ FormulaFamily BicycleMotorcycle() {
         {
             Formula("bi1", gearSpeedPanel(), gearSpeedBlock(),
                     R"(s = {CRT}/{FWT} {\pi D Cadence}/{1667})")
-                .listed(kBicycle, 1, 1201, kMetric)
+                .listed(Category::Bicycle, 1, 1201, kMetric)
                 .explained(gearSpeedNotes()),
             Formula("bi5", gearSpeedPanel(), gearSpeedBlock(),
                     R"(s = {CRT}/{FWT} {\pi D Cadence}/{1056})")
-                .listed(kBicycle, 1, 1201, kEnglish)
+                .listed(Category::Bicycle, 1, 1201, kEnglish)
                 .explained(gearSpeedNotes()),
             Formula("bi2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
-                .listed(kBicycle, 2, 1202, kMetric)
+                .listed(Category::Bicycle, 2, 1202, kMetric)
                 .explained(vaultNotes())
                 .relatedTo(
                     {{"fa1", "-0.0773",
                       "its s from the same d and h with Ang = 0 (a level take-off), against this "
                       "key's, any values: fa1 uses 7.97 where this key has 11.28 / √2 = 7.976"}}),
             Formula("bi6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
-                .listed(kBicycle, 2, 1202, kEnglish)
+                .listed(Category::Bicycle, 2, 1202, kEnglish)
                 .explained(vaultNotes())
                 .relatedTo(
                     {{"fa5", "-0.238",
                       "its s from the same d and h with Ang = 0 (a level take-off), against this "
                       "key's, any values: fa5 uses 2.73 where this key has 3.87 / √2 = 2.7365"}}),
             Formula("bi3", leanPanel(), leanBlock(), kLeanMetricPicture)
-                .listed(kBicycle, 3, 1203, kMetric)
+                .listed(Category::Bicycle, 3, 1203, kMetric)
                 .explained(leanNotes()),
             Formula("bi4", leanPanel(), leanBlock(), kLeanEnglishPicture)
-                .listed(kBicycle, 3, 1203, kEnglish)
+                .listed(Category::Bicycle, 3, 1203, kEnglish)
                 .explained(leanNotes()),
 
             Formula("mc1", leanPanel(), leanBlock(), kLeanMetricPicture)
-                .listed(kMotorcycle, 1, 1501, kMetric)
+                .listed(Category::Motorcycle, 1, 1501, kMetric)
                 .explained(leanNotes()),
             Formula("mc5", leanPanel(), leanBlock(), kLeanEnglishPicture)
-                .listed(kMotorcycle, 1, 1501, kEnglish)
+                .listed(Category::Motorcycle, 1, 1501, kEnglish)
                 .explained(leanNotes()),
             Formula("mc2", vaultPanel(), vaultBlock(), kVaultMetricPicture)
-                .listed(kMotorcycle, 2, 1502, kMetric)
+                .listed(Category::Motorcycle, 2, 1502, kMetric)
                 .explained(vaultNotes())
                 .relatedTo(
                     {{"fa1", "-0.0773",
                       "its s from the same d and h with Ang = 0 (a level take-off), against this "
                       "key's, any values: fa1 uses 7.97 where this key has 11.28 / √2 = 7.976"}}),
             Formula("mc6", vaultPanel(), vaultBlock(), kVaultEnglishPicture)
-                .listed(kMotorcycle, 2, 1502, kEnglish)
+                .listed(Category::Motorcycle, 2, 1502, kEnglish)
                 .explained(vaultNotes())
                 .relatedTo(
                     {{"fa5", "-0.238",
@@ -224,7 +210,7 @@ FormulaFamily BicycleMotorcycle() {
                       "key's, any values: fa5 uses 2.73 where this key has 3.87 / √2 = 2.7365"}}),
             Formula("mc3", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideMetricPicture)
-                .listed(kMotorcycle, 3, 1503, kMetric)
+                .listed(Category::Motorcycle, 3, 1503, kMetric)
                 .explained(slideNotes())
                 .relatedTo({{"di4, df3", "+0.634",
                              "their d (di4) or f (df3) from the same other inputs, n being e "
@@ -232,7 +218,7 @@ FormulaFamily BicycleMotorcycle() {
                              "has 15.95² = 254.40"}}),
             Formula("mc4", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                     kSlideEnglishPicture)
-                .listed(kMotorcycle, 3, 1503, kEnglish)
+                .listed(Category::Motorcycle, 3, 1503, kEnglish)
                 .explained(slideNotes())
                 .relatedTo({{"di7, df9", "-0.264",
                              "their d (di7) or f (df9) from the same other inputs, n being e "

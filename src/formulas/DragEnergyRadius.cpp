@@ -4,24 +4,11 @@
 //
 // The speeds of these panels are always KPH or MPH, whatever category is
 // checked.
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::K;
-using shared::kLength;
-using shared::kRoadSpeed;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kDragFactorCategory = 6;    // "Drag Factor"
-constexpr int kKineticEnergyCategory = 8; // "Kinetic Energy"
-constexpr int kRadiusCategory = 13;       // "Radius"
 
 const SlotDefinition kDragFactor{"f", "Drag Factor", kNoUnit, E};
 const SlotDefinition kInitialSpeed{"Si", "Initial Speed", kRoadSpeed, E};
@@ -233,7 +220,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
         // Test skids to a stop with all wheels locked (metric, English).
         Formula("df2", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
-            .listed(kDragFactorCategory, 1, 402, Offered::MetricOnly)
+            .listed(Category::DragFactor, 1, 402, Offered::MetricOnly)
             .explained(shared::SkidDistanceNotes())
             .relatedTo({{"sp1", "+0.317",
                          "s back from a test skid, any values: the f found here for a test speed "
@@ -241,7 +228,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                          "the test speed; sp1 uses 15.95² = 254.40 where this key has 252.8"}}),
         Formula("df8", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
-            .listed(kDragFactorCategory, 1, 402, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 1, 402, Offered::EnglishOnly)
             .explained(shared::SkidDistanceNotes())
             .relatedTo({{"sp8", "-0.132",
                          "s back from a test skid, any values: the f found here for a test speed "
@@ -251,21 +238,21 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
         // One braking wheel: the skid with its share of the weight.
         Formula("df3", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
-            .listed(kDragFactorCategory, 2, 403, Offered::MetricOnly)
+            .listed(Category::DragFactor, 2, 403, Offered::MetricOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp7, mc3", "-0.630",
                          "their f from the same s, d and e (n there), against this key's, any "
                          "values: sp7 and mc3 use 15.95² = 254.40 where this key has 252.8"}}),
         Formula("df9", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
-            .listed(kDragFactorCategory, 2, 403, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 2, 403, Offered::EnglishOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp10, mc4", "+0.264",
                          "their f from the same s, d and e (n there), against this key's, any "
                          "values: sp10 and mc4 use 5.47² = 29.92 where this key has 30"}}),
 
         Formula("df7", yawPanel(), yawBlock(), kYawMetricPicture)
-            .listed(kDragFactorCategory, 3, 407, Offered::MetricOnly)
+            .listed(Category::DragFactor, 3, 407, Offered::MetricOnly)
             .explained(yawNotes())
             .relatedTo(
                 {{"sp2, sp13", "+9.69",
@@ -274,7 +261,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                   "keep the divisor 1 − f·e that this key leaves out (and use 3.6² × 9.81 = 127.14 "
                   "where this key has 11.28² = 127.24); the difference grows with f·e"}}),
         Formula("df10", yawPanel(), yawBlock(), kYawEnglishPicture)
-            .listed(kDragFactorCategory, 3, 407, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 3, 407, Offered::EnglishOnly)
             .explained(yawNotes())
             .relatedTo(
                 {{"sp9, sp14", "+9.16",
@@ -285,16 +272,16 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
 
         Formula("df13", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
                 R"(f = {S_i^2 - S_e^2}/{252.8d})")
-            .listed(kDragFactorCategory, 4, 413, Offered::MetricOnly)
+            .listed(Category::DragFactor, 4, 413, Offered::MetricOnly)
             .explained(speedChangeOverDistanceNotes()),
         Formula("df14", speedChangeOverDistancePanel(), shared::SpeedsOverDistanceBlock(252.8, 30),
                 R"(f = {S_i^2 - S_e^2}/{30d})")
-            .listed(kDragFactorCategory, 4, 413, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 4, 413, Offered::EnglishOnly)
             .explained(speedChangeOverDistanceNotes()),
 
         Formula("df11", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_i - S_e}/{3.6 g * t})")
-            .listed(kDragFactorCategory, 5, 411, Offered::MetricOnly)
+            .listed(Category::DragFactor, 5, 411, Offered::MetricOnly)
             .explained(speedChangeOverTimeNotes())
             .relatedTo(
                 {{"sp11", "+0.0113",
@@ -302,7 +289,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                   "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df15", highToLowPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_i - S_e)}/{g * t})")
-            .listed(kDragFactorCategory, 5, 411, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 5, 411, Offered::EnglishOnly)
             .explained(speedChangeOverTimeNotes())
             .relatedTo(
                 {{"sp21", "-0.0217",
@@ -310,7 +297,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                   "uses 21.9 mph per second at 1 g where this key has 32.2 / 1.47 = 21.905"}}),
         Formula("df12", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {S_e - S_i}/{3.6 g * t})")
-            .listed(kDragFactorCategory, 6, 412, Offered::MetricOnly)
+            .listed(Category::DragFactor, 6, 412, Offered::MetricOnly)
             .explained(speedChangeOverTimeNotes())
             .relatedTo(
                 {{"sp11", "+0.0113",
@@ -318,7 +305,7 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
                   "uses 35.32 km/h per second at 1 g where this key has 3.6 × 9.81 = 35.316"}}),
         Formula("df16", lowToHighPanel(), speedChangeOverTimeBlock(),
                 R"(f = {1.47 (S_e - S_i)}/{g * t})")
-            .listed(kDragFactorCategory, 6, 412, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 6, 412, Offered::EnglishOnly)
             .explained(speedChangeOverTimeNotes())
             .relatedTo(
                 {{"sp21", "-0.0217",
@@ -329,23 +316,23 @@ std::vector<FormulaDefinition> dragFactorFormulas() {
         // weight in lbs.
         Formula("df17", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kDragFactorCategory, 7, 406, Offered::MetricOnly)
+            .listed(Category::DragFactor, 7, 406, Offered::MetricOnly)
             .explained(shared::SkidEnergyNotes(false)),
         Formula("df6", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kDragFactorCategory, 7, 406, Offered::EnglishOnly)
+            .listed(Category::DragFactor, 7, 406, Offered::EnglishOnly)
             .explained(shared::SkidEnergyNotes(true)),
 
         Formula("df1", pullPanel(), shared::ProductBlock(1), R"(F = f * W)")
-            .listed(kDragFactorCategory, 8, 401)
+            .listed(Category::DragFactor, 8, 401)
             .explained(pullNotes()),
         Formula("df4", weightShiftPanel(), weightShiftBlock(),
                 R"(f_e = {f_f - {d_h}/{W_b} (f_f - f_r)}/{1 - {h}/{W_b} (f_f - f_r)})")
-            .listed(kDragFactorCategory, 9, 404)
+            .listed(Category::DragFactor, 9, 404)
             .explained(weightShiftNotes()),
         Formula("df5", shared::AccelerationFromDragPanel(), shared::AccelerationFromDragBlock(),
                 shared::kAccelerationFromDragPicture)
-            .listed(kDragFactorCategory, 10, 405)
+            .listed(Category::DragFactor, 10, 405)
             .explained(shared::AccelerationFromDragNotes()),
     };
 }
@@ -354,23 +341,23 @@ std::vector<FormulaDefinition> energyAndRadiusFormulas() {
     return {
         Formula("ke1", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kKineticEnergyCategory, 1, 501, Offered::MetricOnly)
+            .listed(Category::KineticEnergy, 1, 501, Offered::MetricOnly)
             .explained(shared::SkidEnergyNotes(false)),
         Formula("ke3", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kKineticEnergyCategory, 1, 501, Offered::EnglishOnly)
+            .listed(Category::KineticEnergy, 1, 501, Offered::EnglishOnly)
             .explained(shared::SkidEnergyNotes(true)),
         Formula("ke2", energyFromSpeedPanel(), energyFromSpeedBlock(false), R"(V = sqrt{{2K_e}/M})")
-            .listed(kKineticEnergyCategory, 2, 502, Offered::MetricOnly)
+            .listed(Category::KineticEnergy, 2, 502, Offered::MetricOnly)
             .explained(energyFromSpeedNotes(false)),
         Formula("ke4", energyFromSpeedPanel(), energyFromSpeedBlock(true),
                 R"(V = sqrt{{2g K_e}/M})")
-            .listed(kKineticEnergyCategory, 2, 502, Offered::EnglishOnly)
+            .listed(Category::KineticEnergy, 2, 502, Offered::EnglishOnly)
             .explained(energyFromSpeedNotes(true)),
 
         // The radius a yaw mark describes, from the speed of the yaw.
         Formula("ra2", yawPanel(), yawBlock(), kYawMetricPicture)
-            .listed(kRadiusCategory, 1, 702, Offered::MetricOnly)
+            .listed(Category::Radius, 1, 702, Offered::MetricOnly)
             .explained(yawNotes())
             .relatedTo(
                 {{"sp2", "+8.61",
@@ -379,7 +366,7 @@ std::vector<FormulaDefinition> energyAndRadiusFormulas() {
                   "divisor 1 − f·e that this key leaves out (and uses 3.6² × 9.81 = 127.14 where "
                   "this key has 11.28² = 127.24); the difference grows with f·e"}}),
         Formula("ra3", yawPanel(), yawBlock(), kYawEnglishPicture)
-            .listed(kRadiusCategory, 1, 702, Offered::EnglishOnly)
+            .listed(Category::Radius, 1, 702, Offered::EnglishOnly)
             .explained(yawNotes())
             .relatedTo(
                 {{"sp9", "+8.15",
@@ -388,10 +375,10 @@ std::vector<FormulaDefinition> energyAndRadiusFormulas() {
                   "divisor 1 − f·e that this key leaves out (and uses 32.2 / 1.47² = 14.901 where "
                   "this key has 3.87² = 14.977); the difference grows with f·e"}}),
         Formula("ra1", chordPanel(), chordBlock(), R"(R = {C^2}/{8M} + {M}/{2})")
-            .listed(kRadiusCategory, 2, 701)
+            .listed(Category::Radius, 2, 701)
             .explained(chordNotes()),
         Formula("ra4", arcPanel(), arcBlock(), R"(R = {180L}/{\pi * Ang})")
-            .listed(kRadiusCategory, 3, 704)
+            .listed(Category::Radius, 3, 704)
             .explained(arcNotes()),
     };
 }

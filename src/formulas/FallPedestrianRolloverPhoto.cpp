@@ -3,31 +3,13 @@
 // speed from the distance a pedestrian was thrown, the speed at which a
 // vehicle in a curve tips over, and map coordinates from a photograph.
 #include "base/NumberText.h"
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 #include <cmath>
 
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::K;
-using shared::kLength;
-using shared::kRoadSpeed;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kFallCategory = 7;            // "Fall"
-constexpr int kPedestrianCategory = 11;     // "Pedestrian"
-constexpr int kPhotogrammetryCategory = 12; // "Photogrammetry"
-constexpr int kRolloverCategory = 14;       // "Rollover"
-
-// Which of a key's two systems a list row offers it in.
-constexpr Offered kMetric = Offered::MetricOnly;
-constexpr Offered kEnglish = Offered::EnglishOnly;
 
 // -------------------------------------------------------------------- fall
 
@@ -150,34 +132,34 @@ std::vector<FormulaDefinition> fall() {
     const Panel graded{kFallSpeed, kFallLength, kFallHeight, kGrade};
     return {
         Formula("fa1", level, levelTakeoffBlock(), R"(s = {7.97d}/{sqrt{h}})")
-            .listed(kFallCategory, 1, 1301, kMetric)
+            .listed(Category::Fall, 1, 1301, kMetric)
             .explained(levelTakeoffNotes())
             .relatedTo(
                 {{"bi2, mc2", "+0.0773",
                   "their s from the same d and h, the vault's launch angle Ang = 0, against this "
                   "key's, any values: the vault uses 11.28 / √2 = 7.976 where this key has 7.97"}}),
         Formula("fa5", level, levelTakeoffBlock(), R"(s = {2.73d}/{sqrt{h}})")
-            .listed(kFallCategory, 1, 1301, kEnglish)
+            .listed(Category::Fall, 1, 1301, kEnglish)
             .explained(levelTakeoffNotes())
             .relatedTo(
                 {{"bi6, mc6", "+0.238",
                   "their s from the same d and h, the vault's launch angle Ang = 0, against this "
                   "key's, any values: the vault uses 3.87 / √2 = 2.7365 where this key has 2.73"}}),
         Formula("fa2", graded, gradedTakeoffBlock(false), R"(s = {7.97d}/{sqrt{h + d m//100}})")
-            .listed(kFallCategory, 2, 1302, kMetric)
+            .listed(Category::Fall, 2, 1302, kMetric)
             .explained(gradedTakeoffNotes(kUphillRelation, kUphillAssumptions)),
         Formula("fa6", graded, gradedTakeoffBlock(false), R"(s = {2.73d}/{sqrt{h + d m//100}})")
-            .listed(kFallCategory, 2, 1302, kEnglish)
+            .listed(Category::Fall, 2, 1302, kEnglish)
             .explained(gradedTakeoffNotes(kUphillRelation, kUphillAssumptions)),
         Formula("fa3", graded, gradedTakeoffBlock(true), R"(s = {7.97d}/{sqrt{h - d m//100}})")
-            .listed(kFallCategory, 3, 1303, kMetric)
+            .listed(Category::Fall, 3, 1303, kMetric)
             .explained(gradedTakeoffNotes(kDownhillRelation, kDownhillAssumptions)),
         Formula("fa7", graded, gradedTakeoffBlock(true), R"(s = {2.73d}/{sqrt{h - d m//100}})")
-            .listed(kFallCategory, 3, 1303, kEnglish)
+            .listed(Category::Fall, 3, 1303, kEnglish)
             .explained(gradedTakeoffNotes(kDownhillRelation, kDownhillAssumptions)),
         Formula("fa4", {{"Rise", "Rise", kLength, E}, kGrade, {"Run", "Run", kLength, E}},
                 gradeBlock(), R"(Rise = {m}/{100} * Run)")
-            .listed(kFallCategory, 4, 1304)
+            .listed(Category::Fall, 4, 1304)
             .explained(gradeNotes()),
     };
 }
@@ -261,30 +243,30 @@ std::vector<FormulaDefinition> pedestrian() {
                        kThrowDistance};
     return {
         Formula("pd1", throwPanel(R), searleBlock(), R"(s = 3.6 sqrt{{2f g d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 1, 1401, kMetric)
+            .listed(Category::Pedestrian, 1, 1401, kMetric)
             .explained(throwNotes(kSearleRelation, kSearleAssumptions)),
         Formula("pd4", throwPanel(R), searleBlock(), R"(s = 0.681 sqrt{{2f g d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 1, 1401, kEnglish)
+            .listed(Category::Pedestrian, 1, 1401, kEnglish)
             .explained(throwNotes(kSearleRelation, kSearleAssumptions)),
         Formula("pd2", throwPanel(E), brattenBlock(), R"(s = 3.6 sqrt{2f g d})")
-            .listed(kPedestrianCategory, 2, 1402, kMetric)
+            .listed(Category::Pedestrian, 2, 1402, kMetric)
             .explained(throwNotes(kBrattenRelation, kBrattenAssumptions))
             .relatedTo({{"sp1", "+0.0250",
                          "its s from the same f and d, against this key's, any values: sp1, the "
                          "skid, uses 15.95 where this key has 3.6 × √(2 × 9.81) = 15.946"}}),
         Formula("pd5", throwPanel(E), brattenBlock(), R"(s = 0.681 sqrt{2f g d})")
-            .listed(kPedestrianCategory, 2, 1402, kEnglish)
+            .listed(Category::Pedestrian, 2, 1402, kEnglish)
             .explained(throwNotes(kBrattenRelation, kBrattenAssumptions))
             .relatedTo({{"sp8", "+0.0915",
                          "its s from the same f and d, against this key's, any values: sp8, the "
                          "skid, uses 5.47 where this key has 0.681 × √(2 × 32.2) = 5.465"}}),
         Formula("pd3", sloped, slopedSearleBlock(),
                 R"(s = 3.6 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 3, 1403, kMetric)
+            .listed(Category::Pedestrian, 3, 1403, kMetric)
             .explained(throwNotes(kSlopedSearleRelation, kSlopedSearleAssumptions)),
         Formula("pd6", sloped, slopedSearleBlock(),
                 R"(s = 0.681 sqrt{{2f g (cos X + f sin X) d}/{1 + f^2}})")
-            .listed(kPedestrianCategory, 3, 1403, kEnglish)
+            .listed(Category::Pedestrian, 3, 1403, kEnglish)
             .explained(throwNotes(kSlopedSearleRelation, kSlopedSearleAssumptions)),
     };
 }
@@ -395,40 +377,40 @@ std::vector<FormulaDefinition> rollover() {
                         {"R", "Radius", kLength, E}};
     return {
         Formula("ro1", navin, navinBlock(), R"(s = 11.28 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
-            .listed(kRolloverCategory, 1, 1801, kMetric)
+            .listed(Category::Rollover, 1, 1801, kMetric)
             .explained(navinNotes())
             .relatedTo({{"ro3", "-0.0396",
                          "its s from the same R, h and half track with e = 0, against this key's, "
                          "any values: ro3 uses 3.6 × √9.81 = 11.276 where this key has 11.28"}}),
         Formula("ro2", navin, navinBlock(), R"(s = 3.87 sqrt{{R (h e//100 + t)}/{h - t e//100}})")
-            .listed(kRolloverCategory, 1, 1801, kEnglish)
+            .listed(Category::Rollover, 1, 1801, kEnglish)
             .explained(navinNotes())
             .relatedTo({{"ro4", "-0.146",
                          "its s from the same R, h and half track with e = 0, against this key's, "
                          "any values: ro4 uses 0.681 × √32.2 = 3.8644 where this key has 3.87"}}),
         Formula("ro3", simplified, simplifiedRolloverBlock(), R"(s = 3.6 sqrt{{R T g}/{h}})")
-            .listed(kRolloverCategory, 2, 1802, kMetric)
+            .listed(Category::Rollover, 2, 1802, kMetric)
             .explained(simplifiedRolloverNotes())
             .relatedTo(
                 {{"ro1", "+0.0396",
                   "its s from the same R, h and half track, e = 0 there, against this key's, any "
                   "values: ro1 (Navin) uses 11.28 where this key has 3.6 × √9.81 = 11.276"}}),
         Formula("ro4", simplified, simplifiedRolloverBlock(), R"(s = 0.681 sqrt{{R T g}/{h}})")
-            .listed(kRolloverCategory, 2, 1802, kEnglish)
+            .listed(Category::Rollover, 2, 1802, kEnglish)
             .explained(simplifiedRolloverNotes())
             .relatedTo(
                 {{"ro2", "+0.147",
                   "its s from the same R, h and half track, e = 0 there, against this key's, any "
                   "values: ro2 (Navin) uses 3.87 where this key has 0.681 × √32.2 = 3.8644"}}),
         Formula("ro6", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{127R})")
-            .listed(kRolloverCategory, 3, 1806, kMetric)
+            .listed(Category::Rollover, 3, 1806, kMetric)
             .explained(lateralAccelerationNotes())
             .relatedTo({{"sp13", "+0.0542",
                          "its s from the same fLat (f there) and R, e = 0 there, against this "
                          "key's, any values: sp13, the critical curve speed, uses 3.6² × 9.81 = "
                          "127.14 where this key has 127"}}),
         Formula("ro7", lateral, lateralAccelerationBlock(), R"(f_{Lat} = {s^2}/{14.9R})")
-            .listed(kRolloverCategory, 3, 1806, kEnglish)
+            .listed(Category::Rollover, 3, 1806, kEnglish)
             .explained(lateralAccelerationNotes())
             .relatedTo({{"sp14", "+0.00402",
                          "its s from the same fLat (f there) and R, e = 0 there, against this "
@@ -439,7 +421,7 @@ std::vector<FormulaDefinition> rollover() {
                  {"tw", "Track Width", kLength, E},
                  {"h", "Height to Center of Mass", kLength, E}},
                 tipOverBlock(), R"(f = {t_w}/{2h})")
-            .listed(kRolloverCategory, 4, 1805)
+            .listed(Category::Rollover, 4, 1805)
             .explained(tipOverNotes()),
     };
 }
@@ -498,11 +480,11 @@ FormulaNotes photogrammetryNotes() {
 std::vector<FormulaDefinition> photogrammetry() {
     return {
         Formula("ph1", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
-            .listed(kPhotogrammetryCategory, 1, 601)
+            .listed(Category::Photogrammetry, 1, 601)
             .withTwoResults()
             .explained(photogrammetryNotes()),
         Formula("ph2", photogrammetryPanel(), photogrammetryBlock(), kPhotogrammetryPicture)
-            .listed(kPhotogrammetryCategory, 2, 602)
+            .listed(Category::Photogrammetry, 2, 602)
             .withTwoResults()
             .explained(photogrammetryNotes()),
     };

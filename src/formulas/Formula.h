@@ -4,6 +4,7 @@
 // the panel it shows, the rules that solve it, its picture, and the few
 // properties that change how the window treats it.
 #include "base/Units.h"
+#include "formulas/Category.h"
 #include "solver/EquationBlock.h"
 
 #include <string>
@@ -67,7 +68,7 @@ enum class Offered { InBoth, MetricOnly, EnglishOnly };
 
 // One row of a category's formula list.
 struct ListEntry {
-    int category = 0; // the "F&ormulas" menu index, 1..17
+    Category category;
     int position = 0; // 1-based place in the list
     int captionId = 0;
     Offered offered = Offered::InBoth;
@@ -132,6 +133,8 @@ struct FormulaDefinition {
     // The equation of the key's own picture, solved for slot 0; empty for the
     // few keys listed under another key's picture.
     std::string picture;
+    // The rows that list it. The first names its home: the category it is
+    // chosen in when none is given (velquor-cli solve, the tests).
     std::vector<ListEntry> lists;
     int helpTopic = 0; // opened before the panel is built, 0 for none
     // Two result boxes are filled at once, so the entry check counts the
@@ -144,7 +147,7 @@ struct FormulaDefinition {
     NamedPicture storedPicture;
     FormulaNotes notes;
 
-    FormulaDefinition& listed(int category, int position, int captionId,
+    FormulaDefinition& listed(const Category& category, int position, int captionId,
                               Offered offered = Offered::InBoth, const char* icon = nullptr) {
         lists.push_back({category, position, captionId, offered, icon});
         return *this;

@@ -3,31 +3,18 @@
 // momentum and speed changes, the principal direction of force), the energy a
 // crush profile absorbed and the stiffness behind it, and where a vehicle's
 // mass sits from its wheel weights.
+//
+// Momentum speeds are always KPH or MPH: the ft/s - m/s variant of the speed
+// unit belongs to the speed category alone.
 #include "base/NumberText.h"
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
+#include "formulas/FamilyFile.h"
 #include "solver/Angles.h"
-#include "solver/Calculation.h"
 
 #include <string>
 
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::K;
-using shared::kLength;
-// Momentum speeds are always KPH or MPH: the ft/s - m/s variant of the speed
-// unit belongs to the speed category alone.
-using shared::kRoadSpeed;
-using shared::kVelocity;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kCenterOfMassCategory = 3; // "Center Of Mass"
-constexpr int kDamageCategory = 4;       // "Damage/Crush"
-constexpr int kMomentumCategory = 9;     // "Momentum"
 
 constexpr UnitLabel kWeight = unit("kg", "lbs");
 constexpr UnitLabel kMomentum = unit("kg*m/s", "lbs*ft/s");
@@ -261,12 +248,12 @@ std::vector<FormulaDefinition> momentum() {
         // The list offers vehicle 1's impact speed before vehicle 2's.
         Formula("mo1", impactSpeedsPanel(), impactSpeedsBlock(),
                 twoLines(kImpactV2Picture, kImpactV1Picture))
-            .listed(kMomentumCategory, 2, 1601)
+            .listed(Category::Momentum, 2, 1601)
             .withTwoResults()
             .explained(impactSpeedsNotes()),
         Formula("mo2", impactSpeedsPanel(), impactSpeedsBlock(),
                 twoLines(kImpactV1Picture, kImpactV2Picture))
-            .listed(kMomentumCategory, 1, 1602)
+            .listed(Category::Momentum, 1, 1602)
             .withTwoResults()
             .explained(impactSpeedsNotes()),
         Formula("mo3",
@@ -275,7 +262,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"P3", "Post Impact Momentum", kMomentum, E},
                  kDeparture1},
                 changeBlock(), R"(\Delta P = sqrt{P_1^2 + P_3^2 - 2P_1 P_3 cos D_1})")
-            .listed(kMomentumCategory, 3, 1603)
+            .listed(Category::Momentum, 3, 1603)
             .explained(changeNotes(kMomentumChange1, kVehicle1Angle)),
         Formula("mo4",
                 {kDeltaP,
@@ -284,7 +271,7 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture2,
                  kApproach2},
                 changeBlock(), R"(\Delta P = sqrt{P_2^2 + P_4^2 - 2P_2 P_4 cos(D_2 - A_2)})")
-            .listed(kMomentumCategory, 4, 1604)
+            .listed(Category::Momentum, 4, 1604)
             .explained(changeNotes(kMomentumChange2, kVehicle2Angle)),
         Formula("mo5",
                 {kDeltaV,
@@ -292,7 +279,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"V3", "Post Impact Speed", kRoadSpeed, E},
                  kDeparture1},
                 changeBlock(), R"(\Delta V = sqrt{V_1^2 + V_3^2 - 2V_1 V_3 cos D_1})")
-            .listed(kMomentumCategory, 5, 1605)
+            .listed(Category::Momentum, 5, 1605)
             .explained(changeNotes(kSpeedChange1, kVehicle1Angle)),
         Formula("mo6",
                 {kDeltaV,
@@ -301,7 +288,7 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture2,
                  kApproach2},
                 changeBlock(), R"(\Delta V = sqrt{V_2^2 + V_4^2 - 2V_2 V_4 cos(D_2 - A_2)})")
-            .listed(kMomentumCategory, 6, 1606)
+            .listed(Category::Momentum, 6, 1606)
             .explained(changeNotes(kSpeedChange2, kVehicle2Angle)),
         Formula("mo7",
                 {{"V1", "Pre Impact Speed - vehicle 1", kRoadSpeed, E},
@@ -311,7 +298,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"M1", "Mass - vehicle 1", kWeight, E},
                  {"M2", "Mass - vehicle 2", kWeight, E}},
                 colinearBlock(), R"(V_1 = V_3 + {M_2 V_4}/{M_1} - {M_2 V_2}/{M_1})")
-            .listed(kMomentumCategory, 7, 1607)
+            .listed(Category::Momentum, 7, 1607)
             .explained(colinearNotes()),
         Formula("mo8",
                 {{"CoR", "Coefficient of Restitution", kNoUnit, E},
@@ -320,7 +307,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"V3", "Post Impact Velocity - vehicle 1", kRoadSpeed, E},
                  {"V4", "Post Impact Velocity - vehicle 2", kRoadSpeed, E}},
                 restitutionBlock(), R"(CoR = {V_4 - V_3}/{V_1 - V_2})")
-            .listed(kMomentumCategory, 8, 1608)
+            .listed(Category::Momentum, 8, 1608)
             .explained(restitutionNotes()),
         // P = V × W: the product of a velocity and a weight, K = 1.
         Formula("mo9",
@@ -328,7 +315,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"V", "Velocity", kVelocity, E},
                  {"W", "Weight", kWeight, E}},
                 shared::ProductBlock(1), R"(P = V * W)")
-            .listed(kMomentumCategory, 9, 1609)
+            .listed(Category::Momentum, 9, 1609)
             .explained(momentumNotes()),
         Formula("mo10",
                 {{"PDOF1", "PDOF - vehicle 1", degrees(), R},
@@ -337,7 +324,7 @@ std::vector<FormulaDefinition> momentum() {
                  kDeparture1},
                 principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText),
                 R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))")
-            .listed(kMomentumCategory, 10, 1610)
+            .listed(Category::Momentum, 10, 1610)
             .explained(principalDirectionNotes(kPdof1Relation, kPdof1Assumptions)),
         Formula("mo11",
                 {{"P2", "PDOF - vehicle 2", degrees(), R},
@@ -347,7 +334,7 @@ std::vector<FormulaDefinition> momentum() {
                  kApproach2},
                 principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText),
                 R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))")
-            .listed(kMomentumCategory, 11, 1611)
+            .listed(Category::Momentum, 11, 1611)
             .explained(principalDirectionNotes(kPdof2Relation, kPdof2Assumptions)),
     };
 }
@@ -504,26 +491,26 @@ FormulaNotes crushEnergyNotes(const std::vector<ConstantNote>& constants) {
 std::vector<FormulaDefinition> damageAndCrush() {
     return {
         Formula("da1", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
-            .listed(kDamageCategory, 1, 1701, Offered::MetricOnly)
+            .listed(Category::DamageCrush, 1, 1701, Offered::MetricOnly)
             .withTwoResults()
             .explained(stiffnessNotes()),
         Formula("da2", stiffnessPanel(), stiffnessBlock(), kStiffnessMetricPicture)
-            .listed(kDamageCategory, 2, 1701, Offered::MetricOnly)
+            .listed(Category::DamageCrush, 2, 1701, Offered::MetricOnly)
             .withTwoResults()
             .explained(stiffnessNotes()),
         Formula("da3", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
-            .listed(kDamageCategory, 1, 1701, Offered::EnglishOnly)
+            .listed(Category::DamageCrush, 1, 1701, Offered::EnglishOnly)
             .withTwoResults()
             .explained(stiffnessNotes()),
         Formula("da4", stiffnessPanel(), stiffnessBlock(), kStiffnessEnglishPicture)
-            .listed(kDamageCategory, 2, 1701, Offered::EnglishOnly)
+            .listed(Category::DamageCrush, 2, 1701, Offered::EnglishOnly)
             .withTwoResults()
             .explained(stiffnessNotes()),
 
         // The icon of every crush-energy item: the energy over the crush profile.
         Formula("da5", crushEnergyPanel(2), crushEnergyBlock(2, kTwoDepthMetricEnergy),
                 R"(E = (1 + tan^2 Ang) \int_0^L (A C + {B C^2}/2 + {A^2}/{2B}) \, dx)")
-            .listed(kDamageCategory, 3, 1702, Offered::MetricOnly)
+            .listed(Category::DamageCrush, 3, 1702, Offered::MetricOnly)
             .withHelpTopic(kTwoMeasurementsHelp)
             .withTwoResults()
             .explained(crushEnergyNotes(kTwoDepthMetricConstants))
@@ -533,7 +520,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
         // icon of da9; da6's own item shows the picture of da5.
         Formula("da6", crushEnergyPanel(2), crushEnergyBlock(2, kTwoDepthEnglishEnergy),
                 shared::kBarrierMetricPicture)
-            .listed(kDamageCategory, 3, 1702, Offered::EnglishOnly, "da5")
+            .listed(Category::DamageCrush, 3, 1702, Offered::EnglishOnly, "da5")
             .withHelpTopic(kTwoMeasurementsHelp)
             .withTwoResults()
             .explained(crushEnergyNotes(kTwoDepthEnglishConstants))
@@ -542,7 +529,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
         // Likewise the English barrier speed, the icon of da10.
         Formula("da7", crushEnergyPanel(6), crushEnergyBlock(6, kSixDepthMetricEnergy),
                 shared::kBarrierEnglishPicture)
-            .listed(kDamageCategory, 4, 1703, Offered::MetricOnly, "da5")
+            .listed(Category::DamageCrush, 4, 1703, Offered::MetricOnly, "da5")
             .withHelpTopic(kSixMeasurementsHelp)
             .withTwoResults()
             .explained(crushEnergyNotes(kSixDepthMetricConstants))
@@ -552,7 +539,7 @@ std::vector<FormulaDefinition> damageAndCrush() {
                          R"( (1 + tan^2 Ang))",
                          kCrushSumsPicture)),
         Formula("da8", crushEnergyPanel(6), crushEnergyBlock(6, kSixDepthEnglishEnergy), "")
-            .listed(kDamageCategory, 4, 1703, Offered::EnglishOnly, "da5")
+            .listed(Category::DamageCrush, 4, 1703, Offered::EnglishOnly, "da5")
             .withHelpTopic(kSixMeasurementsHelp)
             .withTwoResults()
             .explained(crushEnergyNotes(kSixDepthEnglishConstants))
@@ -563,11 +550,11 @@ std::vector<FormulaDefinition> damageAndCrush() {
 
         // The equivalent barrier speed of the crush energy, as in the speed lists.
         Formula("da9", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
-            .listed(kDamageCategory, 5, 841, Offered::MetricOnly, "da6")
+            .listed(Category::DamageCrush, 5, 841, Offered::MetricOnly, "da6")
             .withTwoResults()
             .explained(shared::BarrierSpeedNotes()),
         Formula("da10", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(), "")
-            .listed(kDamageCategory, 5, 841, Offered::EnglishOnly, "da7")
+            .listed(Category::DamageCrush, 5, 841, Offered::EnglishOnly, "da7")
             .withTwoResults()
             .explained(shared::BarrierSpeedNotes())
             .relatedTo({{"sp22", "+0.254",
@@ -628,7 +615,7 @@ std::vector<FormulaDefinition> centreOfMass() {
                  totalWeight,
                  {"T", "Track Width", kLength, E}},
                 massShareBlock(), R"(d_a = {W_{rt}}/{W_t} * T)")
-            .listed(kCenterOfMassCategory, 1, 201)
+            .listed(Category::CenterOfMass, 1, 201)
             .explained(massShareNotes(
                 "da·Wt = Wrt·T: the moments of the wheel weights about the left wheels")),
         Formula("cm2",
@@ -637,7 +624,7 @@ std::vector<FormulaDefinition> centreOfMass() {
                  totalWeight,
                  {"L", "Wheel base", kLength, E}},
                 massShareBlock(), R"(d_b = {W_r}/{W_t} * L)")
-            .listed(kCenterOfMassCategory, 2, 202)
+            .listed(Category::CenterOfMass, 2, 202)
             .explained(massShareNotes(
                 "db·Wt = Wr·L: the moments of the axle weights about the front axle")),
         Formula(
@@ -650,7 +637,7 @@ std::vector<FormulaDefinition> centreOfMass() {
              {"h", "Distance from ground to center of rear axle, vehicle raised", heightLength, E},
              totalWeight},
             heightBlock(), R"(d_n = R + {(W_n - W_f) L sqrt{L^2 - (h - R)^2}}/{W_t * (h - R)})")
-            .listed(kCenterOfMassCategory, 3, 203)
+            .listed(Category::CenterOfMass, 3, 203)
             .explained(heightNotes()),
     };
 }

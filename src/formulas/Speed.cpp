@@ -8,15 +8,14 @@
 // category. Most constants depend on the speed mode and are chosen when the
 // calculation runs.
 //
-// The constants keep the program's own digits; they are not all the same
-// approximation of one factor (0.682 and 1/1.47 both stand for ft/s to MPH),
-// and each is kept as it is so that results match the ones users already have.
+// Each constant is a rounded factor written to the digits results have always
+// been worked with: 15.95 for √(2 × 9.81) in KPH, 0.682 and 1/1.47 both for
+// ft/s to MPH. They are not all the same rounding of one factor, and each is
+// kept as it stands because users' published results use it.
 // Where two keys compute the same quantity with different constants, each
 // names the other in its notes with the difference (`relatedTo`).
 #include "base/NumberText.h"
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,18 +24,6 @@
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::KBySpeedMode;
-using shared::kAccelerationRate;
-using shared::kLength;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kRoadSpeeds = 15;   // "Speed (MPH - KPH)"
-constexpr int kFeetOrMetres = 16; // "Speed (ft/s - m/s)"
-constexpr Offered kMetric = Offered::MetricOnly;
-constexpr Offered kEnglish = Offered::EnglishOnly;
 
 const SlotDefinition kSpeed{"s", "Speed", kSpeedUnit, E};
 const SlotDefinition kInitialSpeed{"Si", "Initial Speed", kSpeedUnit, E};
@@ -110,7 +97,7 @@ RuleEnd combineSurfaceSpeeds(Calculation& calc) {
     // panel would add nothing.
     std::optional<double> surfaces = WholeNumber(calc.surfaces());
     double rows = surfaces ? std::nearbyint(*surfaces) : 0;
-    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.numVars())));
+    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.lastSlot())));
     double sum = 0;
     for (int i = 1; i <= n; ++i)
         if (std::optional<double> speed = WholeNumber(calc.boxText(i)))
@@ -483,28 +470,28 @@ std::vector<FormulaDefinition> collisionFormulas() {
     return {
         Formula("sp3", rearEndPanel(), rearEndBlock(),
                 R"(S_a = {S_{aa} W_a + S_{bb} W_b - S_b W_b}/{W_a})")
-            .listed(kRoadSpeeds, 1, 803)
-            .listed(kFeetOrMetres, 1, 803)
+            .listed(Category::SpeedMphKph, 1, 803)
+            .listed(Category::SpeedFtsMs, 1, 803)
             .explained(rearEndNotes()),
         Formula("sp4", stoppedVehiclePanel(), stoppedVehicleBlock(),
                 R"(S_a = {S_{aa} W_a + S_{bb} W_b}/{W_a})")
-            .listed(kRoadSpeeds, 2, 804)
-            .listed(kFeetOrMetres, 2, 804)
+            .listed(Category::SpeedMphKph, 2, 804)
+            .listed(Category::SpeedFtsMs, 2, 804)
             .explained(stoppedVehicleNotes()),
         Formula("sp5", combinedSpeedPanel(), combinedSpeedBlock(), R"(S_c = sqrt{S_s^2 + S_e^2})")
-            .listed(kRoadSpeeds, 3, 805)
-            .listed(kFeetOrMetres, 3, 805)
+            .listed(Category::SpeedMphKph, 3, 805)
+            .listed(Category::SpeedFtsMs, 3, 805)
             .explained(combinedSpeedNotes()),
         Formula("sp6", continuousSkidPanel(), continuousSkidBlock(),
                 R"(S_c = sqrt{S_1^2 + S_2^2 + \dots + S_N^2})")
-            .listed(kRoadSpeeds, 4, 806)
-            .listed(kFeetOrMetres, 4, 806)
+            .listed(Category::SpeedMphKph, 4, 806)
+            .listed(Category::SpeedFtsMs, 4, 806)
             .askingSurfaces()
             .explained(continuousSkidNotes()),
         Formula("sp12", closingSpeedPanel(), closingSpeedBlock(),
                 R"(S_c = sqrt{S_1^2 + S_2^2 - 2S_1 S_2 cos H})")
-            .listed(kRoadSpeeds, 5, 812)
-            .listed(kFeetOrMetres, 5, 812)
+            .listed(Category::SpeedMphKph, 5, 812)
+            .listed(Category::SpeedFtsMs, 5, 812)
             .explained(closingSpeedNotes()),
     };
 }
@@ -512,7 +499,7 @@ std::vector<FormulaDefinition> collisionFormulas() {
 std::vector<FormulaDefinition> skidAndYawFormulas() {
     return {
         Formula("sp1", skidPanel(), skidBlock(), R"(s = 15.95 sqrt{d f})")
-            .listed(kRoadSpeeds, 6, 801, kMetric)
+            .listed(Category::SpeedMphKph, 6, 801, kMetric)
             .explained(skidNotes())
             .relatedTo(
                 {{"di3", "+0.634",
@@ -526,7 +513,7 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "its s from the same f and d, against this key's, any values: pd2 (the throw "
                   "taken as a slide) uses 3.6 × √(2 × 9.81) = 15.946 where this key has 15.95"}}),
         Formula("sp8", skidPanel(), skidBlock(), R"(s = 5.47 sqrt{d f})")
-            .listed(kRoadSpeeds, 6, 801, kEnglish)
+            .listed(Category::SpeedMphKph, 6, 801, kEnglish)
             .explained(skidNotes())
             .relatedTo(
                 {{"di6", "-0.264",
@@ -540,20 +527,20 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "its s from the same f and d, against this key's, any values: pd5 (the throw "
                   "taken as a slide) uses 0.681 × √(2 × 32.2) = 5.465 where this key has 5.47"}}),
         Formula("sp31", skidPanel(), skidBlock(), R"(s = 4.43 sqrt{d f})")
-            .listed(kFeetOrMetres, 10, 801, kMetric)
+            .listed(Category::SpeedFtsMs, 10, 801, kMetric)
             .explained(skidNotes())
             .relatedTo({{"sp34", "-0.0125",
                          "its s from the same d and f, n = 100, against this key's, any values: "
                          "sp34 uses √(2 × 9.81) = 4.4294 where this key has 4.43"}}),
         Formula("sp32", skidPanel(), skidBlock(), R"(s = 8.02 sqrt{d f})")
-            .listed(kFeetOrMetres, 10, 801, kEnglish)
+            .listed(Category::SpeedFtsMs, 10, 801, kEnglish)
             .explained(skidNotes())
             .relatedTo({{"sp34", "+0.0619",
                          "its s from the same d and f, n = 100, against this key's, any values: "
                          "sp34 uses √(2 × 32.2) = 8.0250 where this key has 8.02"}}),
 
         Formula("sp2", yawPanel(), yawBlock(), yawPicture("s = 3.6 "))
-            .listed(kRoadSpeeds, 7, 802, kMetric)
+            .listed(Category::SpeedMphKph, 7, 802, kMetric)
             .explained(yawNotes(kYawAssumptions))
             .relatedTo(
                 {{"ra2", "+8.61",
@@ -567,7 +554,7 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "f·e of this key's relation (and uses K = 11.28, 11.28² = 127.24 where this key "
                   "has 3.6² × 9.81 = 127.14); the difference grows with f·e"}}),
         Formula("sp9", yawPanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
-            .listed(kRoadSpeeds, 7, 802, kEnglish)
+            .listed(Category::SpeedMphKph, 7, 802, kEnglish)
             .explained(yawNotes(kYawAssumptions))
             .relatedTo(
                 {{"ra3", "+8.15",
@@ -581,10 +568,10 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "1 − f·e of this key's relation (and uses K = 3.87, 3.87² = 14.977 where this "
                   "key has 32.2 / 1.47² = 14.901); the difference grows with f·e"}}),
         Formula("sp33", yawPanel(), yawBlock(), yawPicture("s = "))
-            .listed(kFeetOrMetres, 6, 802)
+            .listed(Category::SpeedFtsMs, 6, 802)
             .explained(yawNotes(kYawAssumptions)),
         Formula("sp13", curvePanel(), yawBlock(), yawPicture("s = 3.6 "))
-            .listed(kRoadSpeeds, 8, 813, kMetric)
+            .listed(Category::SpeedMphKph, 8, 813, kMetric)
             .explained(yawNotes(kCurveAssumptions))
             .relatedTo(
                 {{"df7", "+9.69",
@@ -597,7 +584,7 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "(the lateral acceleration factor, fLat = s² / (127·R)) uses 127 where this key "
                   "has 3.6² × 9.81 = 127.14"}}),
         Formula("sp14", curvePanel(), yawBlock(), yawPicture("s = {1}/{1.47} "))
-            .listed(kRoadSpeeds, 8, 813, kEnglish)
+            .listed(Category::SpeedMphKph, 8, 813, kEnglish)
             .explained(yawNotes(kCurveAssumptions))
             .relatedTo(
                 {{"df10", "+9.16",
@@ -610,12 +597,12 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "(the lateral acceleration factor, fLat = s² / (14.9·R)) uses 14.9 where this "
                   "key has 32.2 / 1.47² = 14.901"}}),
         Formula("sp40", curvePanel(), yawBlock(), yawPicture("s = "))
-            .listed(kFeetOrMetres, 7, 813)
+            .listed(Category::SpeedFtsMs, 7, 813)
             .explained(yawNotes(kCurveAssumptions)),
 
         Formula("sp7", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidMetricPicture)
-            .listed(kRoadSpeeds, 9, 807, kMetric)
+            .listed(Category::SpeedMphKph, 9, 807, kMetric)
             .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant()))
             .relatedTo(
                 {{"di4, df3", "+0.634",
@@ -623,7 +610,7 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "this key's, any values: they use 252.8 where this key has 15.95² = 254.40"}}),
         Formula("sp10", shared::BrakingWheelSkidPanel(), shared::BrakingWheelSkidBlock(),
                 kBrakingWheelSkidEnglishPicture)
-            .listed(kRoadSpeeds, 9, 807, kEnglish)
+            .listed(Category::SpeedMphKph, 9, 807, kEnglish)
             .explained(brakingWheelSkidNotes(shared::BrakingWheelSkidConstant()))
             .relatedTo(
                 {{"di7, df9", "-0.264",
@@ -631,7 +618,7 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
                   "this key's, any values: they use 30 where this key has 5.47² = 29.92"}}),
         Formula("sp34", shared::BrakingWheelSkidPanel(), brakingWheelSkidInMetresOrFeetBlock(),
                 R"(s = sqrt{2g d f n//100})")
-            .listed(kFeetOrMetres, 8, 807)
+            .listed(Category::SpeedFtsMs, 8, 807)
             .explained(brakingWheelSkidNotes({"K", "2, from v² = 2·a·d"}, true))
             .relatedTo({{"sp31", "+0.0125",
                          "its s from the same d and f, n = 100, against this key's, any values: "
@@ -647,30 +634,30 @@ std::vector<FormulaDefinition> skidAndYawFormulas() {
 std::vector<FormulaDefinition> energyFormulas() {
     return {
         Formula("sp15", energyPanel(), energyBlock(), R"(s = 3.6 sqrt{{2K_e}/M})")
-            .listed(kRoadSpeeds, 11, 815, kMetric)
+            .listed(Category::SpeedMphKph, 11, 815, kMetric)
             .explained(energyNotes()),
         Formula("sp22", energyPanel(), energyBlock(), R"(s = 0.682 sqrt{{2g K_e}/M})")
-            .listed(kRoadSpeeds, 11, 815, kEnglish)
+            .listed(Category::SpeedMphKph, 11, 815, kEnglish)
             .explained(energyNotes())
             .relatedTo({{"sp42, da10", "-0.253",
                          "their s from the same energy and weight, against this key's, any values: "
                          "the equivalent barrier speed uses K = 1 / 1.47 = 0.68027 where this key "
                          "has 0.682 (1 / 1.4667 = 0.68182)"}}),
         Formula("sp29", energyPanel(), energyBlock(), R"(s = sqrt{{2K_e}/M})")
-            .listed(kFeetOrMetres, 11, 815, kMetric)
+            .listed(Category::SpeedFtsMs, 11, 815, kMetric)
             .explained(energyNotes()),
         Formula("sp30", energyPanel(), energyBlock(), R"(s = sqrt{{2g K_e}/M})")
-            .listed(kFeetOrMetres, 11, 815, kEnglish)
+            .listed(Category::SpeedFtsMs, 11, 815, kEnglish)
             .explained(energyNotes()),
 
         // The equivalent barrier speed, also offered in "Damage/Crush".
         Formula("sp41", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(),
                 shared::kBarrierMetricPicture)
-            .listed(kRoadSpeeds, 17, 841, kMetric)
+            .listed(Category::SpeedMphKph, 17, 841, kMetric)
             .explained(shared::BarrierSpeedNotes()),
         Formula("sp42", shared::BarrierSpeedPanel(), shared::BarrierSpeedBlock(),
                 shared::kBarrierEnglishPicture)
-            .listed(kRoadSpeeds, 17, 841, kEnglish)
+            .listed(Category::SpeedMphKph, 17, 841, kEnglish)
             .explained(shared::BarrierSpeedNotes())
             .relatedTo(
                 {{"sp22", "+0.254",
@@ -683,7 +670,7 @@ std::vector<FormulaDefinition> accelerationFormulas() {
     return {
         Formula("sp11", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 35.32 f t)")
-            .listed(kRoadSpeeds, 10, 811, kMetric)
+            .listed(Category::SpeedMphKph, 10, 811, kMetric)
             .explained(accelerationTimeNotes(kRoadSpeedPerSecond))
             .relatedTo({{"df11, df12", "-0.0113",
                          "their s from the same f and t, from rest or to a stop, against this "
@@ -691,7 +678,7 @@ std::vector<FormulaDefinition> accelerationFormulas() {
                          "at 1 g where this key has 35.32"}}),
         Formula("sp21", accelerationTimePanel(), accelerationTimeInRoadSpeedsBlock(),
                 R"(s = 21.9 f t)")
-            .listed(kRoadSpeeds, 10, 811, kEnglish)
+            .listed(Category::SpeedMphKph, 10, 811, kEnglish)
             .explained(accelerationTimeNotes(kRoadSpeedPerSecond))
             .relatedTo({{"df15, df16", "+0.0217",
                          "their s from the same f and t, from rest or to a stop, against this "
@@ -699,73 +686,73 @@ std::vector<FormulaDefinition> accelerationFormulas() {
                          "at 1 g where this key has 21.9"}}),
         Formula("sp28", accelerationTimePanel(), accelerationTimeInMetresOrFeetBlock(),
                 R"(s = f g t)")
-            .listed(kFeetOrMetres, 9, 811)
+            .listed(Category::SpeedFtsMs, 9, 811)
             .explained(accelerationTimeNotes(kGravityPerSecond)),
 
         Formula("sp16", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - 3.6 a * t)")
-            .listed(kRoadSpeeds, 12, 816, kMetric)
+            .listed(Category::SpeedMphKph, 12, 816, kMetric)
             .explained(initialFromEndSpeedAndTimeNotes()),
         Formula("sp23", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - {a t}/{1.47})")
-            .listed(kRoadSpeeds, 12, 816, kEnglish)
+            .listed(Category::SpeedMphKph, 12, 816, kEnglish)
             .explained(initialFromEndSpeedAndTimeNotes()),
         Formula("sp35", initialFromEndSpeedAndTimePanel(), initialFromEndSpeedAndTimeBlock(),
                 R"(S_i = S_e - a * t)")
-            .listed(kFeetOrMetres, 12, 816)
+            .listed(Category::SpeedFtsMs, 12, 816)
             .explained(initialFromEndSpeedAndTimeNotes()),
 
         Formula("sp17", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = 3.6 ({d}/{t} - {a t}/{2}))")
-            .listed(kRoadSpeeds, 13, 817, kMetric)
+            .listed(Category::SpeedMphKph, 13, 817, kMetric)
             .explained(initialFromDistanceAndTimeNotes()),
         Formula("sp24", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = 0.682 ({d}/{t} - {a t}/{2}))")
-            .listed(kRoadSpeeds, 13, 817, kEnglish)
+            .listed(Category::SpeedMphKph, 13, 817, kEnglish)
             .explained(initialFromDistanceAndTimeNotes()),
         Formula("sp36", initialFromDistanceAndTimePanel(), initialFromDistanceAndTimeBlock(),
                 R"(S_i = {d}/{t} - {a t}/{2})")
-            .listed(kFeetOrMetres, 13, 817)
+            .listed(Category::SpeedFtsMs, 13, 817)
             .explained(initialFromDistanceAndTimeNotes()),
 
         Formula("sp18", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - 12.96 * 2a d})")
-            .listed(kRoadSpeeds, 14, 818, kMetric)
+            .listed(Category::SpeedMphKph, 14, 818, kMetric)
             .explained(initialFromEndSpeedAndDistanceNotes()),
         Formula("sp25", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - {2a d}/{1.47^2}})")
-            .listed(kRoadSpeeds, 14, 818, kEnglish)
+            .listed(Category::SpeedMphKph, 14, 818, kEnglish)
             .explained(initialFromEndSpeedAndDistanceNotes()),
         Formula("sp37", initialFromEndSpeedAndDistancePanel(),
                 initialFromEndSpeedAndDistanceBlock(), R"(S_i = sqrt{S_e^2 - 2a d})")
-            .listed(kFeetOrMetres, 14, 818)
+            .listed(Category::SpeedFtsMs, 14, 818)
             .explained(initialFromEndSpeedAndDistanceNotes()),
 
         Formula("sp19", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = 3.6 {2d}/{t} - S_e)")
-            .listed(kRoadSpeeds, 15, 819, kMetric)
+            .listed(Category::SpeedMphKph, 15, 819, kMetric)
             .explained(initialFromEndSpeedDistanceAndTimeNotes()),
         Formula("sp26", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = {2d}/{1.47t} - S_e)")
-            .listed(kRoadSpeeds, 15, 819, kEnglish)
+            .listed(Category::SpeedMphKph, 15, 819, kEnglish)
             .explained(initialFromEndSpeedDistanceAndTimeNotes()),
         Formula("sp38", initialFromEndSpeedDistanceAndTimePanel(),
                 initialFromEndSpeedDistanceAndTimeBlock(), R"(S_i = {2d}/{t} - S_e)")
-            .listed(kFeetOrMetres, 15, 819)
+            .listed(Category::SpeedFtsMs, 15, 819)
             .explained(initialFromEndSpeedDistanceAndTimeNotes()),
 
         Formula("sp20", constantSpeedPanel(), constantSpeedBlock(), R"(s = 3.6 {d}/{t})")
-            .listed(kRoadSpeeds, 16, 820, kMetric)
+            .listed(Category::SpeedMphKph, 16, 820, kMetric)
             .explained(constantSpeedNotes()),
         Formula("sp27", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{1.47t})")
-            .listed(kRoadSpeeds, 16, 820, kEnglish)
+            .listed(Category::SpeedMphKph, 16, 820, kEnglish)
             .explained(constantSpeedNotes())
             .relatedTo({{"di9", "-0.272",
                          "its d from the same s and t, against this key's, any values: di9 (the "
                          "reaction distance) uses 1.466 ft/s per mph where this key has 1.47 (5280 "
                          "/ 3600 = 1.4667)"}}),
         Formula("sp39", constantSpeedPanel(), constantSpeedBlock(), R"(s = {d}/{t})")
-            .listed(kFeetOrMetres, 16, 820)
+            .listed(Category::SpeedFtsMs, 16, 820)
             .explained(constantSpeedNotes()),
     };
 }

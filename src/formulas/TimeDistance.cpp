@@ -4,24 +4,11 @@
 //
 // The speed slots here always read "KPH"/"MPH", whatever category is checked:
 // these formulas work in road speeds, not in the speed unit of the speed menus.
-#include "formulas/Families.h"
-#include "formulas/Shared.h"
-#include "solver/Calculation.h"
+#include "formulas/FamilyFile.h"
 
 namespace velquor::families {
 
 namespace {
-
-using namespace rules;
-using constants::K;
-using shared::kLength;
-using shared::kRoadSpeed;
-using shared::kVelocity;
-
-constexpr Box E = Box::Entry;
-constexpr Box R = Box::Result;
-constexpr int kDistanceCategory = 5; // "Distance"
-constexpr int kTimeCategory = 17;    // "Time"
 
 const SlotDefinition kDistance{"d", "Distance", kLength, E};
 const SlotDefinition kSpeed{"s", "Speed", kRoadSpeed, E};
@@ -137,24 +124,24 @@ std::vector<FormulaDefinition> distanceFormulas() {
         // Under a constant acceleration: the mean of the two velocities for the time.
         Formula("di1", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
                 kDistanceFromSpeedsPicture)
-            .listed(kDistanceCategory, 5, 301)
+            .listed(Category::Distance, 5, 301)
             .explained(shared::DistanceFromSpeedsNotes()),
         // At a constant velocity.
         Formula("di2", shared::ConstantSpeedPanel(), shared::ProductBlock(1), kConstantSpeedPicture)
-            .listed(kDistanceCategory, 6, 302)
+            .listed(Category::Distance, 6, 302)
             .explained(shared::ConstantSpeedNotes()),
 
         // A skid to a stop with all wheels locked (metric, English).
         Formula("di3", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragMetricPicture)
-            .listed(kDistanceCategory, 1, 303, Offered::MetricOnly)
+            .listed(Category::Distance, 1, 303, Offered::MetricOnly)
             .explained(shared::SkidDistanceNotes())
             .relatedTo({{"sp1", "-0.630",
                          "its d from the same s and f, against this key's, any values: sp1 uses s "
                          "= 15.95·√(d·f), 15.95² = 254.40 where this key has 252.8"}}),
         Formula("di6", shared::SkidDistancePanel(), shared::SkidDistanceBlock(),
                 shared::kSkidDragEnglishPicture)
-            .listed(kDistanceCategory, 1, 303, Offered::EnglishOnly)
+            .listed(Category::Distance, 1, 303, Offered::EnglishOnly)
             .explained(shared::SkidDistanceNotes())
             .relatedTo({{"sp8", "+0.264",
                          "its d from the same s and f, against this key's, any values: sp8 uses s "
@@ -163,14 +150,14 @@ std::vector<FormulaDefinition> distanceFormulas() {
         // The same skid with only part of the weight on braking wheels.
         Formula("di4", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragMetricPicture)
-            .listed(kDistanceCategory, 2, 304, Offered::MetricOnly)
+            .listed(Category::Distance, 2, 304, Offered::MetricOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp7, mc3", "-0.630",
                          "their d from the same s, f and e (n there), against this key's, any "
                          "values: sp7 and mc3 use 15.95² = 254.40 where this key has 252.8"}}),
         Formula("di7", shared::WheelSkidPanel(), shared::WheelSkidBlock(),
                 shared::kWheelDragEnglishPicture)
-            .listed(kDistanceCategory, 2, 304, Offered::EnglishOnly)
+            .listed(Category::Distance, 2, 304, Offered::EnglishOnly)
             .explained(shared::WheelSkidNotes())
             .relatedTo({{"sp10, mc4", "+0.264",
                          "their d from the same s, f and e (n there), against this key's, any "
@@ -179,25 +166,25 @@ std::vector<FormulaDefinition> distanceFormulas() {
         // The kinetic energy a skid takes away: mass in kg, or weight in lbs.
         Formula("di13", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(false),
                 shared::kSkidEnergyMetricPicture)
-            .listed(kDistanceCategory, 4, 305, Offered::MetricOnly)
+            .listed(Category::Distance, 4, 305, Offered::MetricOnly)
             .explained(shared::SkidEnergyNotes(false)),
         Formula("di5", shared::SkidEnergyPanel(), shared::SkidEnergyBlock(true),
                 shared::kSkidEnergyEnglishPicture)
-            .listed(kDistanceCategory, 4, 305, Offered::EnglishOnly)
+            .listed(Category::Distance, 4, 305, Offered::EnglishOnly)
             .explained(shared::SkidEnergyNotes(true)),
 
         Formula("di8", passingPanel(), passingBlock(),
                 R"(d &= v_1 ({L_1 + L_2 + L_3}/{v_1 - v_2} + K sqrt{{d_y}/{f_{Lat}}}) \\ )"
                 R"eq(K &= 0.9 \; "(m)", \quad 0.4968 \; "(ft)")eq")
-            .listed(kDistanceCategory, 7, 308)
+            .listed(Category::Distance, 7, 308)
             .explained(passingNotes()),
 
         // Reaction distance, in KPH and m, or MPH and ft.
         Formula("di12", reactionPanel(), shared::ProductBlock(kMsPerKph), R"(d = {s * t}/{3.6})")
-            .listed(kDistanceCategory, 3, 309, Offered::MetricOnly)
+            .listed(Category::Distance, 3, 309, Offered::MetricOnly)
             .explained(reactionNotes(kReactionMetric)),
         Formula("di9", reactionPanel(), shared::ProductBlock(kFtsPerMph), R"(d = 1.466 s * t)")
-            .listed(kDistanceCategory, 3, 309, Offered::EnglishOnly)
+            .listed(Category::Distance, 3, 309, Offered::EnglishOnly)
             .explained(reactionNotes(kReactionEnglish))
             .relatedTo({{"sp27", "+0.273",
                          "its d from the same s and t, against this key's, any values: sp27 (the "
@@ -207,12 +194,12 @@ std::vector<FormulaDefinition> distanceFormulas() {
         Formula("di10", swervePanel(), swerveBlock(2),
                 R"(d &= K s * sqrt{{L}/{a}} \\ )"
                 R"eq(K &= 0.2508 \; "(KPH, m)", \quad 0.732 \; "(MPH, ft)")eq")
-            .listed(kDistanceCategory, 8, 310)
+            .listed(Category::Distance, 8, 310)
             .explained(laneChangeNotes()),
         Formula("di11", swervePanel(), swerveBlock(1),
                 R"(d &= K s * sqrt{{L}/{a}} \\ )"
                 R"eq(K &= 0.1254 \; "(KPH, m)", \quad 0.366 \; "(MPH, ft)")eq")
-            .listed(kDistanceCategory, 9, 311)
+            .listed(Category::Distance, 9, 311)
             .explained(swerveNotes()),
     };
 }
@@ -223,15 +210,15 @@ std::vector<FormulaDefinition> timeFormulas() {
     return {
         Formula("ti1", shared::AccelerationFromSpeedsPanel(), shared::AccelerationFromSpeedsBlock(),
                 shared::kAccelerationFromSpeedsPicture)
-            .listed(kTimeCategory, 1, 1001)
+            .listed(Category::Time, 1, 1001)
             .explained(shared::AccelerationFromSpeedsNotes()),
         Formula("ti2", shared::DistanceFromSpeedsPanel(), shared::DistanceFromSpeedsBlock(),
                 shared::kDistanceFromSpeedsPicture)
-            .listed(kTimeCategory, 2, 1002)
+            .listed(Category::Time, 2, 1002)
             .explained(shared::DistanceFromSpeedsNotes()),
         Formula("ti3", shared::ConstantSpeedPanel(), shared::ProductBlock(1),
                 shared::kConstantSpeedPicture)
-            .listed(kTimeCategory, 3, 1003)
+            .listed(Category::Time, 3, 1003)
             .explained(shared::ConstantSpeedNotes()),
     };
 }

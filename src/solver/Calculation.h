@@ -12,7 +12,7 @@
 
 namespace velquor {
 
-// The variable panel as the solver sees it. Only boxes 0..numVars exist.
+// The variable panel as the solver sees it. Only boxes 0..lastSlot exist.
 class CalculationHost {
 public:
     virtual ~CalculationHost() = default;
@@ -53,7 +53,7 @@ struct CalculationRequest {
     Units units = Units::Metric;
     SpeedMode speedMode = SpeedMode::MphKph;
     std::string surfaces; // the answer of the sp6 surfaces prompt
-    int numVars = 0;
+    int lastSlot = 0;     // the index of the panel's last box: boxes 0..lastSlot exist
 };
 
 enum class CalculationEnd {
@@ -80,7 +80,7 @@ public:
     bool metric() const { return request_.units == Units::Metric; }
     SpeedMode speedMode() const { return request_.speedMode; }
     const std::string& surfaces() const { return request_.surfaces; }
-    int numVars() const { return request_.numVars; }
+    int lastSlot() const { return request_.lastSlot; }
 
     double& value(int slot) { return values_.at(slot); }
     // The block's constant and gravity, as its expressions name them "K" and "g".
@@ -91,7 +91,7 @@ public:
 
     // The box's current text (empty for a box that does not exist).
     std::string boxText(int slot) const;
-    bool boxExists(int slot) const { return slot >= 0 && slot <= request_.numVars; }
+    bool boxExists(int slot) const { return slot >= 0 && slot <= request_.lastSlot; }
     std::string symbol(int slot) const;
     double evaluate(const Expression& expression) const { return expression.evaluate(*this); }
     void write(int slot, const std::string& text);

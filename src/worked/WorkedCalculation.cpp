@@ -2,7 +2,6 @@
 
 #include "base/AppError.h"
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
 #include "catalogue/FormulaSetup.h"
 #include "formulas/Catalogue.h"
 #include "solver/Angles.h"
@@ -412,8 +411,9 @@ std::optional<FormulaState> StateOfRow(const CalculationRow& row) {
     const FormulaDefinition* formula = FindFormula(row.formulaKey);
     if (!formula)
         return std::nullopt;
-    const Category* ftsMs = FindCategory(kSpeedFtsMsCategory);
-    const bool ftsMsChecked = ftsMs && row.category == ftsMs->caption;
+    // The row keeps the category's caption, and with it whether the speed
+    // unit was m/s or ft/s.
+    const bool ftsMsChecked = row.category == Category::SpeedFtsMs.caption;
     FormulaState state{row.formulaKey, row.units, row.speedMode, "", {}};
     std::optional<FormulaLayout> layout;
     if (formula->asksSurfaces) {

@@ -75,7 +75,7 @@ private slots:
         window.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.controller().selectMeasurement(1);
+        window.controller().selectMeasurement(Units::Metric);
         window.controller().chooseFormula("sp1");
         window.refresh();
         QAction* how = actionNamed(window, "&How is this calculated?");

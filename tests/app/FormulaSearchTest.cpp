@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 std::vector<std::string> hitNames(const std::string& query, Units units) {
     std::vector<std::string> names;
     for (const FormulaSearchHit& hit : SearchFormulas(query, units))
-        names.push_back(std::to_string(hit.category) + ":" + hit.item.key);
+        names.push_back(std::to_string(hit.category.number) + ":" + hit.item.key);
     return names;
 }
 
@@ -85,15 +86,17 @@ TEST(FormulaSearch, SymbolFindsEveryFormulaUsingTheVariable) {
     EXPECT_FALSE(contains(names, "1:ac1"));
 }
 
-TEST(FormulaSearch, HitsComeInMenuOrderWithTheCategoryCaption) {
+TEST(FormulaSearch, HitsComeInMenuOrderEachWithTheCategoryThatListsIt) {
     const std::vector<FormulaSearchHit> hits = SearchFormulas("speed", Units::Metric);
     ASSERT_FALSE(hits.empty());
     for (std::size_t i = 1; i < hits.size(); ++i)
-        EXPECT_LE(hits[i - 1].category, hits[i].category);
+        EXPECT_LE(hits[i - 1].category.number, hits[i].category.number);
     for (const FormulaSearchHit& hit : hits) {
-        if (hit.category == 16) {
-            EXPECT_EQ(hit.categoryCaption, "Speed (ft/s - m/s)");
-        }
+        const std::vector<FormulaListItem> list = BuildFormulaList(hit.category, Units::Metric);
+        EXPECT_TRUE(
+            std::any_of(list.begin(), list.end(),
+                        [&](const FormulaListItem& item) { return item.key == hit.item.key; }))
+            << hit.item.key << " is not in the list of " << hit.category.caption;
     }
 }
 

@@ -1,6 +1,6 @@
 // The main window's logic without the window: lists, panel, entry check,
 // surfaces prompt, settings.
-#include "catalogue/Categories.h"
+#include "formulas/Category.h"
 #include "support/BlockCases.h"
 #include "support/SolveHarness.h"
 
@@ -21,7 +21,7 @@ std::vector<std::string> keysOf(const FormulasController& c) {
 TEST(StartUp, FirstStartShowsTheMetricSpeedList) {
     Harness h;
     h.controller.restoreFromSettings();
-    EXPECT_EQ(h.controller.category(), 15);
+    EXPECT_EQ(h.controller.category(), Category::SpeedMphKph);
     EXPECT_EQ(h.controller.units(), Units::Metric);
     EXPECT_EQ(h.controller.formulaList().size(), 17u);
     EXPECT_EQ(keysOf(h.controller).front(), "sp3");
@@ -40,9 +40,27 @@ TEST(StartUp, StoredValuesOutOfRangeFallBackToTheDefaults) {
         h.settings.WriteSetting("Settings", "Formula List", category);
         h.settings.WriteSetting("Settings", "Measurment System", system);
         h.controller.restoreFromSettings();
-        EXPECT_EQ(h.controller.category(), 15) << category;
+        EXPECT_EQ(h.controller.category(), Category::SpeedMphKph) << category;
         EXPECT_EQ(h.controller.units(), Units::Metric) << system;
     }
+}
+
+// What the menus store is what the next start restores: the category by its
+// number, the system as 0 English, 1 metric.
+TEST(StartUp, RestoresWhatTheMenusStored) {
+    Harness first;
+    first.controller.selectCategory(Category::Time);
+    first.controller.selectMeasurement(Units::English);
+    EXPECT_EQ(first.settings.ReadSetting("Settings", "Formula List", ""), "17");
+    EXPECT_EQ(first.settings.ReadSetting("Settings", "Measurment System", ""), "0");
+    Harness next;
+    for (const char* name : {"Formula List", "Measurment System"})
+        next.settings.WriteSetting("Settings", name,
+                                   first.settings.ReadSetting("Settings", name, ""));
+    next.controller.restoreFromSettings();
+    EXPECT_EQ(next.controller.category(), Category::Time);
+    EXPECT_EQ(next.controller.units(), Units::English);
+    EXPECT_EQ(keysOf(next.controller), (std::vector<std::string>{"ti1", "ti2", "ti3"}));
 }
 
 TEST(StartUp, StoredSpeedCategoryAndEnglishSystem) {
@@ -53,26 +71,26 @@ TEST(StartUp, StoredSpeedCategoryAndEnglishSystem) {
     EXPECT_EQ(h.controller.speedMode(), SpeedMode::FtsMs);
     EXPECT_EQ(h.controller.units(), Units::English);
     EXPECT_EQ(h.controller.formulaList().size(), 16u);
-    h.controller.selectCategory(1); // "Acceleration" leaves the speed mode alone
+    h.controller.selectCategory(Category::Acceleration); // leaves the speed mode alone
     EXPECT_EQ(h.controller.speedMode(), SpeedMode::FtsMs);
 }
 
 TEST(FormulaLists, SwitchingSpeedModeAndSystem) {
     Harness h;
-    h.controller.selectMeasurement(1);
-    h.controller.selectCategory(15);
+    h.controller.selectMeasurement(Units::Metric);
+    h.controller.selectCategory(Category::SpeedMphKph);
     EXPECT_EQ(h.controller.formulaList().size(), 17u);
-    h.controller.selectCategory(16);
+    h.controller.selectCategory(Category::SpeedFtsMs);
     EXPECT_EQ(h.controller.formulaList().size(), 16u);
     const std::vector<std::string> head = {"sp3", "sp4", "sp5", "sp6", "sp12"};
     const auto keys = keysOf(h.controller);
     EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 5), head);
 
-    h.controller.selectCategory(4);
+    h.controller.selectCategory(Category::DamageCrush);
     EXPECT_EQ(keysOf(h.controller), (std::vector<std::string>{"da1", "da2", "da5", "da7", "da9"}));
     EXPECT_EQ(h.controller.imageList().size(), 7u); // da1..da7, there is no picture da8
     const int loaded = h.controller.picturesLoaded();
-    h.controller.selectMeasurement(0);
+    h.controller.selectMeasurement(Units::English);
     EXPECT_EQ(keysOf(h.controller), (std::vector<std::string>{"da3", "da4", "da6", "da8", "da10"}));
     EXPECT_EQ(h.controller.picturesLoaded(), loaded); // nothing loaded twice
     for (int i = 2; i <= 3; ++i)
@@ -80,17 +98,23 @@ TEST(FormulaLists, SwitchingSpeedModeAndSystem) {
     EXPECT_EQ(h.controller.formulaList()[4].iconKey, "da7");
 }
 
+// Each item's icon is the picture at its place in the category's image list.
 TEST(FormulaLists, EveryCategoryListsAsManyItemsInBothSystems) {
     Harness h;
-    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
-        h.controller.selectCategory(index);
-        h.controller.selectMeasurement(1);
+    for (const Category& category : kCategories) {
+        h.controller.selectCategory(category);
+        h.controller.selectMeasurement(Units::Metric);
         const std::size_t metric = h.controller.formulaList().size();
-        h.controller.selectMeasurement(0);
-        EXPECT_EQ(h.controller.formulaList().size(), metric) << index;
-        EXPECT_GT(metric, 0u) << index;
-        for (const auto& item : h.controller.formulaList())
+        h.controller.selectMeasurement(Units::English);
+        EXPECT_EQ(h.controller.formulaList().size(), metric) << category.caption;
+        EXPECT_GT(metric, 0u) << category.caption;
+        const std::vector<std::string>& images = h.controller.imageList();
+        for (const auto& item : h.controller.formulaList()) {
             EXPECT_FALSE(item.caption.empty()) << item.key;
+            ASSERT_GT(item.icon, 0) << item.key;
+            ASSERT_LE(item.icon, static_cast<int>(images.size())) << item.key;
+            EXPECT_EQ(images[item.icon - 1], item.iconKey) << item.key;
+        }
     }
 }
 
@@ -155,8 +179,8 @@ TEST(SurfacesPrompt, AnswersDecideTheRows) {
                                                     {"2.5", 2}, {"3.5", 4}, {"1.5", 2}};
     for (const auto& [answer, surfaces] : accepted) {
         Harness h;
-        h.setUp("sp6", Units::Metric, 15, {answer});
-        ASSERT_EQ(h.controller.numVars(), surfaces) << answer;
+        h.setUp("sp6", Units::Metric, Category::SpeedMphKph, {answer});
+        ASSERT_EQ(h.controller.lastSlot(), surfaces) << answer;
         EXPECT_EQ(h.controller.rows()[0].symbol, "Sc");
         EXPECT_FALSE(h.controller.rows()[0].enabled);
         EXPECT_TRUE(h.controller.rows()[0].infoBackground);
@@ -170,7 +194,7 @@ TEST(SurfacesPrompt, AnswersDecideTheRows) {
 
 TEST(SurfacesPrompt, BadAnswersAskAgainAndCancelLeavesAnEmptyPanel) {
     Harness h;
-    h.setUp("sp6", Units::English, 16, {"11", "0", "-2", "abc"});
+    h.setUp("sp6", Units::English, Category::SpeedFtsMs, {"11", "0", "-2", "abc"});
     EXPECT_EQ(h.messageTexts(), (std::vector<std::string>{
                                     "This will only handle up to 10 surfaces",
                                     "You must have 1 or more surfaces to perform this calculation",
@@ -182,7 +206,7 @@ TEST(SurfacesPrompt, BadAnswersAskAgainAndCancelLeavesAnEmptyPanel) {
 
 TEST(SurfacesPrompt, ChoosingItAgainBeforeACalculationKeepsTheRows) {
     Harness h;
-    h.setUp("sp6", Units::Metric, 16, {"2"});
+    h.setUp("sp6", Units::Metric, Category::SpeedFtsMs, {"2"});
     h.type({{1, "3"}});
     h.controller.chooseFormula("sp6");
     EXPECT_EQ(h.ui.prompts.size(), 1u);
@@ -192,7 +216,7 @@ TEST(SurfacesPrompt, ChoosingItAgainBeforeACalculationKeepsTheRows) {
 
 TEST(SurfacesPrompt, AskedAgainOnceItsPanelIsGone) {
     Harness h;
-    h.setUp("sp6", Units::Metric, 15, {}); // cancelled
+    h.setUp("sp6", Units::Metric, Category::SpeedMphKph, {}); // cancelled
     h.controller.chooseFormula("sp6");      // asked again, not left empty
     EXPECT_EQ(h.ui.prompts.size(), 2u);
 
@@ -201,13 +225,13 @@ TEST(SurfacesPrompt, AskedAgainOnceItsPanelIsGone) {
     h.controller.chooseFormula("sp5"); // another formula replaces its rows
     h.controller.chooseFormula("sp6");
     EXPECT_EQ(h.ui.prompts.size(), 4u);
-    EXPECT_EQ(h.controller.numVars(), 3);
+    EXPECT_EQ(h.controller.lastSlot(), 3);
 }
 
 TEST(MeasurementSystem, SwitchingEmptiesThePanel) {
     Harness h;
     h.setUp("ac2").type({{1, "5"}});
-    h.controller.selectMeasurement(0);
+    h.controller.selectMeasurement(Units::English);
     EXPECT_FALSE(h.controller.rows()[0].visible);
     EXPECT_EQ(h.controller.rows().size(), 1u);
     EXPECT_TRUE(h.controller.selectedKey().empty());
@@ -241,8 +265,8 @@ struct StaleCase {
 
 // sp1 (s = 15.95 √(d f)) in metric, solved for s with a calculation file open.
 void SolveSkidSpeed(Harness& h) {
-    h.controller.selectCategory(kSpeedMphKphCategory);
-    h.controller.selectMeasurement(1);
+    h.controller.selectCategory(Category::SpeedMphKph);
+    h.controller.selectMeasurement(Units::Metric);
     h.controller.chooseFormula("sp1");
     h.type({{1, "20"}, {2, "0.7"}}).calculate();
 }
@@ -297,10 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Harness& h) { h.controller.chooseFormula("sp3"); },
                   SolveSkidSpeed},
         StaleCase{"another_system",
-                  [](Harness& h) { h.controller.selectMeasurement(0); },
+                  [](Harness& h) { h.controller.selectMeasurement(Units::English); },
                   SolveSkidSpeed},
         StaleCase{"another_category",
-                  [](Harness& h) { h.controller.selectCategory(kSpeedFtsMsCategory); },
+                  [](Harness& h) { h.controller.selectCategory(Category::SpeedFtsMs); },
                   SolveSkidSpeed}),
     RowName{});
 // clang-format on

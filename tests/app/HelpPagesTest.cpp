@@ -9,6 +9,7 @@
 #include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "formulas/Catalogue.h"
+#include "formulas/Category.h"
 #include "plots/PlotLayout.h"
 #include "support/SolveHarness.h"
 #include "uncertainty/NumberFormat.h"
@@ -324,7 +325,7 @@ TEST(HelpExamples, VerifyPageNamesEveryStatusAsTheWindowWritesIt) {
 }
 
 struct CategoryPage {
-    int category;
+    Category category;
     const char* file;
 };
 
@@ -336,15 +337,13 @@ class CategoryPageTest : public ::testing::TestWithParam<CategoryPage> {};
 
 TEST_P(CategoryPageTest, NamesEveryFormulaOfTheCategoryInBothSystems) {
     const CategoryPage& row = GetParam();
-    const Category* category = FindCategory(row.category);
-    ASSERT_NE(category, nullptr);
     const fs::path page = helpDirectory() / row.file;
     ASSERT_TRUE(fs::is_regular_file(page)) << page;
     const std::string html = readFile(page);
     const std::string text = visibleText(html);
-    EXPECT_NE(html.find(std::string("<h1>") + category->caption + "</h1>"), std::string::npos);
+    EXPECT_NE(html.find(std::string("<h1>") + row.category.caption + "</h1>"), std::string::npos);
     for (Units units : {Units::Metric, Units::English}) {
-        const auto items = BuildFormulaList(row.category, units, SpeedMode::MphKph);
+        const auto items = BuildFormulaList(row.category, units);
         ASSERT_FALSE(items.empty());
         for (const FormulaListItem& item : items) {
             SCOPED_TRACE(std::string(unitsName(units)) + " " + item.key);
@@ -360,9 +359,9 @@ TEST_P(CategoryPageTest, ShowsTheNotesOfEveryFormulaOfTheCategory) {
     const CategoryPage& row = GetParam();
     const std::string text = visibleText(WithFormulaNotes(readFile(helpDirectory() / row.file)));
     const SpeedMode mode =
-        row.category == kSpeedFtsMsCategory ? SpeedMode::FtsMs : SpeedMode::MphKph;
+        row.category == Category::SpeedFtsMs ? SpeedMode::FtsMs : SpeedMode::MphKph;
     for (Units units : {Units::Metric, Units::English})
-        for (const FormulaListItem& item : BuildFormulaList(row.category, units, mode)) {
+        for (const FormulaListItem& item : BuildFormulaList(row.category, units)) {
             SCOPED_TRACE(std::string(unitsName(units)) + " " + item.key);
             const FormulaDefinition* formula = FindFormula(item.key);
             ASSERT_NE(formula, nullptr);
@@ -388,12 +387,23 @@ TEST(HelpNotes, ClosesEachFormulaSectionAndLeavesOtherSectionsAlone) {
 }
 
 const CategoryPage kCategoryPages[] = {
-    {1, "acceleration.html"},  {2, "bicycle.html"},        {3, "center-of-mass.html"},
-    {4, "damage-crush.html"},  {5, "distance.html"},       {6, "drag-factor.html"},
-    {7, "fall.html"},          {8, "kinetic-energy.html"}, {9, "momentum.html"},
-    {10, "motorcycle.html"},   {11, "pedestrian.html"},    {12, "photogrammetry.html"},
-    {13, "radius.html"},       {14, "rollover.html"},      {15, "speed-mph-kph.html"},
-    {16, "speed-fts-ms.html"}, {17, "time.html"},
+    {Category::Acceleration, "acceleration.html"},
+    {Category::Bicycle, "bicycle.html"},
+    {Category::CenterOfMass, "center-of-mass.html"},
+    {Category::DamageCrush, "damage-crush.html"},
+    {Category::Distance, "distance.html"},
+    {Category::DragFactor, "drag-factor.html"},
+    {Category::Fall, "fall.html"},
+    {Category::KineticEnergy, "kinetic-energy.html"},
+    {Category::Momentum, "momentum.html"},
+    {Category::Motorcycle, "motorcycle.html"},
+    {Category::Pedestrian, "pedestrian.html"},
+    {Category::Photogrammetry, "photogrammetry.html"},
+    {Category::Radius, "radius.html"},
+    {Category::Rollover, "rollover.html"},
+    {Category::SpeedMphKph, "speed-mph-kph.html"},
+    {Category::SpeedFtsMs, "speed-fts-ms.html"},
+    {Category::Time, "time.html"},
 };
 
 INSTANTIATE_TEST_SUITE_P(AllCategories, CategoryPageTest, ::testing::ValuesIn(kCategoryPages),

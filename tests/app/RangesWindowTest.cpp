@@ -29,6 +29,7 @@
 using namespace velquor;
 using testing::choose;
 using testing::OpenWindow;
+using Field = VariablePanel::RangeField;
 
 namespace {
 
@@ -56,13 +57,13 @@ QStringList layoutOf(QWidget& window) {
 
 // Types sp1's d = 22 and f = 0.7 with the ranges d 20..24 and f 0.65..0.75.
 void enterSkidCase(frmFormulas& window) {
-    choose(window, 15, "sp1");
+    choose(window, Category::SpeedMphKph, "sp1");
     typeInto(window.panel()->entryBox(1), "22");
     typeInto(window.panel()->entryBox(2), "0.7");
-    typeInto(window.panel()->rangeField(1, 0), "20");
-    typeInto(window.panel()->rangeField(1, 1), "24");
-    typeInto(window.panel()->rangeField(2, 0), "0.65");
-    typeInto(window.panel()->rangeField(2, 1), "0.75");
+    typeInto(window.panel()->rangeField(1, Field::First), "20");
+    typeInto(window.panel()->rangeField(1, Field::Second), "24");
+    typeInto(window.panel()->rangeField(2, Field::First), "0.65");
+    typeInto(window.panel()->rangeField(2, Field::Second), "0.75");
 }
 
 bool waitForAnswer(frmFormulas& window) {
@@ -106,7 +107,7 @@ private slots:
         OpenWindow w(iniPath());
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         w.window.controller().fileOpened("/tmp/case.vqx", "case.vqx", true);
-        choose(w.window, 15, "sp1");
+        choose(w.window, Category::SpeedMphKph, "sp1");
         typeInto(w.window.panel()->entryBox(1), "22");
         QTest::qWait(20);
         const QStringList before = layoutOf(w.window);
@@ -204,12 +205,12 @@ private slots:
     void resultThatDoesNotMove_isChartedAtOnce() {
         OpenWindow w(iniPath());
         w.window.rangesAction()->trigger();
-        choose(w.window, 15, "sp3");
+        choose(w.window, Category::SpeedMphKph, "sp3");
         const char* values[] = {"50", "1500", "1400", "60", "50"};
         for (int box = 1; box <= 5; ++box)
             typeInto(w.window.panel()->entryBox(box), values[box - 1]);
-        typeInto(w.window.panel()->rangeField(2, 0), "1400");
-        typeInto(w.window.panel()->rangeField(2, 1), "1600");
+        typeInto(w.window.panel()->rangeField(2, Field::First), "1400");
+        typeInto(w.window.panel()->rangeField(2, Field::Second), "1600");
         QVERIFY(waitForAnswer(w.window));
         QVERIFY(w.window.plotsPanel()->hasHistogram());
         QElapsedTimer clock;
@@ -230,11 +231,11 @@ private slots:
     void partWithoutAnswer_isWarnedInline() {
         OpenWindow w(iniPath());
         w.window.rangesAction()->trigger();
-        choose(w.window, 15, "sp5"); // Ss = √(Sc² − Se²)
+        choose(w.window, Category::SpeedMphKph, "sp5"); // Ss = √(Sc² − Se²)
         typeInto(w.window.panel()->entryBox(0), "30");
         typeInto(w.window.panel()->entryBox(2), "25");
-        typeInto(w.window.panel()->rangeField(2, 0), "20");
-        typeInto(w.window.panel()->rangeField(2, 1), "40");
+        typeInto(w.window.panel()->rangeField(2, Field::First), "20");
+        typeInto(w.window.panel()->rangeField(2, Field::Second), "40");
         QVERIFY(waitForAnswer(w.window));
         QLabel* warnings = w.window.rangesPanel()->warningsLabel();
         QVERIFY(warnings->isVisible());
@@ -243,7 +244,7 @@ private slots:
         QVERIFY(warnings->text().contains("Cannot take the Sqare root of a negative number"));
         QVERIFY(!QApplication::activeModalWidget());
         // A range that cannot be read is named in the same place.
-        typeInto(w.window.panel()->rangeField(2, 1), "10");
+        typeInto(w.window.panel()->rangeField(2, Field::Second), "10");
         QTRY_VERIFY(warnings->text().startsWith("The range of Se cannot be read"));
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -251,17 +252,17 @@ private slots:
     void normalKind_takesOneFieldAndDropsTheLowEnd() {
         OpenWindow w(iniPath());
         w.window.rangesAction()->trigger();
-        choose(w.window, 15, "sp1");
+        choose(w.window, Category::SpeedMphKph, "sp1");
         QComboBox* kind = w.window.panel()->rangeKindBox(1);
-        QVERIFY(w.window.panel()->rangeField(1, 1)->isVisible());
-        typeInto(w.window.panel()->rangeField(1, 0), "20");
+        QVERIFY(w.window.panel()->rangeField(1, Field::Second)->isVisible());
+        typeInto(w.window.panel()->rangeField(1, Field::First), "20");
         kind->setCurrentIndex(kind->count() - 1);
         emit kind->activated(kind->count() - 1);
         QCOMPARE(kind->currentText(), QString("normal, SD"));
-        QVERIFY(!w.window.panel()->rangeField(1, 1)->isVisible());
-        QCOMPARE(w.window.panel()->rangeField(1, 0)->placeholderText(), QString("SD"));
+        QVERIFY(!w.window.panel()->rangeField(1, Field::Second)->isVisible());
+        QCOMPARE(w.window.panel()->rangeField(1, Field::First)->placeholderText(), QString("SD"));
         // The low end typed before is no SD.
-        QVERIFY(w.window.panel()->rangeField(1, 0)->text().isEmpty());
+        QVERIFY(w.window.panel()->rangeField(1, Field::First)->text().isEmpty());
         QCOMPARE(w.window.ranges().row(1).first, std::string());
     }
 

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     main.startUp();
     main.resize(main.width(), 640);
     main.controller().fileOpened(work.filePath("case.vqx").toStdString(), "case.vqx", true);
-    main.categoryAction(15)->trigger();
+    main.categoryAction(Category::SpeedMphKph)->trigger();
     main.controller().chooseFormula("sp1");
     main.controller().changeBoxText(1, "20");
     main.controller().changeBoxText(2, "0.7");
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     save(*main.howCalculatedDialog(), out.filePath("how-calculated-" + suffix + ".png"));
     main.howCalculatedDialog()->close();
     // The largest equations, in "Damage/Crush", at the size the list draws them.
-    main.categoryAction(4)->trigger();
+    main.categoryAction(Category::DamageCrush)->trigger();
     main.activateWindow();
     main.formulaList()->setFocus(Qt::TabFocusReason); // with the list's focus mark
     main.formulaList()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     // Ranges on: a skid with its measured spread, the result's range under
     // its box, the Monte Carlo figures, a speed limit and both charts.
     main.rangesAction()->trigger();
-    main.categoryAction(15)->trigger();
+    main.categoryAction(Category::SpeedMphKph)->trigger();
     main.controller().chooseFormula("sp1");
     main.refresh();
     main.controller().changeBoxText(1, "22");
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     // figures and charts, and the worked report's page with them.
     const std::string analysed = work.filePath("analysis.vqx").toStdString();
     testing::WriteCalcFile(analysed, {});
-    main.categoryAction(15)->trigger();
+    main.categoryAction(Category::SpeedMphKph)->trigger();
     main.controller().chooseFormula("sp1");
     main.controller().changeBoxText(1, "20");
     main.controller().changeBoxText(2, "0.7");

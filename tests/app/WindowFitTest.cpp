@@ -145,7 +145,7 @@ private slots:
         frmFormulas window(settings);
         window.startUp();
         window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
-        window.categoryAction(4)->trigger(); // crush energy: the longest rows
+        window.categoryAction(Category::DamageCrush)->trigger(); // crush energy: the longest rows
         window.controller().chooseFormula("da1");
         window.refresh();
         const QStringList faults = openAndCheck(window);
@@ -159,14 +159,14 @@ private slots:
         window.startUp();
         window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
         // Crush energy: the longest rows, each with its range editor.
-        window.categoryAction(4)->trigger();
+        window.categoryAction(Category::DamageCrush)->trigger();
         window.controller().chooseFormula("da1");
         window.refresh();
         QStringList faults = openAndCheck(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // A skid with an answer: the result's range, Monte Carlo, threshold,
         // a warning and both charts.
-        window.categoryAction(15)->trigger();
+        window.categoryAction(Category::SpeedMphKph)->trigger();
         window.controller().chooseFormula("sp1");
         window.refresh();
         window.controller().changeBoxText(1, "22");
@@ -188,7 +188,7 @@ private slots:
         frmFormulas window(settings);
         window.startUp();
         window.controller().fileOpened("/tmp/fit.vqx", "fit.vqx", true);
-        window.categoryAction(1)->trigger();
+        window.categoryAction(Category::Acceleration)->trigger();
         window.controller().chooseFormula("ac2");
         window.refresh();
         window.show();

@@ -73,12 +73,12 @@ private slots:
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);
         window.startUp();
-        QVERIFY(window.categoryAction(15)->isChecked());
-        QVERIFY(window.measurementAction(1)->isChecked());
+        QVERIFY(window.categoryAction(Category::SpeedMphKph)->isChecked());
+        QVERIFY(window.measurementAction(Units::Metric)->isChecked());
         QCOMPARE(window.formulaList()->count(), 17);
-        QVERIFY(!window.categoryAction(12)->isVisible());
-        QVERIFY(!window.addInAction(0)->isVisible());
-        QVERIFY(!window.addInAction(3)->isVisible());
+        QVERIFY(!window.categoryAction(Category::Photogrammetry)->isVisible());
+        QVERIFY(!window.addInAction(frmFormulas::AddIn::FormulaCreator)->isVisible());
+        QVERIFY(!window.addInAction(frmFormulas::AddIn::Calculator)->isVisible());
     }
 
     // The pictures of the rows out of view are drawn only once the window
@@ -190,7 +190,7 @@ private slots:
         window.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.categoryAction(1)->trigger();
+        window.categoryAction(Category::Acceleration)->trigger();
         QListWidgetItem* ac1 = itemWithKey(window.formulaList(), "ac1");
         QVERIFY(ac1);
         QTest::mouseClick(window.formulaList()->viewport(), Qt::LeftButton, {},
@@ -214,7 +214,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.controller().fileOpened(dir_.filePath("case.vqx").toStdString(), "case.vqx", false);
-        window.categoryAction(1)->trigger();
+        window.categoryAction(Category::Acceleration)->trigger();
         QListWidgetItem* ac1 = itemWithKey(window.formulaList(), "ac1");
         QVERIFY(ac1);
         QTest::mouseClick(window.formulaList()->viewport(), Qt::LeftButton, {},
@@ -237,7 +237,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(window.measurementAction(0)->isChecked());
+        QVERIFY(window.measurementAction(Units::English)->isChecked());
         QCOMPARE(window.controller().units(), Units::English);
         QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
         QCOMPARE(window.controller().units(), Units::Metric);
@@ -251,7 +251,7 @@ private slots:
         window.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!window.addInAction(0)->isVisible());
+        QVERIFY(!window.addInAction(frmFormulas::AddIn::FormulaCreator)->isVisible());
         QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
         QCOMPARE(opened, 1);
     }
@@ -271,7 +271,7 @@ private slots:
     void anInputErrorKeepsTheTypedTextAndTheCaretAtItsEnd() {
         OpenWindow open(iniPath());
         QVERIFY(QTest::qWaitForWindowActive(&open.window));
-        open.choose(6, "df1");
+        open.choose(Category::DragFactor, "df1");
         QLineEdit* box = open.window.panel()->entryBox(1);
         QVERIFY(box && box->isEnabled());
         QTest::mouseClick(box, Qt::LeftButton);
@@ -299,7 +299,7 @@ private slots:
     void aClickPlacesTheCaretTabSelectsTheWholeText() {
         OpenWindow open(iniPath());
         QVERIFY(QTest::qWaitForWindowActive(&open.window));
-        open.choose(1, "ac2");
+        open.choose(Category::Acceleration, "ac2");
         QLineEdit* first = open.window.panel()->entryBox(1);
         QLineEdit* second = open.window.panel()->entryBox(2);
         first->setFocus(Qt::OtherFocusReason);
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&open.window));
         open.window.controller().fileOpened("/tmp/x.vqx", "x.vqx", false);
         open.window.refresh();
-        open.window.categoryAction(1)->trigger();
+        open.window.categoryAction(Category::Acceleration)->trigger();
         open.window.controller().chooseFormula("ac1");
         open.window.refresh();
         QLineEdit* box = open.window.panel()->entryBox(1);
@@ -361,7 +361,7 @@ private slots:
         OpenWindow open(iniPath());
         QVERIFY(QTest::qWaitForWindowActive(&open.window));
         open.window.resize(open.window.width(), 420);
-        open.window.categoryAction(15)->trigger();
+        open.window.categoryAction(Category::SpeedMphKph)->trigger();
         QListWidget* list = open.window.formulaList();
         click(list, list->item(0));
         QCOMPARE(open.window.controller().selectedKey(), std::string("sp3"));
@@ -378,7 +378,7 @@ private slots:
         // Scrolled to the end of one category, the next opens at its top.
         list->scrollToBottom();
         QVERIFY(list->verticalScrollBar()->value() > 0);
-        open.window.categoryAction(6)->trigger();
+        open.window.categoryAction(Category::DragFactor)->trigger();
         QCOMPARE(list->verticalScrollBar()->value(), 0);
         QVERIFY(!list->currentItem() || !list->currentItem()->isSelected());
     }
@@ -386,15 +386,16 @@ private slots:
     void searchFindsAcrossCategoriesAndChoosingSwitchesTheCategory() {
         OpenWindow open(iniPath());
         QVERIFY(QTest::qWaitForWindowActive(&open.window));
-        open.window.categoryAction(1)->trigger();
+        open.window.categoryAction(Category::Acceleration)->trigger();
         QTest::keyClicks(open.window.searchField(), "critical curve");
         QListWidget* list = open.window.formulaList();
         QCOMPARE(list->count(), 2); // sp13 in "Speed (MPH - KPH)", sp40 in "Speed (ft/s - m/s)"
-        QVERIFY(open.window.categoryAction(1)->isChecked()); // nothing chosen yet
+        QVERIFY(
+            open.window.categoryAction(Category::Acceleration)->isChecked()); // nothing chosen yet
         QListWidgetItem* hit = itemWithKey(list, "sp40");
         QVERIFY(hit);
         click(list, hit);
-        QVERIFY(open.window.categoryAction(16)->isChecked());
+        QVERIFY(open.window.categoryAction(Category::SpeedFtsMs)->isChecked());
         QCOMPARE(open.window.controller().speedMode(), SpeedMode::FtsMs);
         QCOMPARE(open.window.controller().selectedKey(), std::string("sp40"));
         QVERIFY(open.window.searchField()->text().isEmpty());
@@ -404,14 +405,14 @@ private slots:
         // Enter in the search field takes the first hit; symbols are found too.
         QTest::keyClicks(open.window.searchField(), "ac3");
         QTest::keyClick(open.window.searchField(), Qt::Key_Return);
-        QVERIFY(open.window.categoryAction(1)->isChecked());
+        QVERIFY(open.window.categoryAction(Category::Acceleration)->isChecked());
         QCOMPARE(open.window.controller().selectedKey(), std::string("ac3"));
     }
 
     void resultBoxesAreShadedAndTheDesktopPaletteApplies() {
         OpenWindow open(iniPath());
         QVERIFY(QTest::qWaitForWindowExposed(&open.window));
-        open.choose(6, "df4"); // box 0, the effective drag factor, is a result
+        open.choose(Category::DragFactor, "df4"); // box 0, the effective drag factor, is a result
         QLineEdit* result = open.window.panel()->entryBox(0);
         QLineEdit* entry = open.window.panel()->entryBox(1);
         QVERIFY(!result->isEnabled() && entry->isEnabled());
@@ -434,7 +435,7 @@ private slots:
             window.startUp();
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            window.categoryAction(17)->trigger();
+            window.categoryAction(Category::Time)->trigger();
             window.resize(window.width(), 500);
             QTest::qWait(20);
             storedHeight = std::stoi(settings.ReadSetting("frmFormulas", "Height", "0"));
@@ -443,7 +444,7 @@ private slots:
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);
         window.startUp();
-        QVERIFY(window.categoryAction(17)->isChecked());
+        QVERIFY(window.categoryAction(Category::Time)->isChecked());
         QCOMPARE(window.formulaList()->count(), 3);
         QVERIFY(std::abs(window.height() - 500) <= 1);
     }

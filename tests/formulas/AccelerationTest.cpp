@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AccelerationRecords, PanelsMatchTheirTables) {
     auto h = std::make_unique<Harness>();
     h->setUp("ac1", Units::Metric);
-    ASSERT_EQ(h->controller.numVars(), 1);
+    ASSERT_EQ(h->controller.lastSlot(), 1);
     EXPECT_EQ(h->controller.rows()[0].unit, "m/s/s");
     EXPECT_EQ(h->controller.rows()[1].unit, "");
     EXPECT_EQ(h->controller.rows()[1].description, "Drag Factor (coefficient of friction)");
@@ -41,7 +41,7 @@ TEST(AccelerationRecords, PanelsMatchTheirTables) {
     EXPECT_EQ(h->controller.rows()[0].unit, "ft/s/s");
 
     h->setUp("ti1", Units::Metric);
-    ASSERT_EQ(h->controller.numVars(), 3);
+    ASSERT_EQ(h->controller.lastSlot(), 3);
     EXPECT_EQ(h->controller.rows()[2].symbol, "Vi");
     EXPECT_EQ(h->controller.rows()[2].description, "Initial Velocity");
     EXPECT_EQ(h->controller.rows()[3].unit, "s");

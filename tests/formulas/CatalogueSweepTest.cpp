@@ -2,7 +2,6 @@
 // and every list item, set up and calculated the way a user does it, ends with
 // a written result or one of the solver's own messages.
 #include "base/LocaleFreeNumber.h"
-#include "catalogue/Categories.h"
 #include "catalogue/FormulaLists.h"
 #include "catalogue/FormulaSetup.h"
 #include "formulas/Catalogue.h"
@@ -106,7 +105,7 @@ bool NonFinite(std::string text) {
 }
 
 struct SweepCase {
-    int category;
+    Category category;
     Units units;
     SpeedMode speedMode; // the mode left by the last speed category chosen
     std::string name;
@@ -115,13 +114,13 @@ struct SweepCase {
 
 std::vector<SweepCase> SweepCases() {
     std::vector<SweepCase> cases;
-    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
+    for (const Category& category : kCategories) {
         for (Units units : {Units::Metric, Units::English}) {
             for (SpeedMode mode : {SpeedMode::MphKph, SpeedMode::FtsMs}) {
-                std::string name = "c" + std::to_string(index) + "_" + FindCategory(index)->prefix +
-                                   "_" + unitsName(units) +
+                std::string name = "c" + std::to_string(category.number) + "_" +
+                                   category.keyPrefix + "_" + unitsName(units) +
                                    (mode == SpeedMode::MphKph ? "_mphkph" : "_ftsms");
-                cases.push_back({index, units, mode, name});
+                cases.push_back({category, units, mode, name});
             }
         }
     }
@@ -135,10 +134,10 @@ class CatalogueSweep : public ::testing::TestWithParam<SweepCase> {};
 std::string SweepItem(const SweepCase& c, const std::string& key) {
     Harness h;
     h.ui.answers.push_back("2"); // the number of surfaces, where it is asked
-    h.controller.selectCategory(c.speedMode == SpeedMode::MphKph ? kSpeedMphKphCategory
-                                                                 : kSpeedFtsMsCategory);
+    h.controller.selectCategory(c.speedMode == SpeedMode::MphKph ? Category::SpeedMphKph
+                                                                 : Category::SpeedFtsMs);
     h.controller.selectCategory(c.category);
-    h.controller.selectMeasurement(c.units == Units::Metric ? 1 : 0);
+    h.controller.selectMeasurement(c.units);
     h.controller.chooseFormula(key);
     const std::vector<PanelRow> rows = h.controller.rows();
     if (rows.empty() || rows[0].symbol.empty())
@@ -173,7 +172,7 @@ std::string SweepItem(const SweepCase& c, const std::string& key) {
 
 TEST_P(CatalogueSweep, EveryItemEndsWithAResultOrAMessage) {
     const SweepCase& c = GetParam();
-    const auto items = BuildFormulaList(c.category, c.units, c.speedMode);
+    const auto items = BuildFormulaList(c.category, c.units);
     ASSERT_FALSE(items.empty());
     for (const FormulaListItem& item : items) {
         std::string fault;

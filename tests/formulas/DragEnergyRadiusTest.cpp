@@ -1,6 +1,6 @@
 // Drag-factor, kinetic-energy and radius formulas: their panels and their blocks.
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
+#include "formulas/Category.h"
 #include "support/BlockCases.h"
 #include "support/FakePanel.h"
 
@@ -37,7 +37,7 @@ const SolveCase kDragEnergyRadiusBlocksCases[] = {
     SolveCase{"ke4_english_cut_to_nine", "ke4", E, {{0, "44"}, {2, "3000"}}, {{1, "90186.335"}}},
     SolveCase{"ra1_radius", "ra1", M, {{1, "30"}, {2, "1.5"}}, {{0, "75.75"}}},
     SolveCase{"ra1_chord", "ra1", M, {{0, "75.75"}, {2, "1.5"}}, {{1, "30"}}},
-    SolveCase{"ra1_middle_ordinate_refused", "ra1", M, {{0, "75.75"}, {1, "30"}}, {{2, ""}}, "Cannot calculate for 'M'", 0, "Velquor", AfterMessage::Finishes},
+    SolveCase{"ra1_middle_ordinate_refused", "ra1", M, {{0, "75.75"}, {1, "30"}}, {{2, ""}}, "Cannot calculate for 'M'", std::nullopt, "Velquor", AfterMessage::Finishes},
     SolveCase{"ra4_radius", "ra4", M, {{1, "50"}, {2, "30"}}, {{0, "95.493"}}},
     SolveCase{"ra4_length", "ra4", E, {{0, "95.493"}, {2, "30"}}, {{1, "50"}}},
     SolveCase{"ra4_angle", "ra4", M, {{0, "95.493"}, {1, "50"}}, {{2, "30"}}},
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DragEnergyRadiusRecords, ::testing::ValuesIn(kDr
 TEST(DragEnergyRadiusRecords, YawSpeedStaysInKphOrMphOutsideTheSpeedCategory) {
     // The record names KPH and MPH itself; it does not follow the speed unit.
     Harness h;
-    h.setUp("df7", Units::Metric, kSpeedFtsMsCategory);
+    h.setUp("df7", Units::Metric, Category::SpeedFtsMs);
     EXPECT_EQ(h.controller.rows().at(0).unit, "KPH");
 }
 

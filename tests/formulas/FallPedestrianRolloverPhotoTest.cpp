@@ -8,7 +8,7 @@
 namespace velquor::testing {
 namespace {
 
-constexpr int kPhotogrammetry = 12; // the category whose menu entry is hidden
+constexpr const Category& kPhotogrammetry = Category::Photogrammetry; // hidden in the menu
 
 class FallPedestrianRolloverPhotoBlocks : public ::testing::TestWithParam<SolveCase> {};
 
@@ -32,7 +32,7 @@ const SolveCase kFallPedestrianRolloverPhotoBlocksCases[] = {
     SolveCase{"fa2_s", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "50.4067"}}},
     SolveCase{"fa2_h", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {3, "5"}}, {{2, "2"}}},
     SolveCase{"fa2_grade", "fa2", Units::Metric, {{0, "50.4067"}, {1, "10"}, {2, "2"}}, {{3, "5"}}},
-    SolveCase{"fa2_d_cannot", "fa2", Units::Metric, {{0, "50"}, {2, "2"}, {3, "5"}}, {{1, ""}}, "Cannot calculate for 'd'", 0, "Velquor", AfterMessage::Finishes},
+    SolveCase{"fa2_d_cannot", "fa2", Units::Metric, {{0, "50"}, {2, "2"}, {3, "5"}}, {{1, ""}}, "Cannot calculate for 'd'", std::nullopt, "Velquor", AfterMessage::Finishes},
     SolveCase{"fa2_too_steep", "fa2", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-50"}}, {{0, ""}}, kNegativeRoot},
     SolveCase{"fa3_grade_typed_positive", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "5"}}, {{0, "65.0748"}}},
     SolveCase{"fa3_grade_typed_negative", "fa3", Units::Metric, {{1, "10"}, {2, "2"}, {3, "-5"}}, {{0, "65.0748"}}},

@@ -14,10 +14,10 @@ namespace {
 
 constexpr Units M = Units::Metric;
 constexpr Units E = Units::English;
-constexpr int kMph = kSpeedMphKphCategory; // "Speed (MPH - KPH)"
-constexpr int kFts = kSpeedFtsMsCategory;  // "Speed (ft/s - m/s)"
-constexpr int kDamageCrush = 4;
-constexpr int kMotorcycle = 10;
+constexpr const Category& kMph = Category::SpeedMphKph;
+constexpr const Category& kFts = Category::SpeedFtsMs;
+constexpr const Category& kDamageCrush = Category::DamageCrush;
+constexpr const Category& kMotorcycle = Category::Motorcycle;
 
 class SpeedBlocks : public ::testing::TestWithParam<SolveCase> {};
 
@@ -297,7 +297,7 @@ struct Shown {
                   << (s.result ? " | result" : "");
     }
 };
-std::vector<Shown> Panel(const std::string& key, Units units, int category) {
+std::vector<Shown> Panel(const std::string& key, Units units, const Category& category) {
     Harness h;
     h.setUp(key, units, category);
     std::vector<Shown> rows;
@@ -329,7 +329,7 @@ TEST(SpeedRecords, SpeedUnitFollowsTheCheckedCategory) {
     struct Unit {
         const char* key;
         Units units;
-        int category;
+        Category category;
         int slot;
         const char* expected;
     };

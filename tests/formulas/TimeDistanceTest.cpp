@@ -12,7 +12,6 @@ namespace {
 
 constexpr Units M = Units::Metric;
 constexpr Units E = Units::English;
-constexpr int kDistanceCategory = 5;
 
 class TimeDistanceBlocks : public ::testing::TestWithParam<SolveCase> {};
 
@@ -124,7 +123,8 @@ TEST(SharedProductBlock, GradePassesThroughTheFractionsRounding) {
 
 // A panel as captions: symbol, description, unit, result box.
 using Row = std::tuple<std::string, std::string, std::string, bool>;
-std::vector<Row> Panel(const std::string& key, Units units, int category = 0) {
+std::vector<Row> Panel(const std::string& key, Units units,
+                       std::optional<Category> category = std::nullopt) {
     Harness h;
     h.setUp(key, units, category);
     std::vector<Row> rows;
@@ -164,7 +164,7 @@ TEST(TimeDistanceRecords, VelocityDescriptionsAreWrittenWithASmallV) {
 TEST(TimeDistanceRecords, PassingManoeuvreHasEightSlotsAndAResultBox) {
     Harness h;
     h.setUp("di8", E);
-    ASSERT_EQ(h.controller.numVars(), 7);
+    ASSERT_EQ(h.controller.lastSlot(), 7);
     const auto& rows = h.controller.rows();
     EXPECT_FALSE(rows[0].enabled);
     EXPECT_TRUE(rows[0].infoBackground);
@@ -179,9 +179,9 @@ TEST(TimeDistanceRecords, PassingManoeuvreHasEightSlotsAndAResultBox) {
 // These records label their speed "KPH"/"MPH" whatever category is checked.
 TEST(TimeDistanceRecords, RoadSpeedSlotsIgnoreTheSpeedCategory) {
     for (const char* key : {"di9", "di12", "di10", "di11"})
-        for (int category : {kDistanceCategory, kSpeedFtsMsCategory}) {
-            EXPECT_EQ(std::get<2>(Panel(key, M, category)[1]), "KPH") << key << category;
-            EXPECT_EQ(std::get<2>(Panel(key, E, category)[1]), "MPH") << key << category;
+        for (const Category& category : {Category::Distance, Category::SpeedFtsMs}) {
+            EXPECT_EQ(std::get<2>(Panel(key, M, category)[1]), "KPH") << key << category.caption;
+            EXPECT_EQ(std::get<2>(Panel(key, E, category)[1]), "MPH") << key << category.caption;
         }
     // The acceleration factor is a fraction of g: no unit, like a drag factor.
     EXPECT_EQ(Panel("di10", M)[3], (Row{"a", "Acceleration Factor", "", false}));

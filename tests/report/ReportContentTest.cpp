@@ -1,8 +1,8 @@
 // What the worked report prints for a record: the working where the record
 // has a calculation row, the stored slots where it has none.
 #include "report/ReportContent.h"
-#include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
+#include "formulas/Category.h"
 #include "viewer/ViewerFixtures.h"
 #include "worked/UncertaintyLines.h"
 
@@ -40,7 +40,7 @@ ReportRecord skidRecord() {
                                "Northbound skid");
     CalculationRow row;
     row.formulaKey = "sp1";
-    row.category = FindCategory(kSpeedMphKphCategory)->caption;
+    row.category = Category::SpeedMphKph.caption;
     row.programVersion = "1.2.0";
     row.storedAtUtc = "2026-12-15T20:41:07Z";
     row.boxes[0] = {"62.5923", 62.5923};

@@ -1,13 +1,13 @@
 // The worked report of three calculations written as a PDF and read back as
 // a reader of the printout sees it.
-#include "catalogue/Categories.h"
+#include "formulas/Category.h"
+#include "report/render/UncertaintyText.h"
+#include "report/render/WorkedReportPrinter.h"
 #include "support/PdfReadBack.h"
 #include "support/SkidPanel.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
 #include "viewer/ViewerFixtures.h"
-#include "report/render/UncertaintyText.h"
-#include "report/render/WorkedReportPrinter.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -38,7 +38,7 @@ ReportRecord calculation(const std::string& key, CalcRecord stored, std::vector<
                          int solved, const std::string& hash) {
     CalculationRow row;
     row.formulaKey = key;
-    row.category = FindCategory(kSpeedMphKphCategory)->caption;
+    row.category = Category::SpeedMphKph.caption;
     for (const Box& box : boxes)
         row.boxes[box.slot] = {box.text, std::stod(box.text)};
     row.solvedSlots = {solved};

@@ -29,7 +29,7 @@ struct SolveCase {
     Entries entries;          // typed in this order, each box left after typing
     Entries expected;         // boxes and the texts they must hold afterwards ("" for empty)
     const char* message = ""; // the one message shown, "" for none
-    int category = 0;         // 0: the key's own
+    std::optional<Category> category = std::nullopt; // none: the key's home
     const char* title = "Velquor";
     AfterMessage afterMessage = AfterMessage::Stops;
     friend void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
@@ -56,13 +56,13 @@ struct CaptionCase {
     const char* name;
     const char* key;
     Units units;
-    int numVars;
+    int lastSlot;
     int slot;
     const char* symbol;
     const char* description;
     const char* unit;
     bool resultBox;    // disabled, on the information background
-    int category = 0;  // 0: the key's own
+    std::optional<Category> category = std::nullopt; // none: the key's home
     int helpTopic = 0; // the help topic the set-up opens, 0 for none
     friend void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -70,7 +70,7 @@ struct CaptionCase {
 inline void ExpectCaptions(const CaptionCase& c) {
     Harness h;
     h.setUp(c.key, c.units, c.category);
-    ASSERT_EQ(h.controller.numVars(), c.numVars);
+    ASSERT_EQ(h.controller.lastSlot(), c.lastSlot);
     const PanelRow& row = h.controller.rows().at(c.slot);
     EXPECT_EQ(row.symbol, c.symbol);
     EXPECT_EQ(row.description, c.description);

@@ -28,7 +28,7 @@ inline void click(QListWidget* list, QListWidgetItem* item) {
 }
 
 // Chooses the category from its menu and the formula with a click.
-inline void choose(frmFormulas& window, int category, const char* key) {
+inline void choose(frmFormulas& window, const Category& category, const char* key) {
     window.categoryAction(category)->trigger();
     QListWidgetItem* item = itemWithKey(window.formulaList(), key);
     QVERIFY(item);
@@ -44,7 +44,9 @@ struct OpenWindow {
         window.show();
         QApplication::setActiveWindow(&window);
     }
-    void choose(int category, const char* key) { testing::choose(window, category, key); }
+    void choose(const Category& category, const char* key) {
+        testing::choose(window, category, key);
+    }
 };
 
 } // namespace velquor::testing

@@ -8,10 +8,21 @@
 #include "settings/SettingsStore.h"
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace velquor {
+
+// A category in a test's failure message: its caption.
+inline void PrintTo(const Category& category, std::ostream* os) {
+    *os << category.number << " \"" << category.caption << "\"";
+}
+
+} // namespace velquor
 
 namespace velquor::testing {
 
@@ -20,13 +31,17 @@ struct Harness {
     MemorySettingsStore settings;
     FormulasController controller{ui, settings};
 
-    // Sets the formula up in `category` (0: the key's own) and `units`.
-    Harness& setUp(const std::string& key, Units units = Units::Metric, int category = 0,
+    // Sets the formula up in `category` (none: the key's home) and `units`.
+    Harness& setUp(const std::string& key, Units units = Units::Metric,
+                   std::optional<Category> category = std::nullopt,
                    std::vector<std::string> surfacesAnswers = {}) {
         for (auto& answer : surfacesAnswers)
             ui.answers.push_back(answer);
-        controller.selectCategory(category ? category : HomeCategoryOfKey(key));
-        controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+        const Category* home = HomeCategory(key);
+        if (!category && !home)
+            throw std::logic_error("no category lists " + key);
+        controller.selectCategory(category ? *category : *home);
+        controller.selectMeasurement(units);
         controller.chooseFormula(key);
         return *this;
     }
@@ -62,7 +77,7 @@ struct Harness {
 // One line: set up, type, calculate.
 inline std::unique_ptr<Harness> Solve(const std::string& key, Units units,
                                       const std::vector<std::pair<int, std::string>>& entries,
-                                      int category = 0) {
+                                      std::optional<Category> category = std::nullopt) {
     auto h = std::make_unique<Harness>();
     h->setUp(key, units, category).type(entries).calculate();
     return h;

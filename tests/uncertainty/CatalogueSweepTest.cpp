@@ -7,7 +7,7 @@
 
 #include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
+#include "formulas/Category.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/InputKinds.h"
 
@@ -24,14 +24,14 @@ using testing::FormulaPanel;
 struct Formula {
     std::string key;
     Units units;
-    int category;
+    Category category;
     int empty = -1; // the entry box left empty, or -1 when the result boxes are solved
 };
 
 std::vector<Formula> everyListedFormula() {
     std::vector<Formula> all;
     for (Units units : {Units::Metric, Units::English}) {
-        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        for (const Category& category : kCategories) {
             FormulaPanel lister("", units, category);
             for (const FormulaListItem& item : lister.controller().formulaList()) {
                 // Every rule: each entry box in turn is the one to solve.
@@ -110,8 +110,8 @@ TEST(CatalogueSweep, EveryFormulaInBothSystemsAndSpeedModes) {
     int analysed = 0, withResults = 0;
     for (const Formula& f : formulas) {
         const std::string where = f.key + (f.units == Units::Metric ? " metric" : " english") +
-                                  " category " + std::to_string(f.category) + " solving box " +
-                                  std::to_string(f.empty);
+                                  " category " + std::to_string(f.category.number) +
+                                  " solving box " + std::to_string(f.empty);
         FormulaPanel blank(f.key, f.units, f.category);
         std::map<int, std::string> typed = typedValues(blank.state(), f.empty);
         FormulaPanel panel(f.key, f.units, f.category, typed);

@@ -15,12 +15,12 @@ namespace velquor::uncertainty::testing {
 // velquor-cli) does it; state() is the panel "Calculate" would read.
 class FormulaPanel {
 public:
-    FormulaPanel(const std::string& key, Units units, int category,
+    FormulaPanel(const std::string& key, Units units, const Category& category,
                  const std::map<int, std::string>& typed = {}, const std::string& surfaces = "3")
         : controller_(std::make_unique<FormulasController>(ui_, settings_)) {
         ui_.answers.push_back(surfaces);
         controller_->selectCategory(category);
-        controller_->selectMeasurement(units == Units::Metric ? 1 : 0);
+        controller_->selectMeasurement(units);
         controller_->chooseFormula(key);
         for (const auto& [slot, text] : typed)
             controller_->changeBoxText(slot, text);
@@ -47,8 +47,5 @@ private:
     MemorySettingsStore settings_;
     std::unique_ptr<FormulasController> controller_;
 };
-
-inline constexpr int kSpeedMphKph = 15;
-inline constexpr int kSpeedFtsMs = 16;
 
 } // namespace velquor::uncertainty::testing

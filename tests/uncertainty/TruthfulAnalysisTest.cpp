@@ -16,8 +16,6 @@ namespace velquor::uncertainty {
 namespace {
 
 using testing::FormulaPanel;
-using testing::kSpeedFtsMs;
-using testing::kSpeedMphKph;
 
 struct Vary {
     int slot;
@@ -26,7 +24,7 @@ struct Vary {
 
 struct PanelSetup {
     const char* key;
-    int category;
+    Category category;
     Units units;
     std::map<int, std::string> typed;
     std::vector<Vary> varies;
@@ -46,7 +44,7 @@ UncertaintyResult analyse(const PanelSetup& s,
 }
 
 const PanelSetup kMo2Y170 = {"mo2",
-                             9,
+                             Category::Momentum,
                              Units::Metric,
                              {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}},
                              {{8, "170..190"}}};
@@ -103,24 +101,30 @@ TEST_P(ReferenceRange, EndsBoundsAndPoles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReferenceRange,
     ::testing::Values(
-        RangeCase{"Corner",
-                  {"sp1", kSpeedMphKph, Units::Metric, {}, {{1, "20..24"}, {2, "0.65..0.75"}}},
-                  {"57.5085", true},
-                  {"67.6701", true}},
+        RangeCase{
+            "Corner",
+            {"sp1", Category::SpeedMphKph, Units::Metric, {}, {{1, "20..24"}, {2, "0.65..0.75"}}},
+            {"57.5085", true},
+            {"67.6701", true}},
         // The closing speed's lowest lies inside the range of S1, in both systems.
-        RangeCase{"Interior",
-                  {"sp12", kSpeedMphKph, Units::Metric, {{2, "50"}, {3, "30"}}, {{1, "30..60"}}},
-                  {"25.0000", true},
-                  {"30.0641", true}},
+        RangeCase{
+            "Interior",
+            {"sp12", Category::SpeedMphKph, Units::Metric, {{2, "50"}, {3, "30"}}, {{1, "30..60"}}},
+            {"25.0000", true},
+            {"30.0641", true}},
         RangeCase{"InteriorEnglish",
-                  {"sp12", kSpeedMphKph, Units::English, {{2, "50"}, {3, "30"}}, {{1, "30..60"}}},
+                  {"sp12",
+                   Category::SpeedMphKph,
+                   Units::English,
+                   {{2, "50"}, {3, "30"}},
+                   {{1, "30..60"}}},
                   {"25.0000", true},
                   {"30.0641", true}},
         // ΔV is 0 where V2 = V4 = 25 (both at a bound) and D2 = A2: a valley
         // the corners alone never reach (they give 2.1810).
         RangeCase{"ValleyFromACorner",
                   {"mo6",
-                   9,
+                   Category::Momentum,
                    Units::English,
                    {},
                    {{1, "25..35"}, {2, "15..25"}, {3, "80..120"}, {4, "85..95"}}},
@@ -129,11 +133,15 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 − e·f/100 passes 0 at e = 142.857: the lowest at a corner is
         // proven, the highest has no bound.
         RangeCase{"PoleBesideACorner",
-                  {"sp40", kSpeedFtsMs, Units::Metric, {{1, "100"}, {2, "0.7"}}, {{3, "40..160"}}},
+                  {"sp40",
+                   Category::SpeedFtsMs,
+                   Units::Metric,
+                   {{1, "100"}, {2, "0.7"}},
+                   {{3, "40..160"}}},
                   {"38.7137", true},
                   kUnbounded},
         RangeCase{"PoleUnderARoot",
-                  {"fa2", 7, Units::Metric, {{1, "10"}, {2, "1"}}, {{3, "-15..5"}}},
+                  {"fa2", Category::Fall, Units::Metric, {{1, "10"}, {2, "1"}}, {{3, "-15..5"}}},
                   {"65.0748", true},
                   kUnbounded},
         // sin Y passes 0 at 180°: V2 passes any value on both sides.
@@ -141,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         // v1 − v2 passes 0 inside seven varied inputs.
         RangeCase{"PoleAmongSevenInputs",
                   {"di8",
-                   5,
+                   Category::Distance,
                    Units::Metric,
                    {},
                    {{1, "19..21"},
@@ -160,7 +168,7 @@ TEST(MonteCarloInsideTheRange, UniformAndTriangular) {
     for (const char* shape : {"uniform", "triangular"}) {
         const bool tri = std::string(shape) == "triangular";
         const PanelSetup mo6{"mo6",
-                             9,
+                             Category::Momentum,
                              Units::English,
                              {},
                              {{1, tri ? "tri:25,27,35" : "25..35"},
@@ -168,7 +176,7 @@ TEST(MonteCarloInsideTheRange, UniformAndTriangular) {
                               {3, tri ? "tri:80,85,120" : "80..120"},
                               {4, tri ? "tri:85,86,95" : "85..95"}}};
         const PanelSetup sp12{"sp12",
-                              kSpeedMphKph,
+                              Category::SpeedMphKph,
                               Units::Metric,
                               {},
                               {{1, tri ? "tri:40,41,50" : "40..50"},
@@ -203,9 +211,12 @@ TEST(CalculateRefuses, TheSameValuesCountAsWithoutAnAnswer) {
 
     // bi2: at 90° Calculate says "Cannot divide a number by 0" (its cosine
     // stands for 0); towards it the speed has no bound.
-    const UncertaintyResult bi2 =
-        analyse({"bi2", 2, Units::Metric, {{1, "10"}, {2, "85"}, {3, "1"}}, {{2, "80..90"}}},
-                MonteCarloSettings{2000, 1, std::nullopt});
+    const UncertaintyResult bi2 = analyse({"bi2",
+                                           Category::Bicycle,
+                                           Units::Metric,
+                                           {{1, "10"}, {2, "85"}, {3, "1"}},
+                                           {{2, "80..90"}}},
+                                          MonteCarloSettings{2000, 1, std::nullopt});
     const RangeResult& vault = bi2.outputs.at(0).range;
     EXPECT_TRUE(vault.high.unbounded);
     EXPECT_LT(vault.high.at.at(0), 90);
@@ -216,7 +227,7 @@ TEST(CalculateRefuses, TheSameValuesCountAsWithoutAnAnswer) {
     // df1 with W = 1E12: F above 9.22E14 is "6 : Overflow", also for the
     // nominal (1.25E15) and for the samples.
     const UncertaintyResult df1 =
-        analyse({"df1", 6, Units::Metric, {{2, "1e12"}}, {{1, "500..2000"}}},
+        analyse({"df1", Category::DragFactor, Units::Metric, {{2, "1e12"}}, {{1, "500..2000"}}},
                 MonteCarloSettings{10000, 1, std::nullopt});
     const OutputResult& force = df1.outputs.at(0);
     EXPECT_FALSE(force.nominal);
@@ -296,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         SensitivityCase{
             "PeakInside",
             {"mo2",
-             9,
+             Category::Momentum,
              Units::Metric,
              {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}, {8, "90"}},
              {{8, "70..110"}, {4, "1450..1550"}}},
@@ -306,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 + tan² Ang is even: ±20° gives the same energy at both ends.
         SensitivityCase{"EvenInTheAngle",
                         {"da5",
-                         4,
+                         Category::DamageCrush,
                          Units::Metric,
                          {{1, "40"}, {2, "800"}, {3, "150"}, {4, "20"}, {5, "25"}, {6, "0"}},
                          {{6, "±20"}, {1, "38..42"}, {4, "19..21"}}},
@@ -316,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         // At a = 3 there is no answer; a still moves Si from 0 to 81.
         SensitivityCase{"AnEndWithoutAnswer",
                         {"sp18",
-                         kSpeedMphKph,
+                         Category::SpeedMphKph,
                          Units::Metric,
                          {{1, "20"}, {3, "30"}},
                          {{2, "-8..3"}, {3, "25..35"}}},
@@ -328,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sensitivity, LargestChangeOverTheWholeRangeOfOneInput) {
     // sp18, a alone over −8..3 (d = 30): Si from 81.3683 at −8 down to 0
     // where the root reaches 0, then no answer.
-    const UncertaintyResult r =
-        analyse({"sp18", kSpeedMphKph, Units::Metric, {{1, "20"}, {3, "30"}}, {{2, "-8..3"}}});
+    const UncertaintyResult r = analyse(
+        {"sp18", Category::SpeedMphKph, Units::Metric, {{1, "20"}, {3, "30"}}, {{2, "-8..3"}}});
     const SensitivityRow& a = r.outputs.at(0).sensitivity.at(0);
     EXPECT_FALSE(a.atHigh);
     EXPECT_EQ(FormatValue(*a.lowest), "0.0000");
@@ -340,12 +351,19 @@ TEST(Sensitivity, LargestChangeOverTheWholeRangeOfOneInput) {
 }
 
 TEST(Warnings, ABoxValueOutsideItsOwnRange) {
-    const UncertaintyResult r =
-        analyse({"ac3", 1, Units::Metric, {{1, "10"}, {2, "3"}, {3, "4"}}, {{3, "5..15"}}});
+    const UncertaintyResult r = analyse({"ac3",
+                                         Category::Acceleration,
+                                         Units::Metric,
+                                         {{1, "10"}, {2, "3"}, {3, "4"}},
+                                         {{3, "5..15"}}});
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_EQ(r.warnings[0], "the value of t in its box, 4, lies outside its range 5..15: the "
                              "nominal result and the sensitivity are taken at 4");
-    EXPECT_TRUE(analyse({"ac3", 1, Units::Metric, {{1, "10"}, {2, "3"}, {3, "5"}}, {{3, "5..15"}}})
+    EXPECT_TRUE(analyse({"ac3",
+                         Category::Acceleration,
+                         Units::Metric,
+                         {{1, "10"}, {2, "3"}, {3, "5"}},
+                         {{3, "5..15"}}})
                     .warnings.empty());
 }
 

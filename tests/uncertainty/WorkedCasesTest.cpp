@@ -15,15 +15,14 @@ namespace velquor::uncertainty {
 namespace {
 
 using testing::FormulaPanel;
-using testing::kSpeedMphKph;
 
 struct Vary {
     int slot;
     const char* spec;
 };
 
-UncertaintyResult analyse(const std::string& key, int category, std::map<int, std::string> typed,
-                          const std::vector<Vary>& varies,
+UncertaintyResult analyse(const std::string& key, const Category& category,
+                          std::map<int, std::string> typed, const std::vector<Vary>& varies,
                           std::optional<MonteCarloSettings> mc = std::nullopt,
                           Units units = Units::Metric) {
     FormulaPanel panel(key, units, category, typed);
@@ -42,7 +41,7 @@ UncertaintyResult analyse(const std::string& key, int category, std::map<int, st
 struct RangeCase {
     const char* name;
     const char* key;
-    int category;
+    Category category;
     std::map<int, std::string> typed;
     std::vector<Vary> varies;
     const char* low;
@@ -79,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ExactRange,
     ::testing::Values(RangeCase{"SkidSpeedAtTheCorners",
                                 "sp1",
-                                kSpeedMphKph,
+                                Category::SpeedMphKph,
                                 {},
                                 {{1, "20..24"}, {2, "0.65..0.75"}},
                                 "57.5085",
@@ -87,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"20", "0.65"}},
                       RangeCase{"DragFactorFromSpeedAndDistance",
                                 "sp1",
-                                kSpeedMphKph,
+                                Category::SpeedMphKph,
                                 {},
                                 {{0, "55..60"}, {1, "20..22"}},
                                 "0.5405",
@@ -96,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The corners alone give 28.3183 as the lowest closing speed.
                       RangeCase{"ClosingSpeedLowestInside",
                                 "sp12",
-                                kSpeedMphKph,
+                                Category::SpeedMphKph,
                                 {{2, "50"}, {3, "30"}},
                                 {{1, "30..60"}},
                                 "25.0000",
@@ -105,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Three inputs, the angle's extreme inside its range (cos is 1 at 0).
                       RangeCase{"ClosingSpeedAngleThroughZero",
                                 "sp12",
-                                kSpeedMphKph,
+                                Category::SpeedMphKph,
                                 {},
                                 {{1, "40..50"}, {2, "60..70"}, {3, "-10..20"}},
                                 "10.0000",
@@ -115,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PartlyWithoutAnswer, RangeCoversTheAnsweredPartAndNamesACombinationWithout) {
     // r = V3 × sin(D1) / ΔV1 passes 1 at V3 = 20: beyond it there is no angle.
-    UncertaintyResult r = analyse("mo10", 9, {{2, "20"}, {3, "90"}}, {{1, "10..30"}},
-                                  MonteCarloSettings{10000, 1, std::nullopt});
+    UncertaintyResult r = analyse("mo10", Category::Momentum, {{2, "20"}, {3, "90"}},
+                                  {{1, "10..30"}}, MonteCarloSettings{10000, 1, std::nullopt});
     const RangeResult& range = r.outputs.at(0).range;
     ASSERT_TRUE(range.hasAnswer);
     EXPECT_EQ(FormatValue(range.low.value), "30.0000");
@@ -132,7 +131,7 @@ TEST(PartlyWithoutAnswer, RangeCoversTheAnsweredPartAndNamesACombinationWithout)
 
 TEST(NoAnswerAnywhere, TheNominalCasesMessage) {
     // Ss = √(Sc² − Se²) with Se above Sc everywhere.
-    UncertaintyResult r = analyse("sp5", kSpeedMphKph, {{0, "30"}}, {{2, "40..50"}},
+    UncertaintyResult r = analyse("sp5", Category::SpeedMphKph, {{0, "30"}}, {{2, "40..50"}},
                                   MonteCarloSettings{1000, 1, std::nullopt});
     ASSERT_EQ(r.outputs.size(), 1u);
     EXPECT_FALSE(r.outputs[0].range.hasAnswer);
@@ -143,12 +142,12 @@ TEST(NoAnswerAnywhere, TheNominalCasesMessage) {
 TEST(MessageRule, NothingToVary) {
     // sp17 cannot solve for t: Calculate shows a message.
     UncertaintyResult r =
-        analyse("sp17", kSpeedMphKph, {{0, "50"}, {1, "30"}, {3, "2"}}, {{1, "25..35"}});
+        analyse("sp17", Category::SpeedMphKph, {{0, "50"}, {1, "30"}, {3, "2"}}, {{1, "25..35"}});
     EXPECT_TRUE(r.outputs.empty());
     EXPECT_EQ(r.message, "You cannot calculate for 't'");
     // Every box filled: Calculate solves nothing, and the analysis says so.
     UncertaintyResult none =
-        analyse("sp1", kSpeedMphKph, {{0, "60"}, {1, "20"}, {2, "0.7"}}, {{1, "19..21"}});
+        analyse("sp1", Category::SpeedMphKph, {{0, "60"}, {1, "20"}, {2, "0.7"}}, {{1, "19..21"}});
     EXPECT_TRUE(none.outputs.empty());
     EXPECT_FALSE(none.message);
     ASSERT_EQ(none.notes.size(), 1u);
@@ -159,8 +158,9 @@ TEST(MessageRule, NothingToVary) {
 // -------------------------------------------------------------- Monte Carlo
 
 TEST(MonteCarlo, SkidSpeedPercentilesAndThreshold) {
-    UncertaintyResult r = analyse("sp1", kSpeedMphKph, {}, {{1, "20..24"}, {2, "0.65..0.75"}},
-                                  MonteCarloSettings{1000000, 1, Threshold{true, 65}});
+    UncertaintyResult r =
+        analyse("sp1", Category::SpeedMphKph, {}, {{1, "20..24"}, {2, "0.65..0.75"}},
+                MonteCarloSettings{1000000, 1, Threshold{true, 65}});
     const MonteCarloResult& mc = *r.outputs.at(0).monteCarlo;
     EXPECT_EQ(mc.withoutAnswer, 0);
     const std::map<double, double> expected = {{2.5, 58.64}, {50, 62.54}, {97.5, 66.55}};
@@ -188,11 +188,11 @@ TEST(MonteCarlo, SkidSpeedPercentilesAndThreshold) {
 }
 
 TEST(MonteCarlo, TriangularAndNormalDrawsHaveTheirMoments) {
-    UncertaintyResult tri = analyse("di2", 5, {{2, "1"}}, {{1, "tri:10,20,60"}},
+    UncertaintyResult tri = analyse("di2", Category::Distance, {{2, "1"}}, {{1, "tri:10,20,60"}},
                                     MonteCarloSettings{200000, 7, std::nullopt});
     // d = V × t with t = 1: the triangular mean is (10 + 20 + 60) / 3 = 30.
     EXPECT_NEAR(tri.outputs.at(0).monteCarlo->mean, 30, 0.1);
-    UncertaintyResult normal = analyse("di2", 5, {{2, "1"}}, {{1, "normal:20,2"}},
+    UncertaintyResult normal = analyse("di2", Category::Distance, {{2, "1"}}, {{1, "normal:20,2"}},
                                        MonteCarloSettings{200000, 7, std::nullopt});
     const MonteCarloResult& mc = *normal.outputs.at(0).monteCarlo;
     EXPECT_NEAR(mc.mean, 20, 0.02);
@@ -204,7 +204,8 @@ TEST(MonteCarlo, TriangularAndNormalDrawsHaveTheirMoments) {
 
 TEST(MonteCarlo, SameSeedSameOutputOtherSeedOther) {
     auto run = [](std::uint64_t seed) {
-        return analyse("sp1", kSpeedMphKph, {}, {{1, "normal:22,1"}, {2, "tri:0.6,0.7,0.75"}},
+        return analyse("sp1", Category::SpeedMphKph, {},
+                       {{1, "normal:22,1"}, {2, "tri:0.6,0.7,0.75"}},
                        MonteCarloSettings{20000, seed, Threshold{false, 60}});
     };
     std::string first = RenderJsonObject(run(5));
@@ -216,7 +217,7 @@ TEST(MonteCarlo, SameSeedSameOutputOtherSeedOther) {
 
 TEST(Sensitivity, SwingsAndShares) {
     UncertaintyResult r =
-        analyse("sp1", kSpeedMphKph, {{1, "22"}, {2, "0.7"}}, {{1, "±2"}, {2, "±0.05"}});
+        analyse("sp1", Category::SpeedMphKph, {{1, "22"}, {2, "0.7"}}, {{1, "±2"}, {2, "±0.05"}});
     const auto& rows = r.outputs.at(0).sensitivity;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(FormatValue(*rows[0].atLow), "59.6794");
@@ -229,9 +230,10 @@ TEST(Sensitivity, SwingsAndShares) {
 }
 
 TEST(Sensitivity, NearCollinearMomentumWarnsPerDegree) {
-    UncertaintyResult r = analyse(
-        "mo2", 9, {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}, {8, "10"}},
-        {{4, "1450..1550"}});
+    UncertaintyResult r =
+        analyse("mo2", Category::Momentum,
+                {{2, "40"}, {3, "35"}, {4, "1500"}, {5, "1200"}, {6, "30"}, {7, "60"}, {8, "10"}},
+                {{4, "1450..1550"}});
     const OutputResult& v2 = r.outputs.at(0);
     ASSERT_EQ(v2.symbol, "V2");
     ASSERT_EQ(v2.warnings.size(), 1u);
@@ -243,8 +245,8 @@ TEST(Sensitivity, NearCollinearMomentumWarnsPerDegree) {
 
 TEST(Sensitivity, OnePercentMovingMoreThanFivePercentWarns) {
     // Si = √(Se² − 2 a d K) close to zero: a small change of Se moves it a lot.
-    UncertaintyResult r =
-        analyse("sp18", kSpeedMphKph, {{1, "50.5"}, {2, "7.6"}, {3, "12.9"}}, {{3, "12.5..12.9"}});
+    UncertaintyResult r = analyse("sp18", Category::SpeedMphKph,
+                                  {{1, "50.5"}, {2, "7.6"}, {3, "12.9"}}, {{3, "12.5..12.9"}});
     const auto& warnings = r.outputs.at(0).warnings;
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings[0], "Si depends very strongly on Se: Se 1% higher moves Si by +158.11%, "
@@ -328,10 +330,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VariedBoxes, ResultBoxesAndTheSolvedBoxAreRefused) {
-    FormulaPanel sp12("sp12", Units::Metric, kSpeedMphKph, {{1, "50"}, {2, "40"}, {3, "60"}});
+    FormulaPanel sp12("sp12", Units::Metric, Category::SpeedMphKph,
+                      {{1, "50"}, {2, "40"}, {3, "60"}});
     EXPECT_THROW(PrepareVariedPanel(sp12.state(), {{0, ParseDistribution("1..2", {})}}),
                  std::invalid_argument);
-    FormulaPanel sp1("sp1", Units::Metric, kSpeedMphKph, {{1, "20"}, {2, "0.7"}});
+    FormulaPanel sp1("sp1", Units::Metric, Category::SpeedMphKph, {{1, "20"}, {2, "0.7"}});
     try {
         PrepareVariedPanel(sp1.state(), {{0, ParseDistribution("50..60", {})}});
         FAIL();
@@ -341,7 +344,7 @@ TEST(VariedBoxes, ResultBoxesAndTheSolvedBoxAreRefused) {
     }
     FormulaState prepared = PrepareVariedPanel(sp1.state(), {{1, ParseDistribution("20..24", {})}});
     EXPECT_EQ(prepared.boxes[1].text, "20"); // typed text wins over the middle
-    FormulaPanel empty("sp1", Units::Metric, kSpeedMphKph, {{2, "0.7"}});
+    FormulaPanel empty("sp1", Units::Metric, Category::SpeedMphKph, {{2, "0.7"}});
     EXPECT_EQ(
         PrepareVariedPanel(empty.state(), {{1, ParseDistribution("20..23", {})}}).boxes[1].text,
         "21.5");

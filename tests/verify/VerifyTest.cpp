@@ -2,13 +2,13 @@
 // through the main window's logic, stored as "Add to File" stores them.
 #include "verify/Verify.h"
 #include "app/logic/CalcFileActions.h"
-#include "base/LocaleFreeNumber.h"
 #include "base/AppError.h"
+#include "base/LocaleFreeNumber.h"
 #include "calcfile/CalcFile.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/Sqlite.h"
-#include "catalogue/Categories.h"
+#include "formulas/Category.h"
 #include "support/SolveHarness.h"
 #include "support/TempDir.h"
 
@@ -143,16 +143,17 @@ TEST_F(Verify, ARecordSlippedInWithoutARowBreaksTheChain) {
 TEST_F(Verify, EveryFormulaOfTheCatalogueIsFoundAgain) {
     int stored = 0;
     for (Units units : {Units::Metric, Units::English}) {
-        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        for (const Category& category : kCategories) {
             Harness lister;
             lister.controller.selectCategory(category);
-            lister.controller.selectMeasurement(units == Units::Metric ? 1 : 0);
+            lister.controller.selectMeasurement(units);
             for (const FormulaListItem& item : lister.controller.formulaList()) {
-                const int slots = Harness().setUp(item.key, units, category).controller.numVars();
-                for (int empty = 0; empty <= slots; ++empty) {
+                const int lastSlot =
+                    Harness().setUp(item.key, units, category).controller.lastSlot();
+                for (int empty = 0; empty <= lastSlot; ++empty) {
                     Harness h;
                     h.setUp(item.key, units, category, {"3"});
-                    for (int i = 0; i <= slots; ++i)
+                    for (int i = 0; i <= lastSlot; ++i)
                         if (i != empty && h.controller.rows()[i].enabled)
                             h.controller.changeBoxText(
                                 i, FormatNumber(2 + 1.5 * i, 'f', 6).substr(0, 4));

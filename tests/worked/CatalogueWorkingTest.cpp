@@ -3,8 +3,8 @@
 // calculation, read back by a small evaluator of this test's own, gives the
 // result the program shows to four significant figures.
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
+#include "formulas/Category.h"
 #include "uncertainty/FormulaPanel.h"
 #include "uncertainty/InputKinds.h"
 #include "worked/WorkedCalculation.h"
@@ -180,10 +180,10 @@ bool sameToFourFigures(double a, double b) {
 struct Case {
     std::string key;
     Units units;
-    int category;
+    Category category;
     int empty; // the entry box left empty, or -1 when the result boxes are solved
     std::string name() const {
-        return key + " " + unitsName(units) + " category " + std::to_string(category) +
+        return key + " " + unitsName(units) + " category " + std::to_string(category.number) +
                " solving box " + std::to_string(empty);
     }
 };
@@ -191,7 +191,7 @@ struct Case {
 std::vector<Case> everyListedFormula() {
     std::vector<Case> all;
     for (Units units : {Units::Metric, Units::English}) {
-        for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+        for (const Category& category : kCategories) {
             FormulaPanel lister("", units, category);
             for (const FormulaListItem& item : lister.controller().formulaList()) {
                 const FormulaState blank = FormulaPanel(item.key, units, category).state();

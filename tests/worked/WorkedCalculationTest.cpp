@@ -15,8 +15,8 @@ using uncertainty::testing::FormulaPanel;
 using Line = WorkedLine::Kind;
 
 WorkedCalculation work(const std::string& key, Units units, const std::map<int, std::string>& typed,
-                       int category = 0) {
-    FormulaPanel panel(key, units, category ? category : HomeCategoryOfKey(key), typed);
+                       const Category* category = nullptr) {
+    FormulaPanel panel(key, units, category ? *category : *HomeCategory(key), typed);
     return WorkCalculation(panel.state());
 }
 
@@ -49,7 +49,7 @@ TEST(WorkedSkid, SubstitutesTheCaseAndWorksInnermostFirstDownToTheResult) {
 
 TEST(WorkedSkid, TheConstantFollowsSystemAndSpeedMode) {
     const WorkedCalculation feet =
-        work("sp32", Units::English, {{1, "50"}, {2, "0.7"}}, kSpeedFtsMsCategory);
+        work("sp32", Units::English, {{1, "50"}, {2, "0.7"}}, &Category::SpeedFtsMs);
     ASSERT_EQ(linesOf(feet, Line::Substitution).size(), 1u);
     EXPECT_TRUE(startsWith(linesOf(feet, Line::Substitution)[0], "s = 8.02 × √(50 ft × 0.7)"))
         << linesOf(feet, Line::Substitution)[0];
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Worked, WorkedMessages, ::testing::ValuesIn(kMessages),
 TEST(WorkedRow, IsWorkedFromItsStoredBoxesWithTheSolvedBoxEmpty) {
     CalculationRow row;
     row.formulaKey = "sp1";
-    row.category = FindCategory(kSpeedMphKphCategory)->caption;
+    row.category = Category::SpeedMphKph.caption;
     row.units = Units::Metric;
     row.boxes[0] = {"62.5923", 62.5923};
     row.boxes[1] = {"22", 22};
@@ -179,7 +179,7 @@ TEST(WorkedRow, AContinuousSkidHasTheSurfacesOfItsStoredAnswer) {
     CalculationRow row;
     row.formulaKey = "sp6";
     row.surfaces = "2";
-    row.category = FindCategory(kSpeedMphKphCategory)->caption;
+    row.category = Category::SpeedMphKph.caption;
     row.boxes[0] = {"50", 50};
     row.boxes[1] = {"30", 30};
     row.boxes[2] = {"40", 40};

@@ -23,23 +23,23 @@ bool IsAcceptedEntry(const std::string& text) {
     return WholeNumber(mantissa).has_value() && mantissa.back() != ' ';
 }
 
-bool CalculateAllowed(const std::vector<EntryBox>& boxes, int numVars, bool twoResultGroup) {
-    if (numVars < 0 || numVars >= static_cast<int>(boxes.size()))
+bool CalculateAllowed(const std::vector<EntryBox>& boxes, int lastSlot, bool twoResultGroup) {
+    if (lastSlot < 0 || lastSlot >= static_cast<int>(boxes.size()))
         return false;
     int filled = 0;
-    for (int i = 0; i <= numVars; ++i)
+    for (int i = 0; i <= lastSlot; ++i)
         if (!boxes[i].text.empty())
             ++filled;
     if (twoResultGroup) {
         if (!boxes[0].text.empty())
             --filled;
-        if (numVars >= 1 && !boxes[1].text.empty())
+        if (lastSlot >= 1 && !boxes[1].text.empty())
             --filled;
-        return filled >= numVars - 1;
+        return filled >= lastSlot - 1;
     }
     if (!boxes[0].enabled && !boxes[0].text.empty())
         --filled;
-    return filled == numVars;
+    return filled == lastSlot; // all of the lastSlot + 1 boxes but the one to solve
 }
 
 bool IsTwoResultGroup(const std::string& key) {

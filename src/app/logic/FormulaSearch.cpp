@@ -1,6 +1,5 @@
 #include "app/logic/FormulaSearch.h"
 
-#include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
 
 #include <algorithm>
@@ -48,19 +47,17 @@ std::vector<FormulaSearchHit> SearchFormulas(const std::string& query, Units uni
     std::vector<FormulaSearchHit> hits;
     if (queryWords.empty())
         return hits;
-    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
-        const Category* category = FindCategory(index);
-        if (!category || category->hidden)
+    for (const Category& category : kCategories) {
+        if (category.hidden)
             continue;
-        // The two speed entries choose their speed mode themselves.
-        for (const FormulaListItem& item : BuildFormulaList(index, units, SpeedMode::MphKph)) {
+        for (const FormulaListItem& item : BuildFormulaList(category, units)) {
             const std::vector<std::string> symbols = symbolsOf(item.key, units);
             const bool all =
                 std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
                     return wordMatches(word, item, symbols);
                 });
             if (all)
-                hits.push_back({index, category->caption, item});
+                hits.push_back({category, item});
         }
     }
     return hits;

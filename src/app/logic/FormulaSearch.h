@@ -11,8 +11,7 @@ namespace velquor {
 // One formula found by the search field: the category whose menu entry
 // offers it and the list item as that category lists it.
 struct FormulaSearchHit {
-    int category = 0;            // menu index 1..17
-    std::string categoryCaption; // "Speed (MPH - KPH)"
+    Category category;
     FormulaListItem item;
 };
 

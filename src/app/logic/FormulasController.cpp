@@ -2,7 +2,6 @@
 
 #include "app/logic/EntryCheck.h"
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
 #include "catalogue/FormulaSetup.h"
 #include "formulas/Catalogue.h"
 #include "settings/SettingsStore.h"
@@ -15,6 +14,13 @@ namespace velquor {
 
 namespace {
 
+// The category a first start shows.
+const Category& kDefaultCategory = Category::SpeedMphKph;
+
+// The settings keep the measurement system as its place in the menu.
+constexpr int kStoredEnglish = 0;
+constexpr int kStoredMetric = 1;
+
 // The integer a stored index text stands for, or `fallback` when the text is
 // not a whole number within [low, high].
 int storedIndex(const std::string& text, int low, int high, int fallback) {
@@ -22,6 +28,23 @@ int storedIndex(const std::string& text, int low, int high, int fallback) {
     if (!value || *value != std::floor(*value) || *value < low || *value > high)
         return fallback;
     return static_cast<int>(*value);
+}
+
+// The category and the system the settings keep; the defaults where they keep
+// none or something else.
+const Category& storedCategory(SettingsStore& settings) {
+    const std::string text = settings.ReadSetting(settings::kSection, settings::kFormulaList,
+                                                  std::to_string(kDefaultCategory.number));
+    return *FindCategory(storedIndex(text, kCategories.front().number, kCategories.back().number,
+                                     kDefaultCategory.number));
+}
+
+Units storedSystem(SettingsStore& settings) {
+    const std::string text = settings.ReadSetting(settings::kSection, settings::kMeasurementSystem,
+                                                  std::to_string(kStoredMetric));
+    return storedIndex(text, kStoredEnglish, kStoredMetric, kStoredMetric) == kStoredMetric
+               ? Units::Metric
+               : Units::English;
 }
 
 } // namespace
@@ -33,16 +56,12 @@ FormulasController::FormulasController(UserInterface& ui, SettingsStore& setting
 
 void FormulasController::restoreFromSettings() {
     speedMode_ = SpeedMode::MphKph;
-    selectCategory(storedIndex(settings_.ReadSetting(settings::kSection, settings::kFormulaList,
-                                                     std::to_string(kDefaultCategory)),
-                               kFirstCategory, kLastCategory, kDefaultCategory));
-    selectMeasurement(storedIndex(
-        settings_.ReadSetting(settings::kSection, settings::kMeasurementSystem, "1"), 0, 1, 1));
+    selectCategory(storedCategory(settings_));
+    selectMeasurement(storedSystem(settings_));
 }
 
-void FormulasController::selectCategory(int index) {
-    const Category* category = FindCategory(index);
-    if (!category)
+void FormulasController::selectCategory(const Category& category) {
+    if (!FindCategory(category.number))
         return;
     formulaList_.clear();
     selectedKey_.clear();
@@ -50,23 +69,20 @@ void FormulasController::selectCategory(int index) {
     surfacesAsked_ = false;
     forgetResult();
     ClearScreen();
-    category_ = index;
-    categoryPrefix_ = category->prefix;
-    if (index == kSpeedMphKphCategory)
+    category_ = category;
+    if (category == Category::SpeedMphKph)
         speedMode_ = SpeedMode::MphKph;
-    else if (index == kSpeedFtsMsCategory)
+    else if (category == Category::SpeedFtsMs)
         speedMode_ = SpeedMode::FtsMs;
     AddFormulas();
-    settings_.WriteSetting(settings::kSection, settings::kFormulaList, std::to_string(index));
+    settings_.WriteSetting(settings::kSection, settings::kFormulaList,
+                           std::to_string(category.number));
 }
 
-void FormulasController::selectMeasurement(int menuIndex) {
-    if (menuIndex == 0)
-        units_ = Units::English;
-    else if (menuIndex == 1)
-        units_ = Units::Metric;
+void FormulasController::selectMeasurement(Units units) {
+    units_ = units;
     settings_.WriteSetting(settings::kSection, settings::kMeasurementSystem,
-                           std::to_string(menuIndex));
+                           std::to_string(units == Units::Metric ? kStoredMetric : kStoredEnglish));
     surfacesAsked_ = false;
     forgetResult();
     ClearScreen();
@@ -78,13 +94,13 @@ void FormulasController::selectMeasurement(int menuIndex) {
 void FormulasController::AddFormulas() {
     // Pictures already in the image list keep theirs: a change of measurement
     // system loads nothing twice.
-    for (const std::string& key : CategoryPictureKeys(categoryPrefix_)) {
+    for (const std::string& key : CategoryPictureKeys(category_)) {
         if (std::find(imageList_.begin(), imageList_.end(), key) == imageList_.end()) {
             imageList_.push_back(key);
             ++picturesLoaded_;
         }
     }
-    formulaList_ = BuildFormulaList(categoryPrefix_, units_, speedMode_);
+    formulaList_ = BuildFormulaList(category_, units_);
 }
 
 const FormulaListItem* FormulasController::selectedItem() const {
@@ -132,7 +148,7 @@ void FormulasController::chooseFormula(const std::string& key) {
     const bool keepSurfacesPanel = surfacesAsked_ && asksSurfaces;
     if (!keepSurfacesPanel)
         ClearScreen();
-    const bool ftsMsChecked = category_ == kSpeedFtsMsCategory;
+    const bool ftsMsChecked = category_ == Category::SpeedFtsMs;
 
     if (asksSurfaces) {
         int surfaces = 0;
@@ -142,8 +158,8 @@ void FormulasController::chooseFormula(const std::string& key) {
                 return; // cancelled: no rows, and the boxes are not recoloured
             }
             FormulaLayout layout = ContinuousSkidLayout(surfaces, units_, ftsMsChecked);
-            numVars_ = layout.numVars();
-            CreateVariableRows(numVars_);
+            lastSlot_ = layout.lastSlot();
+            CreateVariableRows(lastSlot_);
             applyLayoutCaptions(layout);
         }
         colourBoxes();
@@ -154,8 +170,8 @@ void FormulasController::chooseFormula(const std::string& key) {
     if (layout) {
         if (layout->helpTopic != 0)
             ui_.showHelpTopic(layout->helpTopic);
-        numVars_ = layout->numVars();
-        CreateVariableRows(numVars_);
+        lastSlot_ = layout->lastSlot();
+        CreateVariableRows(lastSlot_);
         applyLayoutCaptions(*layout);
     }
     colourBoxes();
@@ -215,12 +231,12 @@ void FormulasController::runEntryCheck(int slot) {
         changeBoxText(slot, text.substr(0, text.size() - 1));
         return;
     }
-    if (numVars_ >= static_cast<int>(rows_.size()))
+    if (lastSlot_ >= static_cast<int>(rows_.size()))
         return; // rows are being rebuilt: the check ends quietly
     std::vector<EntryBox> boxes;
     for (const PanelRow& row : rows_)
         boxes.push_back({row.text, row.enabled});
-    calculateEnabled_ = CalculateAllowed(boxes, numVars_, IsTwoResultGroup(selectedKey_));
+    calculateEnabled_ = CalculateAllowed(boxes, lastSlot_, IsTwoResultGroup(selectedKey_));
 }
 
 void FormulasController::typeIntoBox(int slot, const std::string& characters) {
@@ -297,7 +313,7 @@ void FormulasController::calculate() {
     if (selectedKey_.empty())
         return;
     surfacesAsked_ = false;
-    CalculationRequest request{selectedKey_, units_, speedMode_, surfaces_, numVars_};
+    CalculationRequest request{selectedKey_, units_, speedMode_, surfaces_, lastSlot_};
     PanelHost host(*this, ui_);
     const CalculationEnd end = Calculate(request, FindEquationBlock(selectedKey_), host);
     lastResults_ = host.results();

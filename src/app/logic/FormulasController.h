@@ -36,10 +36,10 @@ public:
     // Start-up: restore the stored category, then the stored measurement system.
     void restoreFromSettings();
 
-    // The "F&ormulas" menu, index 1..17 (anything else is ignored).
-    void selectCategory(int index);
-    // The "&Measurement System" menu: 0 English, 1 metric.
-    void selectMeasurement(int menuIndex);
+    // The "F&ormulas" menu.
+    void selectCategory(const Category& category);
+    // The "&Measurement System" menu.
+    void selectMeasurement(Units units);
     // Choosing a formula in the list (the list's selected item is `key`).
     void chooseFormula(const std::string& key);
 
@@ -62,8 +62,8 @@ public:
     void setComments(const std::string& text) { comments_ = text; }
 
     // --- state, for the window and the tests ---
-    int category() const { return category_; }
-    const std::string& categoryPrefix() const { return categoryPrefix_; }
+    // The empty Category (number 0) until one is chosen.
+    const Category& category() const { return category_; }
     Units units() const { return units_; }
     SpeedMode speedMode() const { return speedMode_; }
     const std::vector<FormulaListItem>& formulaList() const { return formulaList_; }
@@ -72,7 +72,8 @@ public:
     const std::string& selectedKey() const { return selectedKey_; }
     const FormulaListItem* selectedItem() const;
     const std::vector<PanelRow>& rows() const { return rows_; }
-    int numVars() const { return numVars_; }
+    // The index of the panel's last box: the formula's boxes are 0..lastSlot().
+    int lastSlot() const { return lastSlot_; }
     bool calculateEnabled() const { return calculateEnabled_; }
     bool addToFileEnabled() const { return addToFileEnabled_; }
     bool viewFileEnabled() const { return viewFileEnabled_; }
@@ -105,8 +106,7 @@ private:
     UserInterface& ui_;
     SettingsStore& settings_;
 
-    int category_ = 0;
-    std::string categoryPrefix_;
+    Category category_;
     Units units_ = Units::English; // 0 when the window loads; start-up restores the system
     SpeedMode speedMode_ = SpeedMode::MphKph;
     std::vector<FormulaListItem> formulaList_;
@@ -115,7 +115,7 @@ private:
     std::string selectedKey_;
 
     std::vector<PanelRow> rows_;
-    int numVars_ = 0;
+    int lastSlot_ = 0;
     bool calculateEnabled_ = false;
     std::string surfaces_;
     bool surfacesAsked_ = false;

@@ -1,6 +1,5 @@
 #include "app/logic/HelpNotes.h"
 
-#include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
 
 #include <regex>
@@ -85,7 +84,7 @@ std::string notesOfRow(const FormulaDefinition& anchor) {
         return {};
     const ListEntry& row = anchor.lists.front();
     const SpeedMode mode =
-        row.category == kSpeedFtsMsCategory ? SpeedMode::FtsMs : SpeedMode::MphKph;
+        row.category == Category::SpeedFtsMs ? SpeedMode::FtsMs : SpeedMode::MphKph;
     const FormulaDefinition* metric = rowFormula(row, Units::Metric);
     const FormulaDefinition* english = rowFormula(row, Units::English);
     std::string html = "<div class=\"notes\">\n";

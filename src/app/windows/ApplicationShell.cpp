@@ -151,7 +151,7 @@ void ApplicationShell::startUp() {
     window_->startUp();
     calculatorCommand_ =
         FindFirstOnPath(KnownCalculators(), qEnvironmentVariable("PATH").toStdString());
-    window_->addInAction(3)->setVisible(!calculatorCommand_.empty());
+    window_->addInAction(frmFormulas::AddIn::Calculator)->setVisible(!calculatorCommand_.empty());
     window_->show();
 }
 

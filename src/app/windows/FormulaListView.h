@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formulas/Category.h"
+
 #include <QImage>
 #include <QListWidget>
 
@@ -17,8 +19,8 @@ struct FormulaListEntry {
     std::string key;
     std::string caption;
     std::string iconKey; // whose picture the row shows
-    int category = 0;    // for a search hit: the menu entry that lists it
-    std::string note;    // for a search hit: that entry's caption
+    Category category;   // the category that lists it
+    std::string note;    // for a search hit: that category's caption
 };
 
 // The formula list lvFormulas: one formula per row, its equation drawn at a

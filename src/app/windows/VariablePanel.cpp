@@ -182,9 +182,10 @@ QComboBox* VariablePanel::rangeKindBox(int slot) const {
     return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeKind : nullptr;
 }
 
-QLineEdit* VariablePanel::rangeField(int slot, int field) const {
-    return slot >= 0 && slot < static_cast<int>(rows_.size()) ? rows_[slot].rangeFields[field]
-                                                              : nullptr;
+QLineEdit* VariablePanel::rangeField(int slot, RangeField field) const {
+    if (slot < 0 || slot >= static_cast<int>(rows_.size()))
+        return nullptr;
+    return rows_[slot].rangeFields[field == RangeField::First ? 0 : 1];
 }
 
 QLabel* VariablePanel::rangeResult(int slot) const {
@@ -224,7 +225,7 @@ void VariablePanel::showRows(const std::vector<PanelRow>& rows, int) {
         removeLastRow();
     for (std::size_t i = 0; i < rows.size(); ++i)
         showRow(rows_[i], rows[i]);
-    // The tab order runs 0, 1, ..., numVars, each box followed by its range
+    // The tab order runs 0, 1, ..., lastSlot, each box followed by its range
     // editor (skipped while hidden).
     QWidget* previous = nullptr;
     for (const RowWidgets& row : rows_)

@@ -25,7 +25,7 @@ public:
     explicit VariablePanel(QWidget* parent = nullptr);
 
     // Shows the rows as the controller holds them (creating or removing row widgets).
-    void showRows(const std::vector<PanelRow>& rows, int numVars);
+    void showRows(const std::vector<PanelRow>& rows, int lastSlot);
     void scrollToTop();
     QLineEdit* entryBox(int slot) const;
     // The first visible box that takes input; nullptr when there is none.
@@ -44,7 +44,9 @@ public:
     // One line per slot; an empty list hides every range line.
     void showRangeLines(const std::vector<RangeLine>& lines);
     QComboBox* rangeKindBox(int slot) const;
-    QLineEdit* rangeField(int slot, int field) const; // field 0 or 1
+    // The two fields of a range, as RowRange names them.
+    enum class RangeField { First, Second };
+    QLineEdit* rangeField(int slot, RangeField field) const;
     QLabel* rangeResult(int slot) const;
 
 signals:

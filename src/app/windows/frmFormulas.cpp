@@ -11,10 +11,10 @@
 #include "app/windows/RangesPanel.h"
 #include "app/windows/VariablePanel.h"
 #include "base/NumberText.h"
-#include "catalogue/Categories.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
+#include "formulas/Category.h"
 #include "plots/Plots.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
@@ -113,43 +113,42 @@ void frmFormulas::buildMenus() {
     });
 
     QMenu* formulas = menuBar()->addMenu("F&ormulas");
-    for (int index = kFirstCategory; index <= kLastCategory; ++index) {
-        const Category* category = FindCategory(index);
-        QAction* action = formulas->addAction(category->caption);
+    for (const Category& category : kCategories) {
+        QAction* action = formulas->addAction(category.caption);
         action->setCheckable(true);
-        action->setVisible(!category->hidden);
+        action->setVisible(!category.hidden);
         connect(action, &QAction::triggered, this,
-                [this, index] { run([=] { controller_.selectCategory(index); }); });
-        categoryActions_[index] = action;
+                [this, category] { run([&] { controller_.selectCategory(category); }); });
+        categoryActions_[category.number] = action;
     }
 
     QMenu* system = menuBar()->addMenu("&Measurement System");
-    const char* systems[2] = {"&English", "&Metric"};
-    const QKeySequence keys[2] = {QKeySequence("Ctrl+E"), QKeySequence("Ctrl+M")};
-    for (int k = 0; k < 2; ++k) {
-        QAction* action = system->addAction(systems[k]);
+    auto addSystem = [this, system](const char* caption, const char* shortcut, Units units) {
+        QAction* action = system->addAction(caption);
         action->setCheckable(true);
-        action->setShortcut(keys[k]);
+        action->setShortcut(QKeySequence(shortcut));
         connect(action, &QAction::triggered, this,
-                [this, k] { run([=] { controller_.selectMeasurement(k); }); });
-        measurementActions_[k] = action;
-    }
+                [this, units] { run([=] { controller_.selectMeasurement(units); }); });
+        return action;
+    };
+    mnuEnglish_ = addSystem("&English", "Ctrl+E", Units::English);
+    mnuMetric_ = addSystem("&Metric", "Ctrl+M", Units::Metric);
 
     QMenu* addIns = menuBar()->addMenu("&Add-Ins");
-    struct AddIn {
+    struct AddInEntry {
+        AddIn addIn;
         const char* caption;
         const char* shortcut;
         std::function<void()> Tools::*hook;
         bool visible;
     };
-    const AddIn entries[4] = {
-        {"Formula Creator", "Shift+F1", &Tools::showFormulaCreator, false},
-        {"Friction Value Table", "Shift+F2", &Tools::showFriction, true},
-        {"Conversions", "Shift+F3", &Tools::showConversions, true},
-        {"Calculator", "Shift+F4", &Tools::runCalculator, false},
+    const AddInEntry entries[] = {
+        {AddIn::FormulaCreator, "Formula Creator", "Shift+F1", &Tools::showFormulaCreator, false},
+        {AddIn::FrictionTable, "Friction Value Table", "Shift+F2", &Tools::showFriction, true},
+        {AddIn::Conversions, "Conversions", "Shift+F3", &Tools::showConversions, true},
+        {AddIn::Calculator, "Calculator", "Shift+F4", &Tools::runCalculator, false},
     };
-    for (int i = 0; i < 4; ++i) {
-        const AddIn& entry = entries[i];
+    for (const AddInEntry& entry : entries) {
         auto hook = entry.hook;
         QAction* action = addIns->addAction(entry.caption, this, [this, hook] {
             if (tools.*hook)
@@ -157,7 +156,7 @@ void frmFormulas::buildMenus() {
         });
         action->setShortcut(QKeySequence(entry.shortcut));
         action->setVisible(entry.visible);
-        addInActions_[i] = action;
+        addInActions_.at(static_cast<std::size_t>(entry.addIn)) = action;
     }
     // A hidden menu entry's shortcut does not fire in Qt: the Formula Creator's
     // Shift+F1 is attached to the window as well.
@@ -393,12 +392,12 @@ void frmFormulas::refresh() {
         return;
     refreshing_ = true;
     setWindowTitle(QString::fromStdString(controller_.title()));
-    for (int index = kFirstCategory; index <= kLastCategory; ++index)
-        categoryActions_[index]->setChecked(index == controller_.category());
-    measurementActions_[0]->setChecked(controller_.units() == Units::English);
-    measurementActions_[1]->setChecked(controller_.units() == Units::Metric);
+    for (const auto& [number, action] : categoryActions_)
+        action->setChecked(number == controller_.category().number);
+    mnuEnglish_->setChecked(controller_.units() == Units::English);
+    mnuMetric_->setChecked(controller_.units() == Units::Metric);
     refreshFormulaList();
-    panel_->showRows(controller_.rows(), controller_.numVars());
+    panel_->showRows(controller_.rows(), controller_.lastSlot());
     refreshChosenPicture();
     cmdCalculate_->setEnabled(controller_.calculateEnabled());
     cmdFile_->setEnabled(controller_.addToFileEnabled());
@@ -507,7 +506,7 @@ void frmFormulas::showSearchHits() {
     std::vector<FormulaListEntry> entries;
     for (const FormulaSearchHit& hit : SearchFormulas(query.toStdString(), controller_.units()))
         entries.push_back(
-            {hit.item.key, hit.item.caption, hit.item.iconKey, hit.category, hit.categoryCaption});
+            {hit.item.key, hit.item.caption, hit.item.iconKey, hit.category, hit.category.caption});
     lvFormulas_->showEntries(entries);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -50,9 +51,18 @@ public:
     QLineEdit* searchField() const { return txtSearch_; }
     QLineEdit* commentsBox() const { return txtComments_; }
     VariablePanel* panel() const { return panel_; }
-    QAction* categoryAction(int index) const { return categoryActions_.at(index); }
-    QAction* measurementAction(int index) const { return measurementActions_.at(index); }
-    QAction* addInAction(int index) const { return addInActions_.at(index); }
+    // The entries of the "&Add-Ins" menu, in its order.
+    enum class AddIn { FormulaCreator, FrictionTable, Conversions, Calculator };
+
+    QAction* categoryAction(const Category& category) const {
+        return categoryActions_.at(category.number);
+    }
+    QAction* measurementAction(Units units) const {
+        return units == Units::Metric ? mnuMetric_ : mnuEnglish_;
+    }
+    QAction* addInAction(AddIn addIn) const {
+        return addInActions_.at(static_cast<std::size_t>(addIn));
+    }
     QPushButton* calculateButton() const { return cmdCalculate_; }
     QPushButton* addToFileButton() const { return cmdFile_; }
     QAction* verifyFileAction() const { return mnuFileVerify_; }
@@ -134,9 +144,9 @@ private:
     QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
     QAction* mnuFileSign_ = nullptr;
     HowCalculatedDialog* howCalculated_ = nullptr; // made on first use
-    std::array<QAction*, 18> categoryActions_{};   // 1..17
-    std::array<QAction*, 2> measurementActions_{};
-    std::array<QAction*, 4> addInActions_{};
+    std::map<int, QAction*> categoryActions_;      // by category number
+    QAction *mnuEnglish_ = nullptr, *mnuMetric_ = nullptr;
+    std::array<QAction*, 4> addInActions_{}; // in the order of AddIn
     std::vector<std::string> shownListKeys_;
     std::string shownPictureKey_;
     bool showingSearchHits_ = false;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace velquor {
 namespace {
@@ -50,14 +51,36 @@ TEST(FormulaPictures, NamesTheProgramDoesNotCarryHaveNoPicture) {
         EXPECT_TRUE(FormulaPicture(name).isNull()) << name;
 }
 
+// The pictures come family by family, the key prefixes in alphabetical order
+// and each family by number, the pictures only stored calculations use last:
+// the order the `pictures` verb writes its sheets in.
+TEST(FormulaPictures, ComeFamilyByFamilyInNumberOrderStoredOnesLast) {
+    auto place = [](const std::string& name) {
+        const std::size_t digits = name.find_first_of("0123456789");
+        return std::make_tuple(name.back() == 'P', name.substr(0, digits),
+                               std::stoi(name.substr(digits)));
+    };
+    const auto& names = FormulaPictureNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "AC1");
+    EXPECT_EQ(names.back(), "DA8P");
+    for (std::size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(place(names[i - 1]), place(names[i])) << names[i - 1] << " before " << names[i];
+}
+
 // AddFormulas counts pictures prefix+1, +2, ... up to the first missing one.
 TEST(FormulaPictures, CountedCategoriesFindTheirPicturesInOrder) {
-    const std::pair<const char*, std::size_t> expected[] = {
-        {"ac", 4}, {"bi", 6},  {"cm", 3}, {"da", 7}, {"df", 17}, {"di", 13}, {"fa", 7},  {"ke", 4},
-        {"mc", 6}, {"mo", 11}, {"pd", 6}, {"ph", 2}, {"ra", 4},  {"ro", 7},  {"sp", 42}, {"ti", 3},
+    const std::pair<Category, std::size_t> expected[] = {
+        {Category::Acceleration, 4}, {Category::Bicycle, 6},       {Category::CenterOfMass, 3},
+        {Category::DamageCrush, 7},  {Category::DragFactor, 17},   {Category::Distance, 13},
+        {Category::Fall, 7},         {Category::KineticEnergy, 4}, {Category::Motorcycle, 6},
+        {Category::Momentum, 11},    {Category::Pedestrian, 6},    {Category::Photogrammetry, 2},
+        {Category::Radius, 4},       {Category::Rollover, 7},      {Category::SpeedMphKph, 42},
+        {Category::SpeedFtsMs, 42},  {Category::Time, 3},
     };
-    for (const auto& [prefix, count] : expected) {
-        const auto keys = CategoryPictureKeys(prefix);
+    for (const auto& [category, count] : expected) {
+        const std::string prefix = category.keyPrefix;
+        const auto keys = CategoryPictureKeys(category);
         ASSERT_EQ(keys.size(), count) << prefix;
         for (std::size_t n = 1; n <= count; ++n) {
             EXPECT_EQ(keys[n - 1], prefix + std::to_string(n));
