@@ -7,8 +7,9 @@
 namespace velquor::engine {
 
 // The database conditions the program reacts to, under the numbers its
-// handlers test; the rest carry the numbers users of the old engine know,
-// so a report reads the same whichever condition it is.
+// handlers test. A message shows the number before the description; every
+// condition keeps the number the program has always shown for it, as users'
+// notes and earlier reports of these messages quote it.
 inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int DiskFull = 3026;
 inline constexpr int ReadOnly = 3027;
