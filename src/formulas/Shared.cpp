@@ -84,7 +84,8 @@ Panel SkidDistancePanel() {
     return {kDragFactor, kSpeed, kDistance};
 }
 
-// Speeds in KPH or MPH, distances in m or ft: the program's own skid constants.
+// Speeds in KPH or MPH, distances in m or ft. K is 252.8 or 30, kept as users'
+// published skid results use them (SkidConstant says how they stand to 2g).
 EquationBlock SkidDistanceBlock() {
     return Block({K(252.8, 30)}, {},
                  {solve(0, When::Empty, "[1]² / (K × [2])"),
@@ -142,7 +143,8 @@ EquationBlock BrakingWheelSkidBlock() {
                   solve(3, When::Empty, "([0] / K)² / ([1] × [2]) × 100")});
 }
 
-// The captions of this layout are the program's own, misspellings included.
+// The captions of this layout are kept letter for letter, misspellings
+// included: the records stored with them and their reports read so.
 Panel BarrierSpeedPanel() {
     return {{"s", "Vehcile speed", kSpeedUnit, E},
             {"E", "Energy", unit("Joules", "ft*lbs"), E},

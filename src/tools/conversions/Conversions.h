@@ -22,7 +22,8 @@ struct ConversionPair {
 
 inline constexpr std::size_t kConversionCount = 18;
 
-// The list in the order the window shows it, with the program's own factors.
+// The list in the order the window shows it, with the rounded factors users'
+// earlier conversions were made with.
 const std::array<ConversionPair, kConversionCount>& ConversionPairs();
 
 // Which box the value was typed in: 0 converts first to second unit, 1 back.
