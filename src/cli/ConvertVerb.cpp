@@ -12,7 +12,7 @@ namespace {
 
 struct ConvertRun {
     std::size_t index;
-    int box; // the box VALUE is typed into
+    ConversionBox box; // the box VALUE is typed into
     ConversionsModel model;
     std::vector<std::string> messages;
 };
@@ -20,8 +20,8 @@ struct ConvertRun {
 void printHuman(std::ostream& out, const ConvertRun& run) {
     const ConversionPair& p = run.model.pair();
     out << run.index << "  " << p.entry << "\n";
-    out << p.firstUnit << "\t" << run.model.text(0) << "\n";
-    out << p.secondUnit << "\t" << run.model.text(1) << "\n";
+    out << p.firstUnit << "\t" << run.model.text(ConversionBox::First) << "\n";
+    out << p.secondUnit << "\t" << run.model.text(ConversionBox::Second) << "\n";
     for (const std::string& m : run.messages)
         out << "message: " << m << "\n";
 }
@@ -29,11 +29,11 @@ void printHuman(std::ostream& out, const ConvertRun& run) {
 void printJson(std::ostream& out, const ConvertRun& run) {
     const ConversionPair& p = run.model.pair();
     out << "{\"index\":" << run.index << ",\"entry\":" << JsonString(p.entry)
-        << ",\"from\":" << run.box << ",\"boxes\":[";
-    for (int i = 0; i < 2; ++i)
-        out << (i ? "," : "") << "{\"index\":" << i
-            << ",\"unit\":" << JsonString(i == 0 ? p.firstUnit : p.secondUnit)
-            << ",\"value\":" << JsonString(run.model.text(i)) << "}";
+        << ",\"from\":" << static_cast<int>(run.box) << ",\"boxes\":[";
+    for (ConversionBox box : {ConversionBox::First, ConversionBox::Second})
+        out << (box == ConversionBox::Second ? "," : "") << "{\"index\":" << static_cast<int>(box)
+            << ",\"unit\":" << JsonString(box == ConversionBox::First ? p.firstUnit : p.secondUnit)
+            << ",\"value\":" << JsonString(run.model.text(box)) << "}";
     out << "],\"messages\":[";
     for (std::size_t i = 0; i < run.messages.size(); ++i)
         out << (i ? "," : "") << "{\"title\":\"Velquor\",\"text\":" << JsonString(run.messages[i])
@@ -58,7 +58,7 @@ int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     if (value.size() > kBoxLength)
         throw UsageError("VALUE holds at most 9 characters, as the box does");
 
-    const int box = args.flag("--reverse") ? 1 : 0;
+    const ConversionBox box = args.flag("--reverse") ? ConversionBox::Second : ConversionBox::First;
     ConvertRun run{static_cast<std::size_t>(index), box, {}, {}};
     run.model.select(run.index);
     run.model.keyPress(run.box);

@@ -39,9 +39,9 @@ const std::array<ConversionPair, kConversionCount>& ConversionPairs() {
     return kPairs;
 }
 
-double Convert(std::size_t index, ConversionDirection direction, double value) {
+double Convert(std::size_t index, ConversionBox from, double value) {
     const ConversionPair& p = kPairs.at(index);
-    if (direction == ConversionDirection::FirstToSecond)
+    if (from == ConversionBox::First)
         return value * p.toSecond + p.offset;
     return (value - p.offset) * p.toFirst;
 }
@@ -56,21 +56,21 @@ const ConversionPair& ConversionsModel::pair() const {
 
 void ConversionsModel::select(std::size_t index) {
     selected_ = index < kConversionCount ? index : 0;
-    change(0, "");
-    change(1, "");
+    change(ConversionBox::First, "");
+    change(ConversionBox::Second, "");
 }
 
-void ConversionsModel::keyPress(int box) {
-    change(1 - (box & 1), "");
+void ConversionsModel::keyPress(ConversionBox box) {
+    change(OtherBox(box), "");
 }
 
-void ConversionsModel::change(int box, const std::string& text) {
-    texts_[box & 1] = text;
+void ConversionsModel::change(ConversionBox box, const std::string& text) {
+    texts_[place(box)] = text;
     if (!text.empty())
-        lastChanged_ = box & 1;
+        lastChanged_ = box;
 }
 
-std::optional<std::string> ConversionsModel::lostFocus(int box) const {
+std::optional<std::string> ConversionsModel::lostFocus(ConversionBox box) const {
     const std::string& t = text(box);
     if (t.empty() || WholeNumber(t))
         return std::nullopt;
@@ -78,15 +78,14 @@ std::optional<std::string> ConversionsModel::lostFocus(int box) const {
 }
 
 std::optional<std::string> ConversionsModel::calculate() {
-    const int source = lastChanged_;
-    const double result =
-        Convert(selected_, static_cast<ConversionDirection>(source), TextValue(texts_[source]));
+    const ConversionBox source = lastChanged_;
+    const double result = Convert(selected_, source, TextValue(text(source)));
     // A box of nine characters can hold 9E99999 but no double can: such a
     // value is reported instead of writing "INF" into the other box.
     if (!std::isfinite(result))
         return errors::overflow().report();
     // Writing the result is a change of the other box, so LastChanged follows it.
-    change(1 - source, DoubleText(result));
+    change(OtherBox(source), DoubleText(result));
     return std::nullopt;
 }
 

@@ -26,11 +26,17 @@ inline constexpr std::size_t kConversionCount = 18;
 // earlier conversions were made with.
 const std::array<ConversionPair, kConversionCount>& ConversionPairs();
 
-// Which box the value was typed in: 0 converts first to second unit, 1 back.
-enum class ConversionDirection { FirstToSecond = 0, SecondToFirst = 1 };
+// The window's two boxes: the value in the pair's first unit, and in its
+// second. The numbers are the boxes' places, as velquor-cli prints them.
+enum class ConversionBox { First = 0, Second = 1 };
 
-// The converted value in double precision; index must be below kConversionCount.
-double Convert(std::size_t index, ConversionDirection direction, double value);
+constexpr ConversionBox OtherBox(ConversionBox box) {
+    return box == ConversionBox::First ? ConversionBox::Second : ConversionBox::First;
+}
+
+// A value of the box `from` in the unit of the other box, in double
+// precision; index must be below kConversionCount.
+double Convert(std::size_t index, ConversionBox from, double value);
 
 // The conversions window without its widgets: the two boxes, the chosen pair
 // and `LastChanged`, driven by the window's events.
@@ -38,31 +44,33 @@ class ConversionsModel {
 public:
     static constexpr const char* kNotNumericMessage = "You must enter a numeric value";
 
-    // The window loads: entry 0 is chosen, both boxes empty, LastChanged 0.
+    // The window loads: entry 0 is chosen, both boxes empty, LastChanged the first.
     ConversionsModel();
 
     std::size_t selected() const { return selected_; }
     const ConversionPair& pair() const;
-    const std::string& text(int box) const { return texts_[box & 1]; }
-    int LastChanged() const { return lastChanged_; }
+    const std::string& text(ConversionBox box) const { return texts_[place(box)]; }
+    ConversionBox LastChanged() const { return lastChanged_; }
 
     // Another entry of the list: both boxes are emptied, LastChanged stays.
     void select(std::size_t index);
-    // A key typed into box i empties the other box.
-    void keyPress(int box);
-    // The text of box i changed (typed or written by the program).
-    void change(int box, const std::string& text);
-    // Leaving box i: the message to show when its text is neither empty nor a
-    // number (the focus then goes back to the box).
-    std::optional<std::string> lostFocus(int box) const;
+    // A key typed into the box empties the other box.
+    void keyPress(ConversionBox box);
+    // The text of the box changed (typed or written by the program).
+    void change(ConversionBox box, const std::string& text);
+    // Leaving the box: the message to show when its text is neither empty nor
+    // a number (the focus then goes back to the box).
+    std::optional<std::string> lostFocus(ConversionBox box) const;
     // "Calculate": converts the box named by LastChanged into the other one.
     // Returns the failure report when the result is too large for a number.
     std::optional<std::string> calculate();
 
 private:
+    static std::size_t place(ConversionBox box) { return static_cast<std::size_t>(box); }
+
     std::size_t selected_ = 0;
     std::array<std::string, 2> texts_;
-    int lastChanged_ = 0;
+    ConversionBox lastChanged_ = ConversionBox::First;
 };
 
 } // namespace velquor

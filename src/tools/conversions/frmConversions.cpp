@@ -19,6 +19,8 @@ namespace velquor {
 
 namespace {
 
+constexpr ConversionBox kBoxes[] = {ConversionBox::First, ConversionBox::Second};
+
 // Designed widths in twips, the least the controls get: the list across the
 // window, the value boxes at its right edge, the buttons centred below.
 constexpr int kListWidth = 4335;
@@ -64,7 +66,8 @@ void frmConversions::createControls() {
     cboConversions->setMinimumWidth(TwipsToPixels(kListWidth, this));
     for (const ConversionPair& p : ConversionPairs())
         cboConversions->addItem(QString::fromUtf8(p.entry));
-    for (int i = 0; i < 2; ++i) {
+    for (ConversionBox box : kBoxes) {
+        const std::size_t i = static_cast<std::size_t>(box);
         Label[i] = new QLabel(this);
         txtVariable[i] = new QLineEdit(this);
         txtVariable[i]->setMaxLength(9);
@@ -72,7 +75,7 @@ void frmConversions::createControls() {
         Label[i]->setBuddy(txtVariable[i]);
         txtVariable[i]->installEventFilter(this);
         connect(txtVariable[i], &QLineEdit::textChanged, this,
-                [this, i] { txtVariable_Change(i); });
+                [this, box] { txtVariable_Change(box); });
     }
     cmdCalculate = new QPushButton("Calculate", this);
     cmdCalculate->setDefault(true);
@@ -119,31 +122,35 @@ void frmConversions::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-int frmConversions::boxIndex(QObject* object) const {
-    for (int i = 0; i < 2; ++i)
-        if (object == txtVariable[i])
-            return i;
-    return -1;
+QLineEdit* frmConversions::boxWidget(ConversionBox box) const {
+    return txtVariable[static_cast<std::size_t>(box)];
+}
+
+std::optional<ConversionBox> frmConversions::boxOf(QObject* object) const {
+    for (ConversionBox box : kBoxes)
+        if (object == boxWidget(box))
+            return box;
+    return std::nullopt;
 }
 
 bool frmConversions::eventFilter(QObject* watched, QEvent* event) {
-    const int box = boxIndex(watched);
-    if (box < 0)
+    const std::optional<ConversionBox> box = boxOf(watched);
+    if (!box)
         return QDialog::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
         if (typesIntoBox(static_cast<QKeyEvent*>(event))) {
-            model_.keyPress(box);
+            model_.keyPress(*box);
             showBoxes();
         }
         break;
     case QEvent::FocusIn:
         // Queued so that the click which gave the focus does not undo it.
-        QTimer::singleShot(0, txtVariable[box], &QLineEdit::selectAll);
+        QTimer::singleShot(0, boxWidget(*box), &QLineEdit::selectAll);
         break;
     case QEvent::FocusOut:
         if (leavesWithinWindow(static_cast<QFocusEvent*>(event)->reason()))
-            txtVariable_LostFocus(box);
+            txtVariable_LostFocus(*box);
         break;
     default:
         break;
@@ -160,11 +167,11 @@ void frmConversions::cboConversions_Click(int index) {
     showBoxes();
 }
 
-void frmConversions::txtVariable_Change(int box) {
-    model_.change(box, txtVariable[box]->text().toStdString());
+void frmConversions::txtVariable_Change(ConversionBox box) {
+    model_.change(box, boxWidget(box)->text().toStdString());
 }
 
-void frmConversions::txtVariable_LostFocus(int box) {
+void frmConversions::txtVariable_LostFocus(ConversionBox box) {
     // The message box is shown once the focus change is over, so that the
     // widget losing the focus is not re-entered from its own event.
     QPointer<frmConversions> self(this);
@@ -174,7 +181,7 @@ void frmConversions::txtVariable_LostFocus(int box) {
         if (auto message = self->model_.lostFocus(box)) {
             ShowMessageBox(self, QString::fromStdString(*message), "Velquor", QMessageBox::Warning);
             if (self)
-                self->txtVariable[box]->setFocus(Qt::OtherFocusReason);
+                self->boxWidget(box)->setFocus(Qt::OtherFocusReason);
         }
     });
 }
@@ -187,11 +194,11 @@ void frmConversions::cmdCalculate_Click() {
 
 // The model holds the texts; the boxes only show them.
 void frmConversions::showBoxes() {
-    for (int i = 0; i < 2; ++i) {
-        const QString text = QString::fromStdString(model_.text(i));
-        if (txtVariable[i]->text() != text) {
-            QSignalBlocker block(txtVariable[i]);
-            txtVariable[i]->setText(text);
+    for (ConversionBox box : kBoxes) {
+        const QString text = QString::fromStdString(model_.text(box));
+        if (boxWidget(box)->text() != text) {
+            QSignalBlocker block(boxWidget(box));
+            boxWidget(box)->setText(text);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -36,11 +37,12 @@ private:
     void createControls();
     void load();
     void cboConversions_Click(int index);
-    void txtVariable_Change(int box);
-    void txtVariable_LostFocus(int box);
+    void txtVariable_Change(ConversionBox box);
+    void txtVariable_LostFocus(ConversionBox box);
     void cmdCalculate_Click();
     void showBoxes();
-    int boxIndex(QObject* object) const;
+    QLineEdit* boxWidget(ConversionBox box) const;
+    std::optional<ConversionBox> boxOf(QObject* object) const;
 
     ConversionsModel model_;
 };
