@@ -61,7 +61,7 @@ EquationBlock gradedTakeoffBlock(bool downhill) {
          tell(1, When::Empty, "Cannot calculate for 'd'"),
          solve(2, When::Empty, "(K × [1] / [0])² − [1] × ([3] / 100)"),
          custom(3, When::Empty, "100 × ((K × [1] / [0])² − [2]) / [1], rounded; negated downhill",
-                writeGrade, {steps::write(3, grade)})});
+                writeGrade, {steps::write(3, grade, RuleStep::Written::AsShown)})});
 }
 
 // Rise = m / 100 × Run: the product block of the constant-speed distance with
@@ -82,7 +82,10 @@ EquationBlock gradeBlock() {
     return Block({K(1, 1), gradeAsFraction}, {},
                  {solve(0, When::Empty, "[1] × K × [2]"),
                   custom(1, When::Empty, std::string(text) + "; re-reads box 1 × 100", writeGrade,
-                         {steps::write(1, std::string(text) + " × 100")},
+                         {steps::let("fraction", text),
+                          steps::write(1, "fraction", RuleStep::Written::AsShown),
+                          steps::readBack("fraction", 1),
+                          steps::write(1, "fraction × 100", RuleStep::Written::AsShown)},
                          "the grade is computed unrounded; Calculate writes the fraction first, "
                          "rounded to 4 decimals, and reads it back"),
                   solve(2, When::Empty, "[0] / ([1] × K)")});

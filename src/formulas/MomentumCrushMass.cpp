@@ -83,7 +83,8 @@ Rule impactSpeeds() {
                       calc.writeResult(0, v1.evaluate(scope));
                       return RuleEnd::EndBlock;
                   },
-                  {steps::let("v", v2Source), steps::write(1, "v"), steps::write(0, v1Source)},
+                  {steps::let("v", v2Source), steps::write(1, "v"), steps::readBack("v", 1),
+                   steps::write(0, v1Source)},
                   "V1 is computed from V2 unrounded; Calculate reads V2 back from its box, "
                   "rounded to 4 decimals");
 }
@@ -139,7 +140,8 @@ EquationBlock restitutionBlock() {
 // [-1, 1] has no angle: it is refused on both sides, since ArcSinDeg would
 // quietly turn r < -1 into 0 degrees. Vehicle 1's angle keeps full double
 // precision, vehicle 2's is rounded like every other result.
-EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*writeAs)(double)) {
+EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*writeAs)(double),
+                                      RuleStep::Written written) {
     const Expression ratio(ratioSource);
     return Block({}, {},
                  {custom(0, When::EmptyOrResultBox,
@@ -155,7 +157,7 @@ EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*wri
                          },
                          {steps::let("r", ratioSource),
                           steps::requireUnitRatio("r", "Impossible input values"),
-                          steps::writeArcSinDeg(0, "r")}),
+                          steps::writeArcSinDeg(0, "r", written)}),
                   tellAlways("You can only calculate for 'P1'")});
 }
 
@@ -322,7 +324,8 @@ std::vector<FormulaDefinition> momentum() {
                  {"V3", "Post Impact Speed - vehicle 1", kRoadSpeed, E},
                  {"/\\V1", "Delta V - vehicle 1", kRoadSpeed, E},
                  kDeparture1},
-                principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText),
+                principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText,
+                                        RuleStep::Written::DoubleAsShown),
                 R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))")
             .listed(Category::Momentum, 10, 1610)
             .explained(principalDirectionNotes(kPdof1Relation, kPdof1Assumptions)),
@@ -332,7 +335,8 @@ std::vector<FormulaDefinition> momentum() {
                  {"/\\V2", "Delta V - vehicle 2", kRoadSpeed, E},
                  kDeparture2,
                  kApproach2},
-                principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText),
+                principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText,
+                                        RuleStep::Written::AsShown),
                 R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))")
             .listed(Category::Momentum, 11, 1611)
             .explained(principalDirectionNotes(kPdof2Relation, kPdof2Assumptions)),
@@ -369,7 +373,9 @@ Rule stiffnessCoefficients() {
                       calc.writeResult(1, calc.evaluate(b));
                       return RuleEnd::EndBlock;
                   },
-                  {steps::write(0, aSource), steps::metricKTimes100(), steps::write(1, bSource)});
+                  {steps::write(0, aSource),
+                   steps::onlyIn(Units::Metric, steps::let("K", "K × 100")),
+                   steps::write(1, bSource)});
 }
 
 // K turns the weight, the speeds and the crush lengths of each system into

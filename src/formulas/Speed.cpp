@@ -106,10 +106,23 @@ RuleEnd combineSurfaceSpeeds(Calculation& calc) {
     return RuleEnd::EndBlock;
 }
 
+// The same sum written out for the rows of this panel: "√([1]² + [2]²)",
+// "√(0)" for no surface.
+std::vector<RuleStep> surfaceSpeedSteps(const Calculation& calc) {
+    std::optional<double> surfaces = WholeNumber(calc.surfaces());
+    double rows = surfaces ? std::nearbyint(*surfaces) : 0;
+    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.numVars())));
+    std::string sum;
+    for (int i = 1; i <= n; ++i)
+        if (WholeNumber(calc.boxText(i)))
+            sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
+    return {steps::write(0, "√(" + (sum.empty() ? std::string("0") : sum) + ")")};
+}
+
 EquationBlock continuousSkidBlock() {
     return Block({}, {},
-                 {custom(0, When::EmptyOrResultBox, "√(sum of the squared surface speeds)",
-                         combineSurfaceSpeeds, {steps::writeSurfaceSum(0)}),
+                 {customForPanel(0, When::EmptyOrResultBox, "√(sum of the squared surface speeds)",
+                                 combineSurfaceSpeeds, surfaceSpeedSteps),
                   tellAlways("You can only calculate for 'Sc'")});
 }
 

@@ -120,37 +120,39 @@ CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock*
 
 namespace rules {
 
+namespace {
+
+Rule makeRule(int slot, When when, RuleKind kind, std::string text,
+              std::function<RuleEnd(Calculation&)> action) {
+    Rule rule;
+    rule.slot = slot;
+    rule.when = when;
+    rule.kind = kind;
+    rule.text = std::move(text);
+    rule.action = std::move(action);
+    return rule;
+}
+
+} // namespace
+
 Rule solve(int slot, When when, std::string_view expression) {
     // Parsed when the rule first runs or is read: building the tables at a
     // start then costs no parsing.
     auto compiled = std::make_shared<const Expression>(Expression::Deferred(expression));
-    return {slot,
-            when,
-            [slot, compiled](Calculation& calc) {
-                calc.writeResult(slot, calc.evaluate(*compiled));
-                return RuleEnd::EndBlock;
-            },
-            std::string(expression),
-            RuleKind::Solve,
-            compiled,
-            {},
-            {},
-            {}};
+    Rule rule = makeRule(slot, when, RuleKind::Solve, std::string(expression),
+                         [slot, compiled](Calculation& calc) {
+                             calc.writeResult(slot, calc.evaluate(*compiled));
+                             return RuleEnd::EndBlock;
+                         });
+    rule.expression = compiled;
+    return rule;
 }
 
 Rule tell(int slot, When when, std::string message) {
-    return {slot,
-            when,
-            [message](Calculation& calc) {
-                calc.message(message);
-                return RuleEnd::EndBlock;
-            },
-            message,
-            RuleKind::Tell,
-            nullptr,
-            {},
-            {},
-            {}};
+    return makeRule(slot, when, RuleKind::Tell, message, [message](Calculation& calc) {
+        calc.message(message);
+        return RuleEnd::EndBlock;
+    });
 }
 
 Rule tellAlways(std::string message) {
@@ -158,24 +160,15 @@ Rule tellAlways(std::string message) {
 }
 
 Rule stopWith(int slot, When when, std::string message) {
-    return {slot,
-            when,
-            [message](Calculation& calc) {
-                calc.message(message);
-                return RuleEnd::StopCalculation;
-            },
-            message,
-            RuleKind::Stop,
-            nullptr,
-            {},
-            {},
-            {}};
+    return makeRule(slot, when, RuleKind::Stop, message, [message](Calculation& calc) {
+        calc.message(message);
+        return RuleEnd::StopCalculation;
+    });
 }
 
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action) {
-    return {slot, when, std::move(action), std::move(description), RuleKind::Custom, nullptr, {},
-            {},   {}};
+    return makeRule(slot, when, RuleKind::Custom, std::move(description), std::move(action));
 }
 
 Rule custom(int slot, When when, std::string description,
@@ -187,35 +180,15 @@ Rule custom(int slot, When when, std::string description,
     return rule;
 }
 
+Rule customForPanel(int slot, When when, std::string description,
+                    std::function<RuleEnd(Calculation&)> action,
+                    std::function<std::vector<RuleStep>(const Calculation&)> panelSteps) {
+    Rule rule = custom(slot, when, std::move(description), std::move(action));
+    rule.panelSteps = std::move(panelSteps);
+    return rule;
+}
+
 } // namespace rules
-
-namespace steps {
-
-using Kind = RuleStep::Kind;
-
-RuleStep let(std::string name, std::string source) {
-    return {Kind::Let, -1, std::move(name), std::move(source)};
-}
-RuleStep write(int slot, std::string source) {
-    return {Kind::Write, slot, "", std::move(source)};
-}
-RuleStep assign(int slot, std::string source) {
-    return {Kind::AssignSlot, slot, "", std::move(source)};
-}
-RuleStep requireUnitRatio(std::string name, std::string message) {
-    return {Kind::RequireUnitRatio, -1, std::move(name), std::move(message)};
-}
-RuleStep writeArcSinDeg(int slot, std::string name) {
-    return {Kind::WriteArcSinDeg, slot, std::move(name), ""};
-}
-RuleStep metricKTimes100() {
-    return {Kind::MetricKTimes100, -1, "", ""};
-}
-RuleStep writeSurfaceSum(int slot) {
-    return {Kind::WriteSurfaceSum, slot, "", ""};
-}
-
-} // namespace steps
 
 namespace constants {
 

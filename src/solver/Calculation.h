@@ -69,6 +69,11 @@ enum class CalculationEnd {
 CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock* block,
                          CalculationHost& host);
 
+// Runs a custom rule's steps (or a preparation's) on the calculation, in
+// order: the reading of the steps that "Calculate" acts on. The range engine
+// and the working read the same steps as expressions.
+RuleEnd RunSteps(const std::vector<RuleStep>& steps, Calculation& calc);
+
 // The state of one calculation, handed to preparations and custom rules.
 class Calculation : public ExpressionScope {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Units.h"
 #include "solver/Expression.h"
 
 #include <functional>
@@ -51,16 +52,31 @@ struct RuleStep {
         AssignSlot,       // [slot] = source (a preparation that changes a value)
         Let,              // name = source
         Write,            // result into slot = source
-        RequireUnitRatio, // |name| ≤ 1, or the point has no answer (source: the message)
+        ReadBack,         // name = the number the box of slot shows, as a later step reads it
+        RequireUnitRatio, // |name| ≤ 1, or the calculation stops (source: the message)
         WriteArcSinDeg,   // result into slot = ArcSinDeg(name)
-        MetricKTimes100,  // K × 100 in the metric system, for the steps after it
-        WriteSurfaceSum,  // result into slot = √(sum of the squared surface speeds)
+    };
+    // How a result becomes its box's text, and which value of it a stored
+    // calculation keeps.
+    enum class Written {
+        InFull,        // ResultText; the value before rounding is kept
+        AsShown,       // ResultText; the text is the value kept
+        DoubleAsShown, // DoubleText (15 significant digits); the text is the value kept
     };
     Kind kind = Kind::Write;
     int slot = -1;
     std::string name;
     std::string source;
+    Written written = Written::InFull; // Write, WriteArcSinDeg
+    std::optional<Units> onlyIn;       // a step taken in this system alone
 };
+
+// Whether the step is taken in this system.
+bool StepAppliesIn(const RuleStep& step, Units units);
+
+// The text a result becomes in its box (ResultText or DoubleText); throws as
+// they do (overflow).
+std::string WrittenText(double value, RuleStep::Written written);
 
 struct Rule {
     int slot = -1; // -1 for rules that name no slot
@@ -72,6 +88,10 @@ struct Rule {
     // A Custom rule's action read as steps; empty for a rule that only shows
     // a message built at run time.
     std::vector<RuleStep> steps;
+    // The steps of a Custom rule whose expression depends on what the panel
+    // holds (which rows it has, which texts are numbers), written out for the
+    // panel at hand; empty when `steps` says it all.
+    std::function<std::vector<RuleStep>(const Calculation&)> panelSteps;
     // How the full-precision reading of the steps differs from what the boxes
     // show (a result re-read from its rounded box, say); empty when it does not.
     std::string stepsNote;
@@ -79,6 +99,9 @@ struct Rule {
     // the rule as expressions (the range engine refuses the same values).
     std::vector<ZeroGuard> zeroGuards;
 };
+
+// A custom rule's steps for the panel of this calculation.
+std::vector<RuleStep> StepsOf(const Rule& rule, const Calculation& calc);
 
 // Something done before the rules: set K or g, or change a box's value. A
 // change of value also says, as a step, what it does.
@@ -119,6 +142,10 @@ Rule custom(int slot, When when, std::string description,
 Rule custom(int slot, When when, std::string description,
             std::function<RuleEnd(Calculation&)> action, std::vector<RuleStep> steps,
             std::string stepsNote = "");
+// The same, with steps that are written out for each panel.
+Rule customForPanel(int slot, When when, std::string description,
+                    std::function<RuleEnd(Calculation&)> action,
+                    std::function<std::vector<RuleStep>(const Calculation&)> panelSteps);
 
 } // namespace rules
 
@@ -126,12 +153,13 @@ Rule custom(int slot, When when, std::string description,
 namespace steps {
 
 RuleStep let(std::string name, std::string source);
-RuleStep write(int slot, std::string source);
+RuleStep write(int slot, std::string source, RuleStep::Written written = RuleStep::Written::InFull);
 RuleStep assign(int slot, std::string source);
+RuleStep readBack(std::string name, int slot);
 RuleStep requireUnitRatio(std::string name, std::string message);
-RuleStep writeArcSinDeg(int slot, std::string name);
-RuleStep metricKTimes100();
-RuleStep writeSurfaceSum(int slot);
+RuleStep writeArcSinDeg(int slot, std::string name, RuleStep::Written written);
+// The step, taken in one system alone.
+RuleStep onlyIn(Units units, RuleStep step);
 
 } // namespace steps
 

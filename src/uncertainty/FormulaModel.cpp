@@ -65,9 +65,13 @@ bool conditionHolds(const Rule& rule, const FormulaState& state) {
     return empty || (exists(state, rule.slot) && state.boxes[rule.slot].resultBox);
 }
 
-void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
-                    const FormulaState& state, double K) {
+// A custom rule's steps as the engine models them: in full precision, so a
+// value read back from its rounded box is taken unrounded (the rule's note
+// says where that differs from the boxes).
+void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps, Units units) {
     for (const RuleStep& step : steps) {
+        if (!StepAppliesIn(step, units))
+            continue;
         switch (step.kind) {
         case RuleStep::Kind::AssignSlot:
             builder.assignSlot(step.slot, Expression(step.source));
@@ -78,18 +82,13 @@ void addCustomSteps(ProgramBuilder& builder, const std::vector<RuleStep>& steps,
         case RuleStep::Kind::Write:
             builder.write(step.slot, Expression(step.source));
             break;
+        case RuleStep::Kind::ReadBack:
+            break;
         case RuleStep::Kind::RequireUnitRatio:
             builder.requireUnitRatio(step.name, step.source);
             break;
         case RuleStep::Kind::WriteArcSinDeg:
             builder.writeArcSinDeg(step.slot, step.name);
-            break;
-        case RuleStep::Kind::MetricKTimes100:
-            if (state.units == Units::Metric)
-                builder.constant("K", K * 100);
-            break;
-        case RuleStep::Kind::WriteSurfaceSum:
-            builder.write(step.slot, Expression(SurfaceSumSource(state)));
             break;
         }
     }
@@ -109,19 +108,6 @@ std::vector<std::string> SolverMessagesAt(const FormulaState& state,
         host.setText(slot, fullPrecisionText(values[slot]));
     Calculate(requestFor(state), FindEquationBlock(state.key), host);
     return host.messages;
-}
-
-// sp6's surface rows: the answer rounded half to even, as the prompt counted
-// them; a row whose text is not a whole number adds nothing.
-std::string SurfaceSumSource(const FormulaState& state) {
-    std::optional<double> answer = WholeNumber(state.surfaces);
-    double rows = answer ? std::nearbyint(*answer) : 0;
-    int last = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(state.boxes.size()) - 1));
-    std::string sum;
-    for (int i = 1; i <= last; ++i)
-        if (WholeNumber(state.boxes[i].text))
-            sum += (sum.empty() ? "[" : " + [") + std::to_string(i) + "]²";
-    return "√(" + (sum.empty() ? std::string("0") : sum) + ")";
 }
 
 const Rule* ChosenRule(const FormulaState& state) {
@@ -201,16 +187,17 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         model.message = chosen->text;
         return model;
     case RuleKind::Custom: {
-        if (chosen->steps.empty() && chosen->slot < 0) { // a message built at run time
+        const std::vector<RuleStep> steps = StepsOf(*chosen, probe);
+        if (steps.empty() && chosen->slot < 0) { // a message built at run time
             std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
             model.message = shown.empty() ? chosen->text : shown.front();
             return model;
         }
-        if (chosen->steps.empty())
+        if (steps.empty())
             throw ModelError("the rule of \"" + state.key + "\" for slot " +
                              std::to_string(chosen->slot) +
                              " is not modelled for ranges: " + chosen->text);
-        addCustomSteps(builder, chosen->steps, state, probe.constantK());
+        addCustomSteps(builder, steps, state.units);
         if (!chosen->stepsNote.empty())
             model.notes.push_back(chosen->stepsNote);
         break;

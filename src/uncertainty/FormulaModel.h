@@ -55,10 +55,6 @@ const Rule* ChosenRule(const FormulaState& state);
 // The slot named by that rule; nullopt when there is none.
 std::optional<int> ChosenRuleSlot(const FormulaState& state);
 
-// sp6's combined speed over the surface rows the panel holds, as an
-// expression: "√([1]² + [2]²)", "√(0)" for no surface.
-std::string SurfaceSumSource(const FormulaState& state);
-
 // The messages "Calculate" shows when the slots hold these values (given in
 // full precision); used to name why a point has no answer.
 std::vector<std::string> SolverMessagesAt(const FormulaState& state,

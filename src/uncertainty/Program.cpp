@@ -1,5 +1,6 @@
 #include "uncertainty/Program.h"
 
+#include "base/AppError.h"
 #include "solver/Angles.h"
 
 #include <algorithm>
@@ -90,24 +91,71 @@ void ProgramBuilder::assignSlot(int slot, const Expression& expression) {
     append(Op::StoreSlot, slot, 0, -1);
 }
 
+bool ProgramBuilder::readsOnlyConstants(const Node& node) const {
+    if (node.kind == Node::Kind::Slot)
+        return false;
+    if (node.kind == Node::Kind::Name &&
+        (temporaries_.count(node.name) || !constants_.count(node.name)))
+        return false;
+    for (const auto& operand : {node.left, node.right})
+        if (operand && !readsOnlyConstants(*operand))
+            return false;
+    return true;
+}
+
+std::optional<double> ProgramBuilder::constantValue(const Expression& expression) const {
+    if (!readsOnlyConstants(expression.root()))
+        return std::nullopt;
+    class Constants : public ExpressionScope {
+    public:
+        explicit Constants(const std::map<std::string, double>& values) : values_(values) {}
+        double slot(int) const override { throw std::logic_error("a constant reads no slot"); }
+        double named(std::string_view name) const override { return values_.at(std::string(name)); }
+
+    private:
+        const std::map<std::string, double>& values_;
+    } constants(constants_);
+    try {
+        return expression.evaluate(constants);
+    } catch (const AppError&) {
+        return std::nullopt; // every point fails there, as Calculate does
+    }
+}
+
 void ProgramBuilder::let(const std::string& name, const Expression& expression) {
+    // A value that reads no input is a constant: the interval evaluation then
+    // holds it as the one number the solver uses, not an enclosure of it.
+    if (const std::optional<double> value = constantValue(expression)) {
+        temporaries_.erase(name);
+        constants_[name] = *value;
+        return;
+    }
     compile(expression.root());
     int index = program_.temporaries++;
     append(Op::StoreTemp, index, 0, -1);
     temporaries_[name] = index;
 }
 
+void ProgramBuilder::appendOutput(int slot) {
+    // A slot written again keeps its output, which then holds the later
+    // value, as its box keeps the later text.
+    auto& slots = program_.outputSlots;
+    const auto written = std::find(slots.begin(), slots.end(), slot);
+    const int index = static_cast<int>(written - slots.begin());
+    if (written == slots.end())
+        slots.push_back(slot);
+    append(Op::Output, index, 0, -1);
+}
+
 void ProgramBuilder::write(int slot, const Expression& expression) {
     compile(expression.root());
-    append(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
-    program_.outputSlots.push_back(slot);
+    appendOutput(slot);
 }
 
 void ProgramBuilder::writeArcSinDeg(int slot, const std::string& name) {
     append(Op::LoadTemp, temporaries_.at(name), 0, +1);
     append(Op::ArcSinDeg);
-    append(Op::Output, static_cast<int>(program_.outputSlots.size()), 0, -1);
-    program_.outputSlots.push_back(slot);
+    appendOutput(slot);
 }
 
 void ProgramBuilder::requireUnitRatio(const std::string& name, const std::string& message) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ struct Program {
 
 // Builds a Program from expressions of the formula's tables. Names resolve to
 // the constants given (K, g, π), to definitions (compiled where used) and to
-// values computed by earlier steps (let).
+// values computed by earlier steps (let). A slot written twice is one output,
+// holding the later value.
 class ProgramBuilder {
 public:
     ProgramBuilder();
@@ -106,6 +108,11 @@ public:
 private:
     void compile(const Expression::Node& node);
     void append(Op op, int index = 0, double constant = 0, int stackChange = 0);
+    void appendOutput(int slot);
+    // Numbers and constants only: no slot, no value computed by the program.
+    bool readsOnlyConstants(const Expression::Node& node) const;
+    // The expression's value when it reads only constants and has one.
+    std::optional<double> constantValue(const Expression& expression) const;
 
     Program program_;
     int depth_ = 0;

@@ -250,33 +250,48 @@ private:
     }
 
     void workCustom(const Rule& rule) {
-        if (rule.steps.empty()) {
+        std::vector<RuleStep> steps = StepsOf(rule, probe_);
+        steps.erase(std::remove_if(
+                        steps.begin(), steps.end(),
+                        [&](const RuleStep& step) { return !StepAppliesIn(step, state_.units); }),
+                    steps.end());
+        if (steps.empty()) {
             if (rule.slot >= 0)
                 note("Computed by the formula's own rule: " + rule.text);
             return;
         }
-        for (const RuleStep& step : rule.steps)
-            workStep(step);
+        for (auto step = steps.begin(); step != steps.end(); ++step)
+            workStep(*step, writtenAgain(*step, step + 1, steps.end()));
         if (!rule.stepsNote.empty())
             note("Note: " + rule.stepsNote + ".");
     }
 
-    void workStep(const RuleStep& step) {
+    // Whether a later step writes the same box again: the earlier text is
+    // then only a stage of the calculation, not a result.
+    static bool writtenAgain(const RuleStep& step, std::vector<RuleStep>::const_iterator later,
+                             std::vector<RuleStep>::const_iterator end) {
+        const auto writes = [&](const RuleStep& other) {
+            return (other.kind == RuleStep::Kind::Write ||
+                    other.kind == RuleStep::Kind::WriteArcSinDeg) &&
+                   other.slot == step.slot;
+        };
+        return writes(step) && std::any_of(later, end, writes);
+    }
+
+    void workStep(const RuleStep& step, bool stage) {
         using K = RuleStep::Kind;
         switch (step.kind) {
-        case K::Let: {
-            const Expression expression(step.source);
-            defineNamesOf(expression);
-            const SubstitutionChain chain = WorkExpression(expression.root(), values_);
-            add(Line::Definition, step.name + " = " + chainText(chain));
-            values_.set(step.name, chain.value);
+        case K::Let:
+            workLet(step.name, Expression(step.source));
             return;
-        }
         case K::Write:
-            workWrite(step.slot, Expression(step.source));
+            if (stage)
+                workStage(step);
+            else
+                workWrite(step.slot, Expression(step.source), step.written);
             return;
-        case K::WriteSurfaceSum:
-            workWrite(step.slot, Expression(uncertainty::SurfaceSumSource(state_)));
+        case K::ReadBack:
+            workReadBack(step.name, step.slot);
             return;
         case K::AssignSlot:
             return; // worked out with the preparations
@@ -289,40 +304,70 @@ private:
             return;
         }
         case K::WriteArcSinDeg:
-            workArcSine(step.slot, step.name);
-            return;
-        case K::MetricKTimes100:
-            if (state_.units == Units::Metric) {
-                const double K = values_.value("K");
-                add(Line::Definition, "K = " + StepNumber(K) + " × 100 = " + StepNumber(K * 100) +
-                                          ", for the result in centimetres");
-                values_.set("K", K * 100);
-            }
+            workArcSine(step.slot, step.name, step.written);
             return;
         }
     }
 
-    void workWrite(int slot, const Expression& expression) {
+    // A value named again (K for a result in other units) is shown with its
+    // numbers only: "K = 0.7716 × 100 = 77.16".
+    void workLet(const std::string& name, const Expression& expression) {
+        defineNamesOf(expression);
+        SubstitutionChain chain = WorkExpression(expression.root(), values_);
+        if (values_.knows(name) && !chain.forms.empty()) {
+            chain.symbolic = chain.forms.front();
+            chain.forms.erase(chain.forms.begin());
+        }
+        add(Line::Definition, name + " = " + chainText(chain));
+        values_.set(name, chain.value);
+    }
+
+    void workWrite(int slot, const Expression& expression, RuleStep::Written written) {
         workSolve(slot, expression);
-        // A value written into a box is read back from it as written, and a
-        // later step uses that reading (V1 from V2 as its box shows it).
-        const Expression::Node& root = expression.root();
-        if (root.kind != Expression::Node::Kind::Name || !fullValues_.count(slot))
-            return;
-        double shown = fullValues_[slot];
-        try {
-            shown = TextValue(ResultText(shown));
-        } catch (const AppError&) {
+        if (fullValues_.count(slot))
+            keepShownText(slot, fullValues_[slot], written);
+    }
+
+    // A value written into a box that a later step writes again: "fraction
+    // is written into the box of m first, as 0.3333".
+    void workStage(const RuleStep& step) {
+        const Expression expression(step.source);
+        defineNamesOf(expression);
+        const SubstitutionChain chain = WorkExpression(expression.root(), values_);
+        const std::string box = "the box of " + values_.slot(step.slot).symbol;
+        if (chain.failure) {
+            note(chainText(chain) + ", for " + box);
             return;
         }
-        if (shown != values_.value(root.name)) {
-            note(root.name + " is read back from the box of " + values_.slot(slot).symbol +
-                 " as written: " + InputNumber(shown));
-            values_.set(root.name, shown);
+        keepShownText(step.slot, chain.value, step.written);
+        const auto shown = shownTexts_.find(step.slot);
+        if (shown != shownTexts_.end())
+            note(chain.symbolic + " is written into " + box + " first, as " + shown->second);
+    }
+
+    void keepShownText(int slot, double value, RuleStep::Written written) {
+        try {
+            shownTexts_[slot] = WrittenText(value, written);
+        } catch (const AppError&) {
+            shownTexts_.erase(slot); // Calculate stops there with its message
         }
     }
 
-    void workArcSine(int slot, const std::string& ratioName) {
+    // A value written into a box is read back from it as written, and a
+    // later step uses that reading (V1 from V2 as its box shows it).
+    void workReadBack(const std::string& name, int slot) {
+        const auto text = shownTexts_.find(slot);
+        if (text == shownTexts_.end())
+            return;
+        const double shown = TextValue(text->second);
+        if (shown != values_.value(name)) {
+            note(name + " is read back from the box of " + values_.slot(slot).symbol +
+                 " as written: " + InputNumber(shown));
+            values_.set(name, shown);
+        }
+    }
+
+    void workArcSine(int slot, const std::string& ratioName, RuleStep::Written written) {
         const Leaf target = this->target(slot);
         const double ratio = values_.value(ratioName);
         const double angle = ArcSinDeg(ratio);
@@ -332,6 +377,7 @@ private:
                 ") × 180 / π = " + StepNumber(angle) + unitSuffix(target.unit),
             slot);
         fullValues_[slot] = angle;
+        keepShownText(slot, angle, written);
     }
 
     // One press of "Calculate" on the same panel: what the program writes
@@ -373,6 +419,7 @@ private:
     CaseValues values_;
     std::set<std::string> used_;
     std::map<int, double> fullValues_;
+    std::map<int, std::string> shownTexts_; // what the steps wrote into each box
 };
 
 } // namespace

@@ -79,14 +79,19 @@ TEST(WorkedYaw, WorksOutTheNamedPartBeforeTheRuleThatUsesIt) {
 }
 
 TEST(WorkedGrade, ShowsTheValueTheFormulaWorksWithAndWhyTheBoxDiffers) {
+    // The program writes the fraction into the box, rounded to four places,
+    // and reads it back before it turns it into percent.
     const WorkedCalculation worked = work("fa4", Units::Metric, {{0, "1"}, {2, "3"}});
-    const auto substitution = linesOf(worked, Line::Substitution);
-    ASSERT_EQ(substitution.size(), 1u);
-    EXPECT_EQ(substitution[0],
-              "m = 1 m / (1 × 3 m) × 100 = 1 m / 3 × 100 = 0.333333 × 100 = 33.3333 %");
-    // The program rounds the fraction to four places before it turns it into percent.
+    EXPECT_EQ(linesOf(worked, Line::Definition),
+              std::vector<std::string>{
+                  "fraction = Rise / (K × Run) = 1 m / (1 × 3 m) = 1 m / 3 = 0.333333"});
+    const auto notes = linesOf(worked, Line::Note);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0], "fraction is written into the box of m first, as 0.3333");
+    EXPECT_EQ(notes[1], "fraction is read back from the box of m as written: 0.3333");
+    EXPECT_EQ(linesOf(worked, Line::Substitution),
+              std::vector<std::string>{"m = 0.3333 × 100 = 33.33 %"});
     EXPECT_EQ(worked.results.at(0).shown, "33.33");
-    EXPECT_FALSE(linesOf(worked, Line::Note).empty());
 
     const WorkedCalculation rise = work("fa4", Units::Metric, {{1, "5"}, {2, "40"}});
     EXPECT_EQ(linesOf(rise, Line::Prepared),
@@ -94,6 +99,26 @@ TEST(WorkedGrade, ShowsTheValueTheFormulaWorksWithAndWhyTheBoxDiffers) {
                   "m = m / 100 = 5 % / 100 = 0.05 (m as the formula works with it)"});
     EXPECT_EQ(linesOf(rise, Line::Substitution),
               std::vector<std::string>{"Rise = 0.05 × 1 × 40 m = 0.05 × 40 m = 2 m"});
+}
+
+// B's constant is a hundred times A's in metric (one more length in cm), the
+// same in English.
+TEST(WorkedStiffness, ScalesKForBInMetricOnly) {
+    const std::map<int, std::string> crashTest = {
+        {2, "1500"}, {3, "8"}, {4, "50"}, {5, "150"}, {6, "30"}};
+    const WorkedCalculation metric = work("da1", Units::Metric, crashTest);
+    EXPECT_EQ(linesOf(metric, Line::Definition),
+              std::vector<std::string>{"K = 0.7716 × 100 = 77.16"});
+    const auto substitution = linesOf(metric, Line::Substitution);
+    ASSERT_EQ(substitution.size(), 2u);
+    EXPECT_TRUE(startsWith(substitution[0], "A = 0.7716 × (")) << substitution[0];
+    EXPECT_TRUE(startsWith(substitution[1], "B = 77.16 × (")) << substitution[1];
+
+    const WorkedCalculation english = work("da3", Units::English, crashTest);
+    EXPECT_TRUE(linesOf(english, Line::Definition).empty());
+    const auto englishSubstitution = linesOf(english, Line::Substitution);
+    ASSERT_EQ(englishSubstitution.size(), 2u);
+    EXPECT_TRUE(startsWith(englishSubstitution[1], "B = 0.802 × (")) << englishSubstitution[1];
 }
 
 TEST(WorkedPrincipalDirection, ChecksTheRatioAndTakesItsArcSine) {
