@@ -3,10 +3,8 @@
 // curve, and the minimum speed of a motorcycle sliding to a stop. The vault and
 // the lean angle are the same relations in both categories; speeds are road
 // speeds, KPH or MPH, whatever the speed mode.
-#include "base/AppError.h"
 #include "formulas/FamilyFile.h"
 
-#include <cmath>
 #include <string>
 
 namespace velquor::families {
@@ -57,14 +55,9 @@ constexpr double kZeroCosine = 1e-12;
 // The rule `solved`, refused as a division by 0 when the cosine of the angle
 // in `angleSlot` is 0.
 Rule unlessCosineIsZero(int angleSlot, Rule solved) {
-    const Expression cosine("cos(rad([" + std::to_string(angleSlot) + "]))");
-    solved.text += "; |" + cosine.source() + "| < 1E-12: Cannot divide a number by 0";
-    solved.zeroGuards.push_back({cosine.source(), kZeroCosine});
-    solved.action = [cosine, solve = std::move(solved.action)](Calculation& calc) {
-        if (std::fabs(calc.evaluate(cosine)) < kZeroCosine)
-            throw errors::divisionByZero();
-        return solve(calc);
-    };
+    const std::string cosine = "cos(rad([" + std::to_string(angleSlot) + "]))";
+    solved.text += "; |" + cosine + "| < 1E-12: Cannot divide a number by 0";
+    solved.zeroGuards.push_back({cosine, kZeroCosine});
     return solved;
 }
 

@@ -2,10 +2,7 @@
 // left the ground from its fall and the grade of its take-off, the impact
 // speed from the distance a pedestrian was thrown, the speed at which a
 // vehicle in a curve tips over, and map coordinates from a photograph.
-#include "base/NumberText.h"
 #include "formulas/FamilyFile.h"
-
-#include <cmath>
 
 namespace velquor::families {
 
@@ -35,54 +32,32 @@ EquationBlock levelTakeoffBlock() {
 
 // A take-off on a grade m lifts or lowers the landing by d × m / 100. Downhill
 // the grade always counts as negative, whatever sign was typed, and is shown
-// as the positive number the user typed.
+// as the positive number the user typed: the grade found is negated before it
+// is rounded to four places, which gives the same digits as negating after,
+// the rounding being the same both ways of 0.
 EquationBlock gradedTakeoffBlock(bool downhill) {
-    Preparation gradeSign = [downhill](Calculation& calc) {
-        if (downhill)
-            calc.value(3) = -std::fabs(calc.value(3));
-    };
+    std::vector<Preparation> prepare = {K(kFallMetricK, kFallEnglishK)};
     if (downhill)
-        gradeSign.valueChange = steps::assign(3, "−abs([3])");
+        prepare.push_back(steps::assign(3, "−abs([3])"));
     const char* grade = downhill ? "−(100 × ((K × [1] / [0])² − [2]) / [1])"
                                  : "100 × ((K × [1] / [0])² − [2]) / [1]";
-    // The grade in percent, rounded to four places before a downhill grade is
-    // turned back into the positive number the user typed.
-    auto writeGrade = [downhill](Calculation& calc) {
-        static const Expression grade("100 × ((K × [1] / [0])² − [2]) / [1]");
-        long long units = CurrencyUnits(calc.evaluate(grade));
-        if (downhill)
-            units = -units;
-        calc.write(3, FitToBox(CurrencyText(units), static_cast<double>(units) / 10000.0));
-        return RuleEnd::EndBlock;
-    };
-    return Block(
-        {K(kFallMetricK, kFallEnglishK), gradeSign}, {},
-        {solve(0, When::Empty, "K × [1] / √([2] + [1] × ([3] / 100))"),
-         tell(1, When::Empty, "Cannot calculate for 'd'"),
-         solve(2, When::Empty, "(K × [1] / [0])² − [1] × ([3] / 100)"),
-         custom(3, When::Empty, "100 × ((K × [1] / [0])² − [2]) / [1], rounded; negated downhill",
-                writeGrade, {steps::write(3, grade, RuleStep::Written::AsShown)})});
+    return Block(std::move(prepare), {},
+                 {solve(0, When::Empty, "K × [1] / √([2] + [1] × ([3] / 100))"),
+                  tell(1, When::Empty, "Cannot calculate for 'd'"),
+                  solve(2, When::Empty, "(K × [1] / [0])² − [1] × ([3] / 100)"),
+                  custom(3, When::Empty, {steps::write(3, grade, RuleStep::Written::AsShown)})});
 }
 
 // Rise = m / 100 × Run: the product block of the constant-speed distance with
 // the grade typed in percent and worked with as a fraction.
 EquationBlock gradeBlock() {
-    Preparation gradeAsFraction{[](Calculation& calc) { calc.value(1) = calc.value(1) / 100; },
-                                steps::assign(1, "[1] / 100")};
     // The fraction is written first and then read back from its box and
     // turned into percent, so it passes through the four-decimal rounding as
     // a fraction: Rise 1 over Run 3 is 33.33, not 33.3333.
-    const char* text = "[0] / (K × [2])";
-    const Expression quotient(text);
-    auto writeGrade = [quotient](Calculation& calc) {
-        calc.write(1, ResultText(calc.evaluate(quotient)));
-        calc.write(1, ResultText(TextValue(calc.boxText(1)) * 100));
-        return RuleEnd::EndBlock;
-    };
-    return Block({K(1, 1), gradeAsFraction}, {},
+    return Block({K(1, 1), steps::assign(1, "[1] / 100")}, {},
                  {solve(0, When::Empty, "[1] × K × [2]"),
-                  custom(1, When::Empty, std::string(text) + "; re-reads box 1 × 100", writeGrade,
-                         {steps::let("fraction", text),
+                  custom(1, When::Empty,
+                         {steps::let("fraction", "[0] / (K × [2])"),
                           steps::write(1, "fraction", RuleStep::Written::AsShown),
                           steps::readBack("fraction", 1),
                           steps::write(1, "fraction × 100", RuleStep::Written::AsShown)},
@@ -312,19 +287,11 @@ EquationBlock tipOverBlock() {
     // clang-format on
 }
 
-// The block works with the squared speed; box 1 is read again for it.
-void squareTheSpeed(Calculation& calc) {
-    static const Expression square("[1]²");
-    calc.value(1) = TextValue(calc.boxText(1));
-    calc.value(1) = calc.evaluate(square);
-}
-
 // f = s² / (127 R) in KPH and m, s² / (14.9 R) in MPH and ft: K is 1/127 or
-// 1/14.9, kept to every digit of the double.
+// 1/14.9, kept to every digit of the double. The block works with the squared
+// speed.
 EquationBlock lateralAccelerationBlock() {
-    return Block({K(0.007874015748031496, 0.06711409395973154),
-                  Preparation(squareTheSpeed, steps::assign(1, "[1]²"))},
-                 {},
+    return Block({K(0.007874015748031496, 0.06711409395973154), steps::assign(1, "[1]²")}, {},
                  {solve(0, When::EmptyOrResultBox, "K × [1] / [2]"),
                   solve(1, When::Empty, "√([0] × [2] / K)"),
                   solve(2, When::Empty, "K × [1] / [0]")});
@@ -451,21 +418,11 @@ Panel photogrammetryPanel() {
 
 // Both map coordinates are written every time, X first, over the common
 // denominator den.
-constexpr const char* kMapX = "([4] + [5] × [2] + [6] × [3]) / den";
-constexpr const char* kMapY = "([9] + [10] × [2] + [11] × [3]) / den";
-
-RuleEnd writeMapPoint(Calculation& calc) {
-    static const Expression xm(kMapX);
-    static const Expression ym(kMapY);
-    calc.writeResult(0, calc.evaluate(xm));
-    calc.writeResult(1, calc.evaluate(ym));
-    return RuleEnd::EndBlock;
-}
-
 EquationBlock photogrammetryBlock() {
     return Block({}, {{"den", Expression("[7] × [2] + [8] × [3] + 1")}},
-                 {custom(0, When::Always, "Xm and Ym over den, both every time", writeMapPoint,
-                         {steps::write(0, kMapX), steps::write(1, kMapY)})});
+                 {custom(0, When::Always,
+                         {steps::write(0, "([4] + [5] × [2] + [6] × [3]) / den"),
+                          steps::write(1, "([9] + [10] × [2] + [11] × [3]) / den")})});
 }
 
 constexpr const char* kPhotogrammetryPicture =

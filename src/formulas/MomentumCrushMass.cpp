@@ -6,9 +6,7 @@
 //
 // Momentum speeds are always KPH or MPH: the ft/s - m/s variant of the speed
 // unit belongs to the speed category alone.
-#include "base/NumberText.h"
 #include "formulas/FamilyFile.h"
-#include "solver/Angles.h"
 
 #include <string>
 
@@ -48,58 +46,33 @@ Panel impactSpeedsPanel() {
             {"Y", "Approach Angle - vehicle 2", degrees(), E}};
 }
 
-// A scope that adds one named value to a calculation's own names.
-class WithValue : public ExpressionScope {
-public:
-    WithValue(const Calculation& calc, std::string name, double value)
-        : calc_(calc), name_(std::move(name)), value_(value) {}
-    double slot(int index) const override { return calc_.slot(index); }
-    double named(std::string_view name) const override {
-        return name == name_ ? value_ : calc_.named(name);
-    }
-
-private:
-    const Calculation& calc_;
-    std::string name_;
-    double value_;
-};
-
 // 360 degree method, vehicle 1 running along the x axis: the momentum across
 // that axis gives V2, the momentum along it then gives V1. V2 is found first;
 // V1 uses V2 as written into its box, so the two results agree with what the
 // user sees.
 Rule impactSpeeds() {
-    const char* v2Source =
-        "[4] × [2] × sin(rad([6])) / ([5] × sin(rad([8]))) + [3] × sin(rad([7])) / sin(rad([8]))";
-    const char* v1Source =
-        "[2] × cos(rad([6])) + [5] × [3] × cos(rad([7])) / [4] − [5] × v × cos(rad([8])) / [4]";
-    const Expression v2(v2Source);
-    const Expression v1(v1Source);
-    return custom(0, When::EmptyOrResultBox,
-                  std::string("[1] = ") + v2Source + "; v = TextValue(box 1); [0] = " + v1Source,
-                  [v1, v2](Calculation& calc) {
-                      calc.writeResult(1, calc.evaluate(v2));
-                      WithValue scope(calc, "v", TextValue(calc.boxText(1)));
-                      calc.writeResult(0, v1.evaluate(scope));
-                      return RuleEnd::EndBlock;
-                  },
-                  {steps::let("v", v2Source), steps::write(1, "v"), steps::readBack("v", 1),
-                   steps::write(0, v1Source)},
-                  "V1 is computed from V2 unrounded; Calculate reads V2 back from its box, "
-                  "rounded to 4 decimals");
+    return custom(
+        0, When::EmptyOrResultBox,
+        {steps::let("v", "[4] × [2] × sin(rad([6])) / ([5] × sin(rad([8]))) + "
+                         "[3] × sin(rad([7])) / sin(rad([8]))"),
+         steps::write(1, "v"), steps::readBack("v", 1),
+         steps::write(0, "[2] × cos(rad([6])) + [5] × [3] × cos(rad([7])) / [4] − "
+                         "[5] × v × cos(rad([8])) / [4]")},
+        "V1 is computed from V2 unrounded; Calculate reads V2 back from its box, rounded to 4 "
+        "decimals");
 }
 
 EquationBlock impactSpeedsBlock() {
     return Block({}, {}, {impactSpeeds(), tellAlways("You can only calculate for 'V1' and 'V2'")});
 }
 
-// "You can only calculate for '" + the symbol shown in slot 0 + "'".
+// "You can only calculate for '" + the symbol shown in slot 0 + "'": the keys
+// that share the block show different symbols.
 Rule onlySlotZero() {
-    return custom(-1, When::Always, "message: You can only calculate for '<symbol of slot 0>'",
-                  [](Calculation& calc) {
-                      calc.message("You can only calculate for '" + calc.symbol(0) + "'");
-                      return RuleEnd::EndBlock;
-                  });
+    return tellForPanel(-1, When::Always, "You can only calculate for '<symbol of slot 0>'",
+                        [](const Calculation& calc) {
+                            return "You can only calculate for '" + calc.symbol(0) + "'";
+                        });
 }
 
 // A change of momentum or of speed: the law of cosines between the vectors
@@ -135,26 +108,16 @@ EquationBlock restitutionBlock() {
                   solve(4, When::Empty, "[3] + [0] × ([1] − [2])")});
 }
 
+using Written = RuleStep::Written;
+
 // PDOF as the arc sine of a ratio: the law of sines in the triangle of the
 // post-impact speed, the speed change and the departure angle. A ratio outside
 // [-1, 1] has no angle: it is refused on both sides, since ArcSinDeg would
 // quietly turn r < -1 into 0 degrees. Vehicle 1's angle keeps full double
 // precision, vehicle 2's is rounded like every other result.
-EquationBlock principalDirectionBlock(const char* ratioSource, std::string (*writeAs)(double),
-                                      RuleStep::Written written) {
-    const Expression ratio(ratioSource);
+EquationBlock principalDirectionBlock(const char* ratioSource, Written written) {
     return Block({}, {},
                  {custom(0, When::EmptyOrResultBox,
-                         std::string("r = ") + ratioSource + "; |r| > 1: Impossible input values",
-                         [ratio, writeAs](Calculation& calc) {
-                             double r = calc.evaluate(ratio);
-                             if (r > 1 || r < -1) {
-                                 calc.message("Impossible input values", kErrorTitle);
-                                 return RuleEnd::StopCalculation;
-                             }
-                             calc.write(0, writeAs(ArcSinDeg(r)));
-                             return RuleEnd::EndBlock;
-                         },
                          {steps::let("r", ratioSource),
                           steps::requireUnitRatio("r", "Impossible input values"),
                           steps::writeArcSinDeg(0, "r", written)}),
@@ -324,8 +287,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"V3", "Post Impact Speed - vehicle 1", kRoadSpeed, E},
                  {"/\\V1", "Delta V - vehicle 1", kRoadSpeed, E},
                  kDeparture1},
-                principalDirectionBlock("[1] × sin(rad([3])) / [2]", DoubleText,
-                                        RuleStep::Written::DoubleAsShown),
+                principalDirectionBlock("[1] × sin(rad([3])) / [2]", Written::DoubleAsShown),
                 R"(PDOF_1 = sin^{-1}({V_3 sin D_1}/{\Delta V_1}))")
             .listed(Category::Momentum, 10, 1610)
             .explained(principalDirectionNotes(kPdof1Relation, kPdof1Assumptions)),
@@ -335,8 +297,7 @@ std::vector<FormulaDefinition> momentum() {
                  {"/\\V2", "Delta V - vehicle 2", kRoadSpeed, E},
                  kDeparture2,
                  kApproach2},
-                principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", ResultText,
-                                        RuleStep::Written::AsShown),
+                principalDirectionBlock("[1] × sin(rad([3] − [4])) / [2]", Written::AsShown),
                 R"(P_2 = sin^{-1}({V_4 sin(D_2 - A_2)}/{\Delta V_2}))")
             .listed(Category::Momentum, 11, 1611)
             .explained(principalDirectionNotes(kPdof2Relation, kPdof2Assumptions)),
@@ -360,22 +321,10 @@ Panel stiffnessPanel() {
 
 // Stiffness A into box 0, then B into box 1; metric K grows by 100 for B (cm).
 Rule stiffnessCoefficients() {
-    const char* aSource = "K × ([2] × [3] × ([4] − [3]) / ([5] × [6]))";
-    const char* bSource = "K × ([2] × ([4] − [3])² / ([5] × [6]²))";
-    const Expression a(aSource);
-    const Expression b(bSource);
     return custom(0, When::EmptyOrResultBox,
-                  std::string("[0] = ") + aSource + "; metric K × 100; [1] = " + bSource,
-                  [a, b](Calculation& calc) {
-                      calc.writeResult(0, calc.evaluate(a));
-                      if (calc.metric())
-                          calc.setConstantK(calc.constantK() * 100);
-                      calc.writeResult(1, calc.evaluate(b));
-                      return RuleEnd::EndBlock;
-                  },
-                  {steps::write(0, aSource),
+                  {steps::write(0, "K × ([2] × [3] × ([4] − [3]) / ([5] × [6]))"),
                    steps::onlyIn(Units::Metric, steps::let("K", "K × 100")),
-                   steps::write(1, bSource)});
+                   steps::write(1, "K × ([2] × ([4] − [3])² / ([5] × [6]²))")});
 }
 
 // K turns the weight, the speeds and the crush lengths of each system into

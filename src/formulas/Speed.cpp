@@ -90,28 +90,15 @@ Panel continuousSkidPanel() {
 }
 
 // The combined speed of a skid over several surfaces is the root of the sum of
-// the squared surface speeds. A surface box is taken only when its whole text
-// is a number; anything else (empty, "-.", "3kg") adds nothing.
-RuleEnd combineSurfaceSpeeds(Calculation& calc) {
-    // Half to even, as the surfaces prompt counted the rows; rows beyond the
-    // panel would add nothing.
-    std::optional<double> surfaces = WholeNumber(calc.surfaces());
-    double rows = surfaces ? std::nearbyint(*surfaces) : 0;
-    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.lastSlot())));
-    double sum = 0;
-    for (int i = 1; i <= n; ++i)
-        if (std::optional<double> speed = WholeNumber(calc.boxText(i)))
-            sum += *speed * *speed;
-    calc.writeResult(0, std::sqrt(sum));
-    return RuleEnd::EndBlock;
-}
-
-// The same sum written out for the rows of this panel: "√([1]² + [2]²)",
-// "√(0)" for no surface.
+// the squared surface speeds, written out for the rows of this panel:
+// "√([1]² + [2]²)", "√(0)" for no surface. The rows are the surfaces answer
+// rounded half to even, as the surfaces prompt counted them; a surface box is
+// taken only when its whole text is a number, and anything else (empty, "-.",
+// "3kg") adds nothing.
 std::vector<RuleStep> surfaceSpeedSteps(const Calculation& calc) {
     std::optional<double> surfaces = WholeNumber(calc.surfaces());
     double rows = surfaces ? std::nearbyint(*surfaces) : 0;
-    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.numVars())));
+    int n = static_cast<int>(std::clamp(rows, 0.0, static_cast<double>(calc.lastSlot())));
     std::string sum;
     for (int i = 1; i <= n; ++i)
         if (WholeNumber(calc.boxText(i)))
@@ -122,7 +109,7 @@ std::vector<RuleStep> surfaceSpeedSteps(const Calculation& calc) {
 EquationBlock continuousSkidBlock() {
     return Block({}, {},
                  {customForPanel(0, When::EmptyOrResultBox, "√(sum of the squared surface speeds)",
-                                 combineSurfaceSpeeds, surfaceSpeedSteps),
+                                 surfaceSpeedSteps),
                   tellAlways("You can only calculate for 'Sc'")});
 }
 

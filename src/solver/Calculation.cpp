@@ -4,6 +4,7 @@
 #include "base/NumberText.h"
 #include "solver/Angles.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace velquor {
@@ -95,6 +96,26 @@ double Calculation::named(std::string_view name) const {
                             request_.key);
 }
 
+RuleEnd RunRule(const Rule& rule, Calculation& calc) {
+    for (const ZeroGuard& guard : rule.zeroGuards)
+        if (std::fabs(calc.evaluate(Expression(guard.source))) < guard.limit)
+            throw errors::divisionByZero();
+    switch (rule.kind) {
+    case RuleKind::Solve:
+        calc.writeResult(rule.slot, calc.evaluate(*rule.expression));
+        return RuleEnd::EndBlock;
+    case RuleKind::Tell:
+        calc.message(MessageOf(rule, calc));
+        return RuleEnd::EndBlock;
+    case RuleKind::Stop:
+        calc.message(MessageOf(rule, calc));
+        return RuleEnd::StopCalculation;
+    case RuleKind::Custom:
+        break;
+    }
+    return RunSteps(StepsOf(rule, calc), calc);
+}
+
 CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock* block,
                          CalculationHost& host) {
     if (!block) {
@@ -108,8 +129,8 @@ CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock*
         for (const Rule& rule : block->rules) {
             if (!conditionHolds(rule, calc, host))
                 continue;
-            return rule.action(calc) == RuleEnd::StopCalculation ? CalculationEnd::Stopped
-                                                                 : CalculationEnd::Finished;
+            return RunRule(rule, calc) == RuleEnd::StopCalculation ? CalculationEnd::Stopped
+                                                                   : CalculationEnd::Finished;
         }
         return CalculationEnd::Finished;
     } catch (const AppError& error) {
@@ -122,68 +143,54 @@ namespace rules {
 
 namespace {
 
-Rule makeRule(int slot, When when, RuleKind kind, std::string text,
-              std::function<RuleEnd(Calculation&)> action) {
+Rule makeRule(int slot, When when, RuleKind kind, std::string text) {
     Rule rule;
     rule.slot = slot;
     rule.when = when;
     rule.kind = kind;
     rule.text = std::move(text);
-    rule.action = std::move(action);
     return rule;
 }
 
 } // namespace
 
 Rule solve(int slot, When when, std::string_view expression) {
+    Rule rule = makeRule(slot, when, RuleKind::Solve, std::string(expression));
     // Parsed when the rule first runs or is read: building the tables at a
     // start then costs no parsing.
-    auto compiled = std::make_shared<const Expression>(Expression::Deferred(expression));
-    Rule rule = makeRule(slot, when, RuleKind::Solve, std::string(expression),
-                         [slot, compiled](Calculation& calc) {
-                             calc.writeResult(slot, calc.evaluate(*compiled));
-                             return RuleEnd::EndBlock;
-                         });
-    rule.expression = compiled;
+    rule.expression = std::make_shared<const Expression>(Expression::Deferred(expression));
     return rule;
 }
 
 Rule tell(int slot, When when, std::string message) {
-    return makeRule(slot, when, RuleKind::Tell, message, [message](Calculation& calc) {
-        calc.message(message);
-        return RuleEnd::EndBlock;
-    });
+    return makeRule(slot, when, RuleKind::Tell, std::move(message));
 }
 
 Rule tellAlways(std::string message) {
     return tell(-1, When::Always, std::move(message));
 }
 
+Rule tellForPanel(int slot, When when, std::string description,
+                  std::function<std::string(const Calculation&)> message) {
+    Rule rule = makeRule(slot, when, RuleKind::Tell, std::move(description));
+    rule.panelMessage = std::move(message);
+    return rule;
+}
+
 Rule stopWith(int slot, When when, std::string message) {
-    return makeRule(slot, when, RuleKind::Stop, message, [message](Calculation& calc) {
-        calc.message(message);
-        return RuleEnd::StopCalculation;
-    });
+    return makeRule(slot, when, RuleKind::Stop, std::move(message));
 }
 
-Rule custom(int slot, When when, std::string description,
-            std::function<RuleEnd(Calculation&)> action) {
-    return makeRule(slot, when, RuleKind::Custom, std::move(description), std::move(action));
-}
-
-Rule custom(int slot, When when, std::string description,
-            std::function<RuleEnd(Calculation&)> action, std::vector<RuleStep> steps,
-            std::string stepsNote) {
-    Rule rule = custom(slot, when, std::move(description), std::move(action));
+Rule custom(int slot, When when, std::vector<RuleStep> steps, std::string stepsNote) {
+    Rule rule = makeRule(slot, when, RuleKind::Custom, StepsText(steps));
     rule.steps = std::move(steps);
     rule.stepsNote = std::move(stepsNote);
     return rule;
 }
 
 Rule customForPanel(int slot, When when, std::string description,
-                    std::function<RuleEnd(Calculation&)> action,
                     std::function<std::vector<RuleStep>(const Calculation&)> panelSteps) {
-    Rule rule = custom(slot, when, std::move(description), std::move(action));
+    Rule rule = makeRule(slot, when, RuleKind::Custom, std::move(description));
     rule.panelSteps = std::move(panelSteps);
     return rule;
 }

@@ -69,6 +69,10 @@ enum class CalculationEnd {
 CalculationEnd Calculate(const CalculationRequest& request, const EquationBlock* block,
                          CalculationHost& host);
 
+// Runs one rule on the calculation: its zero guards, then its expression,
+// message or steps. Throws AppError where the rule's values have no answer.
+RuleEnd RunRule(const Rule& rule, Calculation& calc);
+
 // Runs a custom rule's steps (or a preparation's) on the calculation, in
 // order: the reading of the steps that "Calculate" acts on. The range engine
 // and the working read the same steps as expressions.

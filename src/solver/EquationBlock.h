@@ -22,7 +22,7 @@ enum class When {
     Always,
 };
 
-// What a rule's action tells the solver to do next.
+// What running a rule tells the solver to do next.
 enum class RuleEnd {
     EndBlock,        // the block is done; the finishing steps follow
     StopCalculation, // stop at once: no finishing steps, "Calculate" stays enabled
@@ -36,17 +36,18 @@ struct ZeroGuard {
     double limit = 0;
 };
 
-// What a rule does, for readers that need more than running it.
+// What a rule does. Every kind is data that "Calculate" runs and other
+// readers (the range engine, the worked report) follow.
 enum class RuleKind {
     Solve,  // writes one expression's result into its slot
     Tell,   // shows a message and ends the block
     Stop,   // shows a message and stops the calculation
-    Custom, // an action of its own (two results, re-read boxes, sums)
+    Custom, // runs its steps (two results, a re-read box, a checked ratio, sums)
 };
 
-// One step of a custom rule or a value-changing preparation, read as an
-// expression, so that readers other than the solver (the range engine, the
-// worked report) can follow what the code computes in full precision.
+// One step of a custom rule or a value-changing preparation, written as an
+// expression: "Calculate" runs it (RunSteps), the range engine compiles it and
+// the worked report prints it with the case's numbers.
 struct RuleStep {
     enum class Kind {
         AssignSlot,       // [slot] = source (a preparation that changes a value)
@@ -78,42 +79,48 @@ bool StepAppliesIn(const RuleStep& step, Units units);
 // they do (overflow).
 std::string WrittenText(double value, RuleStep::Written written);
 
+// The steps as one line of text: "v = …; [1] = v; v = box 1; [0] = …".
+std::string StepsText(const std::vector<RuleStep>& steps);
+
 struct Rule {
     int slot = -1; // -1 for rules that name no slot
     When when = When::Always;
-    std::function<RuleEnd(Calculation&)> action;
-    std::string text; // the expression or message, as written in the formula's definition
     RuleKind kind = RuleKind::Custom;
+    // The expression, the message or the steps, as written in the formula's
+    // definition.
+    std::string text;
     std::shared_ptr<const Expression> expression; // what a Solve rule evaluates
-    // A Custom rule's action read as steps; empty for a rule that only shows
-    // a message built at run time.
-    std::vector<RuleStep> steps;
+    std::vector<RuleStep> steps;                  // what a Custom rule does, in order
     // The steps of a Custom rule whose expression depends on what the panel
     // holds (which rows it has, which texts are numbers), written out for the
     // panel at hand; empty when `steps` says it all.
     std::function<std::vector<RuleStep>(const Calculation&)> panelSteps;
+    // The message of a Tell rule that names something of the panel (a
+    // symbol), made when it is shown; empty when `text` is the message.
+    std::function<std::string(const Calculation&)> panelMessage;
     // How the full-precision reading of the steps differs from what the boxes
     // show (a result re-read from its rounded box, say); empty when it does not.
     std::string stepsNote;
-    // Checks the action makes before it computes, for readers that follow
-    // the rule as expressions (the range engine refuses the same values).
+    // Checks made before the rule computes: "Calculate" refuses these values
+    // as a division by 0, and so does the range engine.
     std::vector<ZeroGuard> zeroGuards;
 };
 
 // A custom rule's steps for the panel of this calculation.
 std::vector<RuleStep> StepsOf(const Rule& rule, const Calculation& calc);
+// A Tell or Stop rule's message for the panel of this calculation.
+std::string MessageOf(const Rule& rule, const Calculation& calc);
 
-// Something done before the rules: set K or g, or change a box's value. A
-// change of value also says, as a step, what it does.
+// Something done before the rules: set K or g (an action), or change a box's
+// value (a step, which "Calculate" runs like a rule's).
 struct Preparation {
-    std::function<void(Calculation&)> run;
+    std::function<void(Calculation&)> setConstant;
     std::optional<RuleStep> valueChange;
 
     template <class Action, class = std::enable_if_t<std::is_invocable_v<Action&, Calculation&>>>
-    Preparation(Action action) : run(std::move(action)) {}
-    Preparation(std::function<void(Calculation&)> action, RuleStep change)
-        : run(std::move(action)), valueChange(std::move(change)) {}
-    void operator()(Calculation& calc) const { run(calc); }
+    Preparation(Action action) : setConstant(std::move(action)) {}
+    Preparation(RuleStep change) : valueChange(std::move(change)) {}
+    void operator()(Calculation& calc) const;
 };
 
 // The solving rules of a formula.
@@ -132,19 +139,18 @@ Rule solve(int slot, When when, std::string_view expression);
 Rule tell(int slot, When when, std::string message);
 // Shows a message whatever the boxes hold, and ends the block.
 Rule tellAlways(std::string message);
+// The same with a message made from the panel when it is shown; the
+// description stands for it in the tables.
+Rule tellForPanel(int slot, When when, std::string description,
+                  std::function<std::string(const Calculation&)> message);
 // Shows a message and stops the calculation without the finishing steps.
 Rule stopWith(int slot, When when, std::string message);
-// A rule with an action of its own, for the few blocks that need more than
-// one expression (two results, a re-read box, a checked intermediate value).
-Rule custom(int slot, When when, std::string description,
-            std::function<RuleEnd(Calculation&)> action);
-// The same, with the action's steps written out as expressions.
-Rule custom(int slot, When when, std::string description,
-            std::function<RuleEnd(Calculation&)> action, std::vector<RuleStep> steps,
-            std::string stepsNote = "");
-// The same, with steps that are written out for each panel.
+// A rule of several steps, for the few blocks that need more than one
+// expression (two results, a re-read box, a checked intermediate value).
+Rule custom(int slot, When when, std::vector<RuleStep> steps, std::string stepsNote = "");
+// The same with steps written out for each panel; the description stands for
+// them in the tables.
 Rule customForPanel(int slot, When when, std::string description,
-                    std::function<RuleEnd(Calculation&)> action,
                     std::function<std::vector<RuleStep>(const Calculation&)> panelSteps);
 
 } // namespace rules

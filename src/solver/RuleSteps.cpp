@@ -43,6 +43,41 @@ void writeAs(Calculation& calc, int slot, double value, Written written) {
         calc.write(slot, WrittenText(value, written));
 }
 
+std::string slotText(int slot) {
+    return "[" + std::to_string(slot) + "]";
+}
+
+std::string writtenSuffix(Written written) {
+    switch (written) {
+    case Written::InFull:
+        break;
+    case Written::AsShown:
+        return " (its text kept)";
+    case Written::DoubleAsShown:
+        return " (15 digits, its text kept)";
+    }
+    return "";
+}
+
+std::string stepText(const RuleStep& step) {
+    switch (step.kind) {
+    case Kind::AssignSlot:
+        return slotText(step.slot) + " = " + step.source;
+    case Kind::Let:
+        return step.name + " = " + step.source;
+    case Kind::Write:
+        return slotText(step.slot) + " = " + step.source + writtenSuffix(step.written);
+    case Kind::ReadBack:
+        return step.name + " = box " + std::to_string(step.slot);
+    case Kind::RequireUnitRatio:
+        return "|" + step.name + "| > 1: " + step.source;
+    case Kind::WriteArcSinDeg:
+        return slotText(step.slot) + " = arcsin(" + step.name + ") in degrees" +
+               writtenSuffix(step.written);
+    }
+    return "";
+}
+
 } // namespace
 
 std::string WrittenText(double value, RuleStep::Written written) {
@@ -55,6 +90,29 @@ bool StepAppliesIn(const RuleStep& step, Units units) {
 
 std::vector<RuleStep> StepsOf(const Rule& rule, const Calculation& calc) {
     return rule.panelSteps ? rule.panelSteps(calc) : rule.steps;
+}
+
+std::string MessageOf(const Rule& rule, const Calculation& calc) {
+    return rule.panelMessage ? rule.panelMessage(calc) : rule.text;
+}
+
+void Preparation::operator()(Calculation& calc) const {
+    if (valueChange)
+        RunSteps({*valueChange}, calc);
+    else
+        setConstant(calc);
+}
+
+std::string StepsText(const std::vector<RuleStep>& steps) {
+    std::string text;
+    for (const RuleStep& step : steps) {
+        if (!text.empty())
+            text += "; ";
+        if (step.onlyIn)
+            text += std::string(unitsName(*step.onlyIn)) + ": ";
+        text += stepText(step);
+    }
+    return text;
 }
 
 RuleEnd RunSteps(const std::vector<RuleStep>& steps, Calculation& calc) {

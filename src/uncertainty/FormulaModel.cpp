@@ -184,24 +184,13 @@ FormulaModel BuildFormulaModel(const FormulaState& state) {
         break;
     case RuleKind::Tell:
     case RuleKind::Stop:
-        model.message = chosen->text;
+        model.message = MessageOf(*chosen, probe);
         return model;
-    case RuleKind::Custom: {
-        const std::vector<RuleStep> steps = StepsOf(*chosen, probe);
-        if (steps.empty() && chosen->slot < 0) { // a message built at run time
-            std::vector<std::string> shown = SolverMessagesAt(state, model.values, {});
-            model.message = shown.empty() ? chosen->text : shown.front();
-            return model;
-        }
-        if (steps.empty())
-            throw ModelError("the rule of \"" + state.key + "\" for slot " +
-                             std::to_string(chosen->slot) +
-                             " is not modelled for ranges: " + chosen->text);
-        addCustomSteps(builder, steps, state.units);
+    case RuleKind::Custom:
+        addCustomSteps(builder, StepsOf(*chosen, probe), state.units);
         if (!chosen->stepsNote.empty())
             model.notes.push_back(chosen->stepsNote);
         break;
-    }
     }
     model.program = builder.finish();
     return model;

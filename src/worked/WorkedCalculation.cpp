@@ -255,11 +255,6 @@ private:
                         steps.begin(), steps.end(),
                         [&](const RuleStep& step) { return !StepAppliesIn(step, state_.units); }),
                     steps.end());
-        if (steps.empty()) {
-            if (rule.slot >= 0)
-                note("Computed by the formula's own rule: " + rule.text);
-            return;
-        }
         for (auto step = steps.begin(); step != steps.end(); ++step)
             workStep(*step, writtenAgain(*step, step + 1, steps.end()));
         if (!rule.stepsNote.empty())

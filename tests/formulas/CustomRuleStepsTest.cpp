@@ -1,23 +1,31 @@
-// A custom rule's steps are what the range engine and the working read, so
-// they must say exactly what its action does. Both run here on the same
-// panel, over the inputs of the catalogue sweeps and texts a box may hold,
-// in both systems and speed modes: they must write the same texts, tell the
-// same values to the last bit, show the same messages and end the same way.
-// The same for every preparation that changes a value.
+// A custom rule is its steps: "Calculate" runs them, the range engine compiles
+// them and the working prints them. Here every custom rule of the catalogue,
+// over the inputs of the catalogue sweeps in both systems and speed modes, is
+// calculated through the window's logic and compared with its steps run on a
+// bare panel holding the same texts: the same texts written, the same values
+// kept to the last bit, the same messages. The range engine's value of each
+// result that no read-back box stands between must be the same to the bit.
+#include "app/PanelState.h"
 #include "base/AppError.h"
 #include "base/LocaleFreeNumber.h"
+#include "catalogue/Categories.h"
 #include "formulas/Catalogue.h"
 #include "support/FakePanel.h"
+#include "support/SolveHarness.h"
+#include "uncertainty/FormulaModel.h"
+#include "uncertainty/InputKinds.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
-#include <iostream>
+#include <map>
 #include <optional>
 
 namespace velquor::testing {
 namespace {
+
+using uncertainty::FormulaState;
 
 std::uint64_t Bits(double x) {
     std::uint64_t bits = 0;
@@ -25,145 +33,206 @@ std::uint64_t Bits(double x) {
     return bits;
 }
 
-// A panel that also keeps the values told before rounding.
-struct TellingPanel : FakePanel {
-    using FakePanel::FakePanel;
-    void resultComputed(int slot, double value) override { told.emplace_back(slot, Bits(value)); }
-    std::vector<std::pair<int, std::uint64_t>> told;
-};
-
-// What one run left behind.
-struct Outcome {
-    std::vector<std::string> texts;
-    std::vector<int> writes;
-    std::vector<std::pair<int, std::uint64_t>> told;
-    std::vector<std::pair<std::string, std::string>> messages;
-    std::vector<std::uint64_t> values; // the slots after the preparations
-    std::optional<RuleEnd> end;
-    int error = 0; // the AppError number that ended it, 0 for none
-};
-
-void ExpectSame(const Outcome& action, const Outcome& steps) {
-    EXPECT_EQ(steps.texts, action.texts);
-    EXPECT_EQ(steps.writes, action.writes);
-    EXPECT_EQ(steps.told, action.told);
-    EXPECT_EQ(steps.messages, action.messages);
-    EXPECT_EQ(steps.values, action.values);
-    EXPECT_EQ(steps.end, action.end);
-    EXPECT_EQ(steps.error, action.error);
+std::vector<std::pair<int, std::uint64_t>> Kept(const std::vector<ComputedResult>& results) {
+    std::vector<std::pair<int, std::uint64_t>> kept;
+    for (const ComputedResult& result : results)
+        kept.emplace_back(result.slot, Bits(result.value));
+    return kept;
 }
 
-struct Case {
-    const FormulaDefinition* formula;
-    Units units;
-    SpeedMode mode;
-    std::string surfaces;
-    std::vector<std::string> texts;
+// A bare panel that keeps what a calculation wrote as the window does.
+struct KeepingPanel : FakePanel {
+    using FakePanel::FakePanel;
+    void writeBox(int slot, const std::string& text) override {
+        FakePanel::writeBox(slot, text);
+        recorder.written(slot, text);
+    }
+    void resultComputed(int slot, double value) override { recorder.told(slot, value); }
+    ResultRecorder recorder;
 };
 
-// Runs the preparations and then the rule (none: the preparations alone),
-// each by its action or by its steps.
-Outcome RunCase(const Case& c, const Rule* rule, bool bySteps) {
-    TellingPanel panel(c.texts);
-    const EquationBlock& block = c.formula->block;
-    CalculationRequest request{c.formula->key, c.units, c.mode, c.surfaces,
-                               static_cast<int>(c.texts.size()) - 1};
+// What the steps left behind.
+struct Outcome {
+    std::vector<RuleStep> steps; // as written out for the panel
+    std::vector<std::string> texts;
+    std::vector<std::pair<int, std::uint64_t>> kept;
+    std::vector<std::string> messages;
+    int error = 0; // the AppError that ended them, whose message Calculate shows
+};
+
+// The rule's steps on a bare panel: the preparations, then the steps.
+Outcome RunStepsAlone(const Rule& rule, const FormulaState& state) {
+    std::vector<std::string> texts;
+    for (const auto& box : state.boxes)
+        texts.push_back(box.text);
+    KeepingPanel panel(texts);
+    const EquationBlock& block = *FindEquationBlock(state.key);
+    const CalculationRequest request{state.key, state.units, state.speedMode, state.surfaces,
+                                     static_cast<int>(texts.size()) - 1};
     Calculation calc(request, panel, block);
     Outcome out;
     try {
-        for (const Preparation& step : block.prepare) {
-            if (bySteps && step.valueChange)
-                RunSteps({*step.valueChange}, calc);
-            else
-                step(calc);
-        }
-        for (int i = 0; i < static_cast<int>(c.texts.size()); ++i)
-            out.values.push_back(Bits(calc.slot(i)));
-        if (rule)
-            out.end = bySteps ? RunSteps(StepsOf(*rule, calc), calc) : rule->action(calc);
+        for (const Preparation& step : block.prepare)
+            step(calc);
+        out.steps = StepsOf(rule, calc);
+        RunSteps(out.steps, calc);
     } catch (const AppError& error) {
         out.error = error.number();
     }
     out.texts = panel.texts;
-    out.writes = panel.writes;
-    out.told = panel.told;
-    out.messages = panel.messages;
+    out.kept = Kept(panel.recorder.results());
+    for (const auto& [title, text] : panel.messages)
+        out.messages.push_back(text);
     return out;
 }
 
-// The values the catalogue sweeps type (box by box), values far from them,
-// and texts a box may hold while it is typed in or as a stored row keeps it.
-std::vector<std::vector<std::string>> InputSets(const FormulaDefinition& formula, int slots) {
-    const std::vector<std::string> texts = {" 4 ", "3kg", "-.", "", "&H1F", "1E3", "2,5"};
-    std::vector<std::vector<std::string>> sets(6, std::vector<std::string>(slots));
-    for (int i = 0; i < slots; ++i) {
-        const bool angle =
-            i < static_cast<int>(formula.panel.size()) && formula.panel[i].unit.angle;
-        sets[0][i] = FormatNumber(2 + 1.5 * i, 'f', 6).substr(0, 4);
-        sets[1][i] = FormatNumber(angle ? 10 + 7 * i : 2 + 1.5 * i, 'g', 6);
-        sets[2][i] = FormatNumber(12345.6 * (i + 1), 'g', 6);
-        sets[3][i] = i % 2 ? "-" + std::to_string(i + 1) : "0.0" + std::to_string(i + 1);
-        sets[4][i] = i % 3 == 0 ? "0" : std::to_string(90 * i);
-        sets[5][i] = texts[static_cast<std::size_t>(i) % texts.size()];
+// The boxes whose last write comes before any box is read back, with that
+// write: the range engine, which reads no box back, gives these values as
+// they are.
+std::map<int, const RuleStep*> WritesBeforeAnyReadBack(const std::vector<RuleStep>& steps) {
+    std::map<int, const RuleStep*> writes;
+    bool readBack = false;
+    for (const RuleStep& step : steps) {
+        readBack = readBack || step.kind == RuleStep::Kind::ReadBack;
+        if (step.kind != RuleStep::Kind::Write && step.kind != RuleStep::Kind::WriteArcSinDeg)
+            continue;
+        if (readBack)
+            writes.erase(step.slot);
+        else
+            writes[step.slot] = &step;
     }
-    return sets;
+    return writes;
 }
 
-bool ChangesValues(const EquationBlock& block) {
-    for (const Preparation& step : block.prepare)
-        if (step.valueChange)
-            return true;
-    return false;
+// The value the range engine gives for `slot` at the panel's own values.
+std::optional<double> EngineValue(const FormulaState& state, int slot) {
+    const uncertainty::FormulaModel model = uncertainty::BuildFormulaModel(state);
+    const auto& outputs = model.program.outputSlots;
+    const auto output = std::find(outputs.begin(), outputs.end(), slot);
+    if (output == outputs.end())
+        return std::nullopt;
+    uncertainty::PointEvaluator point(model.program);
+    std::array<double, uncertainty::kSlots> values = model.values;
+    if (!point.run(values).ok())
+        return std::nullopt;
+    return point.output(static_cast<int>(output - outputs.begin()));
 }
 
-std::vector<Case> CasesOf(const FormulaDefinition& formula) {
-    const int slots = formula.asksSurfaces ? 4 : static_cast<int>(formula.panel.size());
-    const std::vector<std::string> surfaces = formula.asksSurfaces
-                                                  ? std::vector<std::string>{"3", "2.5", "1", "x"}
-                                                  : std::vector<std::string>{""};
-    std::vector<Case> cases;
+// The values the catalogue sweeps type, box by box, and values far from them.
+std::string Typed(int set, const FormulaState& blank, int i) {
+    switch (set) {
+    case 0: // the verify sweep's
+        return FormatNumber(2 + 1.5 * i, 'f', 6).substr(0, 4);
+    case 1: // the uncertainty sweep's
+        return FormatNumber(uncertainty::IsAngleInput(blank, i) ? 10 + 7 * i : 2 + 1.5 * i, 'g', 6);
+    case 2:
+        return FormatNumber(12345.6 * (i + 1), 'g', 6);
+    case 3:
+        return i % 2 ? "-" + std::to_string(i + 1) : "0.0" + std::to_string(i + 1);
+    default:
+        return i % 3 == 0 ? "0" : std::to_string(90 * i);
+    }
+}
+constexpr int kInputSets = 5;
+
+struct Place {
+    std::string key;
+    int category;
+    Units units;
+    SpeedMode mode;
+};
+
+void Open(Harness& h, const Place& place) {
+    h.ui.answers.push_back("3"); // the number of surfaces, where it is asked
+    h.controller.selectCategory(place.mode == SpeedMode::MphKph ? kSpeedMphKphCategory
+                                                                : kSpeedFtsMsCategory);
+    h.controller.selectCategory(place.category);
+    h.controller.selectMeasurement(place.units == Units::Metric ? 1 : 0);
+    h.controller.chooseFormula(place.key);
+}
+
+bool HasCustomRule(const std::string& key) {
+    const EquationBlock* block = FindEquationBlock(key);
+    return block && std::any_of(block->rules.begin(), block->rules.end(),
+                                [](const Rule& rule) { return rule.kind == RuleKind::Custom; });
+}
+
+// Every list entry of a formula with a custom rule, in each system and speed
+// mode, and the hidden category's keys.
+std::vector<Place> PlacesOfCustomRules() {
+    std::vector<Place> places;
     for (Units units : {Units::Metric, Units::English})
-        for (SpeedMode mode : {SpeedMode::MphKph, SpeedMode::FtsMs})
-            for (const std::string& answer : surfaces)
-                for (const auto& texts : InputSets(formula, slots))
-                    cases.push_back({&formula, units, mode, answer, texts});
-    return cases;
-}
-
-std::string Describe(const Case& c) {
-    std::string text = c.formula->key + " " + unitsName(c.units) +
-                       (c.mode == SpeedMode::MphKph ? " MPH-KPH" : " ft/s-m/s") + " surfaces '" +
-                       c.surfaces + "' boxes";
-    for (const std::string& box : c.texts)
-        text += " '" + box + "'";
-    return text;
-}
-
-TEST(CustomRuleSteps, SayWhatTheActionDoesOverTheSweepsInputs) {
-    int rulesChecked = 0, writingRuns = 0;
-    for (const FormulaDefinition& formula : AllFormulas()) {
-        for (const Rule& rule : formula.block.rules) {
-            if (rule.kind != RuleKind::Custom || (rule.steps.empty() && !rule.panelSteps))
-                continue;
-            ++rulesChecked;
-            for (Case c : CasesOf(formula)) {
-                if (rule.slot >= 0)
-                    c.texts.at(static_cast<std::size_t>(rule.slot)).clear();
-                SCOPED_TRACE(Describe(c) + ": " + rule.text);
-                const Outcome action = RunCase(c, &rule, false);
-                ExpectSame(action, RunCase(c, &rule, true));
-                writingRuns += action.writes.empty() ? 0 : 1;
+        for (SpeedMode mode : {SpeedMode::MphKph, SpeedMode::FtsMs}) {
+            for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+                Harness lister;
+                Open(lister, {"", category, units, mode});
+                for (const FormulaListItem& item : lister.controller.formulaList())
+                    if (HasCustomRule(item.key))
+                        places.push_back({item.key, category, units, mode});
             }
+            for (const char* hidden : {"ph1", "ph2"})
+                places.push_back({hidden, HomeCategoryOfKey(hidden), units, mode});
         }
-        if (ChangesValues(formula.block))
-            for (const Case& c : CasesOf(formula)) {
-                SCOPED_TRACE(Describe(c) + ": the preparations");
-                ExpectSame(RunCase(c, nullptr, false), RunCase(c, nullptr, true));
+    return places;
+}
+
+TEST(CustomRuleSteps, TheWindowCalculatesWhatTheStepsSay) {
+    int compared = 0, engineCompared = 0;
+    for (const Place& place : PlacesOfCustomRules()) {
+        Harness probe;
+        Open(probe, place);
+        const FormulaState blank = PanelState(probe.controller);
+        for (int set = 0; set < kInputSets; ++set)
+            for (int empty = -1; empty < static_cast<int>(blank.boxes.size()); ++empty) {
+                Harness h;
+                Open(h, place);
+                for (int i = 0; i < static_cast<int>(blank.boxes.size()); ++i)
+                    if (!blank.boxes[i].resultBox && i != empty)
+                        h.controller.changeBoxText(i, Typed(set, blank, i));
+                if (!h.controller.calculateEnabled())
+                    continue;
+                const FormulaState state = PanelState(h.controller);
+                const Rule* rule = uncertainty::ChosenRule(state);
+                if (!rule || rule->kind != RuleKind::Custom)
+                    continue;
+                SCOPED_TRACE(place.key + " " + unitsName(place.units) + " category " +
+                             std::to_string(place.category) + " inputs " + std::to_string(set) +
+                             " box " + std::to_string(empty) + " empty: " + rule->text);
+
+                const Outcome steps = RunStepsAlone(*rule, state);
+                h.calculate();
+                std::vector<std::string> shown;
+                for (const PanelRow& row : h.controller.rows())
+                    if (shown.size() < state.boxes.size())
+                        shown.push_back(row.text);
+                EXPECT_EQ(shown, steps.texts);
+                EXPECT_EQ(Kept(h.controller.lastResults()), steps.kept);
+                if (steps.error)
+                    EXPECT_EQ(h.ui.messages.size(), 1u) << "error " << steps.error;
+                else
+                    EXPECT_EQ(h.messageTexts(), steps.messages);
+                ++compared;
+
+                for (const auto& [slot, write] : WritesBeforeAnyReadBack(steps.steps)) {
+                    const std::optional<double> engine = EngineValue(state, slot);
+                    if (steps.error || !engine)
+                        continue;
+                    if (write->written == RuleStep::Written::InFull) {
+                        const auto kept = std::find_if(
+                            steps.kept.begin(), steps.kept.end(),
+                            [slot = slot](const auto& result) { return result.first == slot; });
+                        ASSERT_NE(kept, steps.kept.end()) << "box " << slot;
+                        EXPECT_EQ(Bits(*engine), kept->second) << "box " << slot;
+                    } else {
+                        EXPECT_EQ(WrittenText(*engine, write->written), steps.texts.at(slot))
+                            << "box " << slot;
+                    }
+                    ++engineCompared;
+                }
             }
     }
-    std::cout << rulesChecked << " rules, " << writingRuns << " runs that wrote\n";
-    EXPECT_GE(rulesChecked, 16);
-    EXPECT_GT(writingRuns, 300);
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(engineCompared, 500);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void runEveryRule(const FormulaDefinition& formula, Units units, SpeedMode mode)
         try {
             for (const Preparation& step : formula.block.prepare)
                 step(calc);
-            rule.action(calc);
+            RunRule(rule, calc);
         } catch (const AppError&) {
             // A domain error of these inputs (a root of a negative, 0/0) is an
             // answer; an unknown name or slot is not.
@@ -52,6 +52,18 @@ TEST(EveryRule, EveryExpressionInTheTablesParses) {
         }
         for (const auto& [name, definition] : formula.block.definitions)
             EXPECT_NO_THROW(definition.root()) << formula.key << ": " << name;
+        std::vector<RuleStep> steps;
+        for (const Rule& rule : formula.block.rules)
+            steps.insert(steps.end(), rule.steps.begin(), rule.steps.end());
+        for (const Preparation& preparation : formula.block.prepare)
+            if (preparation.valueChange)
+                steps.push_back(*preparation.valueChange);
+        for (const RuleStep& step : steps)
+            if (step.kind != RuleStep::Kind::ReadBack &&
+                step.kind != RuleStep::Kind::RequireUnitRatio &&
+                step.kind != RuleStep::Kind::WriteArcSinDeg) {
+                EXPECT_NO_THROW(Expression{step.source}) << formula.key << ": " << step.source;
+            }
     }
 }
 
@@ -60,7 +72,7 @@ TEST(EveryRule, AMisspeltNameIsCaught) {
     FakePanel panel({"", "2"});
     CalculationRequest request{"test", Units::Metric, SpeedMode::MphKph, "", 1};
     Calculation calc(request, panel, block);
-    EXPECT_THROW(block.rules[0].action(calc), std::out_of_range);
+    EXPECT_THROW(RunRule(block.rules[0], calc), std::out_of_range);
 }
 
 } // namespace
