@@ -40,17 +40,6 @@ std::vector<std::pair<int, std::uint64_t>> Kept(const std::vector<ComputedResult
     return kept;
 }
 
-// A bare panel that keeps what a calculation wrote as the window does.
-struct KeepingPanel : FakePanel {
-    using FakePanel::FakePanel;
-    void writeBox(int slot, const std::string& text) override {
-        FakePanel::writeBox(slot, text);
-        recorder.written(slot, text);
-    }
-    void resultComputed(int slot, double value) override { recorder.told(slot, value); }
-    ResultRecorder recorder;
-};
-
 // What the steps left behind.
 struct Outcome {
     std::vector<RuleStep> steps; // as written out for the panel
@@ -65,7 +54,7 @@ Outcome RunStepsAlone(const Rule& rule, const FormulaState& state) {
     std::vector<std::string> texts;
     for (const auto& box : state.boxes)
         texts.push_back(box.text);
-    KeepingPanel panel(texts);
+    FakePanel panel(texts);
     const EquationBlock& block = *FindEquationBlock(state.key);
     const CalculationRequest request{state.key, state.units, state.speedMode, state.surfaces,
                                      static_cast<int>(texts.size()) - 1};
@@ -80,7 +69,7 @@ Outcome RunStepsAlone(const Rule& rule, const FormulaState& state) {
         out.error = error.number();
     }
     out.texts = panel.texts;
-    out.kept = Kept(panel.recorder.results());
+    out.kept = Kept(panel.kept.results());
     for (const auto& [title, text] : panel.messages)
         out.messages.push_back(text);
     return out;

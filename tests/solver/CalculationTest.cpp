@@ -1,5 +1,6 @@
 // The calculation frame: reading the boxes, choosing the rule, writing the
 // result, the solver's messages and what "Calculate" looks like afterwards.
+#include "base/AppNames.h"
 #include "base/NumberText.h"
 #include "support/FakePanel.h"
 #include "support/SolveHarness.h"
@@ -81,6 +82,112 @@ TEST(CalculationFrame, GravityFollowsTheMeasurementSystem) {
     panel.texts[0] = "";
     panel.solve("ac1", Units::Metric);
     EXPECT_EQ(panel.texts[0], "9.81");
+}
+
+// A custom rule's steps as "Calculate" runs them, on boxes [1] = 1 and
+// [2] = 3 with box 0 to solve: what each box shows afterwards, which value
+// of each result a stored calculation keeps, and what is said.
+struct StepsCase {
+    const char* name;
+    std::vector<RuleStep> steps;
+    Units units;
+    std::vector<std::string> texts;                   // boxes 0..2 afterwards
+    std::vector<std::pair<int, double>> kept;         // slot, value
+    std::pair<std::string, std::string> message = {}; // title, text; empty for none
+    CalculationEnd end = CalculationEnd::Finished;
+    friend void PrintTo(const StepsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+using Written = RuleStep::Written;
+
+const StepsCase kStepsCases[] = {
+    {"AResultIsKeptInFull",
+     {steps::write(0, "[1] / [2]")},
+     Units::Metric,
+     {"0.3333", "1", "3"},
+     {{0, 1.0 / 3}}},
+    {"AResultWrittenAsShownIsKeptAsItsText",
+     {steps::write(0, "[1] / [2]", Written::AsShown)},
+     Units::Metric,
+     {"0.3333", "1", "3"},
+     {{0, 0.3333}}},
+    {"ADoubleTextKeepsFifteenDigitsCutToTheBox",
+     {steps::write(0, "[1] / [2]", Written::DoubleAsShown)},
+     Units::Metric,
+     {"0.3333333", "1", "3"},
+     {{0, 0.3333333}}},
+    {"ALaterStepReadsABoxAsWritten",
+     {steps::let("q", "[1] / [2]"), steps::write(0, "q"), steps::readBack("q", 0),
+      steps::write(2, "q × 3")},
+     Units::Metric,
+     {"0.3333", "1", "0.9999"},
+     {{0, 1.0 / 3}, {2, 0.3333 * 3}}},
+    {"AStepForMetricOnlyIsTakenInMetric",
+     {steps::let("k", "2"), steps::onlyIn(Units::Metric, steps::let("k", "k × 100")),
+      steps::write(0, "k × [1]")},
+     Units::Metric,
+     {"200", "1", "3"},
+     {{0, 200}}},
+    {"AStepForMetricOnlyIsPassedOverInEnglish",
+     {steps::let("k", "2"), steps::onlyIn(Units::Metric, steps::let("k", "k × 100")),
+      steps::write(0, "k × [1]")},
+     Units::English,
+     {"2", "1", "3"},
+     {{0, 2}}},
+    {"ARatioWithinOneGivesItsAngle",
+     {steps::let("r", "[1] / [2]"), steps::requireUnitRatio("r", "Impossible input values"),
+      steps::writeArcSinDeg(0, "r", Written::AsShown)},
+     Units::Metric,
+     {"19.4712", "1", "3"},
+     {{0, 19.4712}}},
+    {"ARatioBeyondOneStopsTheCalculation",
+     {steps::let("r", "[2] / [1]"), steps::requireUnitRatio("r", "Impossible input values"),
+      steps::writeArcSinDeg(0, "r", Written::AsShown)},
+     Units::Metric,
+     {"", "1", "3"},
+     {},
+     {kErrorTitle, "Impossible input values"},
+     CalculationEnd::Stopped},
+};
+
+class RuleSteps : public ::testing::TestWithParam<StepsCase> {};
+
+TEST_P(RuleSteps, RunAsWritten) {
+    const StepsCase& c = GetParam();
+    const EquationBlock block{{}, {}, {rules::custom(0, When::Empty, c.steps)}};
+    FakePanel panel({"", "1", "3"});
+    const CalculationRequest request{"test", c.units, SpeedMode::MphKph, "", 2};
+    EXPECT_EQ(Calculate(request, &block, panel), c.end);
+    EXPECT_EQ(panel.texts, c.texts);
+    std::vector<std::pair<int, double>> kept;
+    for (const ComputedResult& result : panel.kept.results())
+        kept.emplace_back(result.slot, result.value);
+    EXPECT_EQ(kept, c.kept);
+    if (c.message.second.empty())
+        EXPECT_TRUE(panel.messages.empty()) << panel.lastMessage();
+    else
+        EXPECT_EQ(panel.messages, (std::vector<std::pair<std::string, std::string>>{c.message}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RuleSteps, ::testing::ValuesIn(kStepsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A zero guard refuses the values before the rule computes, as a division
+// by 0, whatever the rule's own expression would give.
+TEST(CalculationFrame, AZeroGuardRefusesTheValuesBeforeTheRuleComputes) {
+    Rule guarded = rules::solve(0, When::Empty, "[1] + [2]");
+    guarded.zeroGuards.push_back({"[1] − 1", 1e-12});
+    const EquationBlock block{{}, {}, {guarded}};
+    const CalculationRequest request{"test", Units::Metric, SpeedMode::MphKph, "", 2};
+
+    FakePanel refused({"", "1", "3"});
+    EXPECT_EQ(Calculate(request, &block, refused), CalculationEnd::Stopped);
+    EXPECT_EQ(refused.texts[0], "");
+    EXPECT_EQ(refused.lastMessage(), "Cannot divide a number by 0");
+
+    FakePanel solved({"", "2", "3"});
+    EXPECT_EQ(Calculate(request, &block, solved), CalculationEnd::Finished);
+    EXPECT_EQ(solved.texts[0], "5");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
 // A bare variable panel for driving the solver without the window's logic:
-// boxes 0..n with their texts and enabled states, recording what is written.
+// boxes 0..n with their texts and enabled states, recording what is written
+// and which value of each result a stored calculation keeps.
 #include "formulas/Catalogue.h"
 #include "solver/Calculation.h"
 
@@ -17,6 +18,7 @@ struct FakePanel : CalculationHost {
     std::vector<std::string> symbols;
     std::vector<std::pair<std::string, std::string>> messages; // (title, text)
     std::vector<int> writes;
+    ResultRecorder kept; // what a stored calculation keeps of the results
 
     explicit FakePanel(std::vector<std::string> boxTexts, std::vector<bool> boxEnabled = {})
         : texts(std::move(boxTexts)), enabled(std::move(boxEnabled)) {
@@ -29,7 +31,9 @@ struct FakePanel : CalculationHost {
     void writeBox(int s, const std::string& t) override {
         texts.at(s) = t;
         writes.push_back(s);
+        kept.written(s, t);
     }
+    void resultComputed(int s, double value) override { kept.told(s, value); }
     void showMessage(const std::string& text, const std::string& title) override {
         messages.emplace_back(title, text);
     }
