@@ -173,34 +173,23 @@ Program ProgramBuilder::finish() {
     return std::move(program_);
 }
 
-// ------------------------------------------------------------ at a point
+// ------------------------------------------------------------ the walk
 
 namespace {
 
-// The solver's checks after an operation: an infinite result overflows, an
-// undefined one is an invalid argument.
-Fault checked(double x) {
-    if (std::isinf(x))
-        return Fault::Overflow;
-    if (std::isnan(x))
-        return Fault::NotANumber;
-    return Fault::None;
-}
-
-} // namespace
-
-PointEvaluator::PointEvaluator(const Program& program)
-    : program_(program), stack_(program.stackDepth + 1), temps_(program.temporaries + 1),
-      outputs_(program.outputSlots.size()), poleOperands_(program.poleSites) {}
-
-PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
-    std::fill(poleOperands_.begin(), poleOperands_.end(), std::nan(""));
-    double* top = stack_.data() - 1; // points at the topmost value
-    Fault fault = Fault::None;
-    for (const Instruction& in : program_.code) {
+// Runs the program once over values of one kind. The walk keeps what points
+// and boxes share: the stack, the slots, the temporaries and the outputs; the
+// arithmetic says what each operation does to its operands, and whether the
+// run has ended before its last instruction.
+template <class Arithmetic, class Value = typename Arithmetic::Value>
+void Walk(const Program& program, Arithmetic& arithmetic, Value* slots,
+          EvaluationMemory<Value>& memory) {
+    Value* top = memory.stack.data() - 1; // points at the topmost value
+    Value* const temps = memory.temps.data();
+    for (const Instruction& in : program.code) {
         switch (in.op) {
         case Op::Constant:
-            *++top = in.constant;
+            *++top = Arithmetic::constant(in.constant);
             break;
         case Op::LoadSlot:
             *++top = slots[in.index];
@@ -209,86 +198,160 @@ PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
             slots[in.index] = *top--;
             break;
         case Op::LoadTemp:
-            *++top = temps_[in.index];
+            *++top = temps[in.index];
             break;
         case Op::StoreTemp:
-            temps_[in.index] = *top--;
+            temps[in.index] = *top--;
             break;
         case Op::Negate:
-            *top = -*top;
+            arithmetic.negate(*top);
             break;
         case Op::Add:
             --top;
-            fault = checked(*top = top[0] + top[1]);
+            arithmetic.add(top[0], top[1]);
             break;
         case Op::Subtract:
             --top;
-            fault = checked(*top = top[0] - top[1]);
+            arithmetic.subtract(top[0], top[1]);
             break;
         case Op::Multiply:
             --top;
-            fault = checked(*top = top[0] * top[1]);
+            arithmetic.multiply(top[0], top[1]);
             break;
         case Op::Divide:
             --top;
-            poleOperands_[in.index] = top[1];
-            if (top[1] == 0)
-                return {top[0] == 0 ? Fault::Overflow : Fault::DivisionByZero};
-            fault = checked(*top = top[0] / top[1]);
+            arithmetic.divide(top[0], top[1], in.index);
             break;
         case Op::Power:
             --top;
-            fault = checked(*top = std::pow(top[0], top[1]));
+            arithmetic.power(top[0], top[1]);
             break;
         case Op::Square:
-            fault = checked(*top = *top * *top);
+            arithmetic.square(*top);
             break;
         case Op::Sqrt:
-            if (*top < 0)
-                return {Fault::NegativeRoot};
-            *top = std::sqrt(*top);
+            arithmetic.sqrt(*top);
             break;
         case Op::Sin:
-            *top = std::sin(*top);
+            arithmetic.sin(*top);
             break;
         case Op::Cos:
-            *top = std::cos(*top);
+            arithmetic.cos(*top);
             break;
         case Op::Tan:
-            poleOperands_[in.index] = std::cos(*top);
-            fault = checked(*top = std::tan(*top));
+            arithmetic.tan(*top, in.index);
             break;
         case Op::Atan:
-            *top = std::atan(*top);
+            arithmetic.atan(*top);
             break;
         case Op::Rad:
-            *top = DegToRad(*top);
+            arithmetic.rad(*top);
             break;
         case Op::Abs:
-            *top = std::fabs(*top);
+            arithmetic.abs(*top);
             break;
         case Op::ArcSinDeg:
-            *top = ArcSinDeg(*top);
+            arithmetic.arcSinDeg(*top);
             break;
         case Op::RequireUnitRatio:
-            if (!(std::fabs(*top--) <= 1))
-                return {Fault::Refused, in.index};
+            arithmetic.requireUnitRatio(*top--, in.index);
             break;
         case Op::RefuseNearZero:
-            poleOperands_[in.index] = *top;
-            if (!(std::fabs(*top--) >= in.constant))
-                return {Fault::DivisionByZero};
+            arithmetic.refuseNearZero(*top--, in.constant, in.index);
             break;
         case Op::Output:
-            if (!CalculateCanWrite(*top))
-                return {Fault::Overflow};
-            outputs_[in.index] = *top--;
+            if (arithmetic.written(*top))
+                memory.outputs[in.index] = *top;
+            --top;
             break;
         }
-        if (fault != Fault::None)
-            return {fault};
+        if (arithmetic.ended())
+            return;
     }
-    return {};
+}
+
+} // namespace
+
+// ------------------------------------------------------------ at a point
+
+namespace {
+
+// Points: the solver's own operations and checks; the first fault ends the run.
+struct PointArithmetic {
+    using Value = double;
+
+    double* poleOperands; // what each pole site's operand was
+    PointOutcome outcome;
+
+    static double constant(double c) { return c; }
+    bool ended() const { return !outcome.ok(); }
+
+    void negate(double& x) { x = -x; }
+    void add(double& a, double b) { checked(a = a + b); }
+    void subtract(double& a, double b) { checked(a = a - b); }
+    void multiply(double& a, double b) { checked(a = a * b); }
+    void divide(double& a, double b, int site) {
+        poleOperands[site] = b;
+        if (b == 0)
+            return fail(a == 0 ? Fault::Overflow : Fault::DivisionByZero);
+        checked(a = a / b);
+    }
+    void power(double& a, double b) { checked(a = std::pow(a, b)); }
+    void square(double& x) { checked(x = x * x); }
+    void sqrt(double& x) {
+        if (x < 0)
+            return fail(Fault::NegativeRoot);
+        x = std::sqrt(x);
+    }
+    void sin(double& x) { x = std::sin(x); }
+    void cos(double& x) { x = std::cos(x); }
+    void tan(double& x, int site) {
+        poleOperands[site] = std::cos(x);
+        checked(x = std::tan(x));
+    }
+    void atan(double& x) { x = std::atan(x); }
+    void rad(double& x) { x = DegToRad(x); }
+    void abs(double& x) { x = std::fabs(x); }
+    void arcSinDeg(double& x) { x = ArcSinDeg(x); }
+    void requireUnitRatio(double r, int check) {
+        if (!(std::fabs(r) <= 1))
+            fail(Fault::Refused, check);
+    }
+    void refuseNearZero(double x, double limit, int site) {
+        poleOperands[site] = x;
+        if (!(std::fabs(x) >= limit))
+            fail(Fault::DivisionByZero);
+    }
+    // Whether Calculate writes the result (within the currency range).
+    bool written(double x) {
+        if (CalculateCanWrite(x))
+            return true;
+        fail(Fault::Overflow);
+        return false;
+    }
+
+private:
+    void fail(Fault fault, int check = -1) { outcome = {fault, check}; }
+    // The solver's checks after an operation: an infinite result overflows,
+    // an undefined one is an invalid argument.
+    void checked(double x) {
+        if (std::isinf(x))
+            fail(Fault::Overflow);
+        else if (std::isnan(x))
+            fail(Fault::NotANumber);
+    }
+};
+
+} // namespace
+
+PointEvaluator::PointEvaluator(const Program& program)
+    : program_(program), memory_(program), poleOperands_(program.poleSites) {}
+
+PointOutcome PointEvaluator::run(std::array<double, kSlots>& slots) {
+    std::fill(poleOperands_.begin(), poleOperands_.end(), std::nan(""));
+    PointArithmetic arithmetic{poleOperands_.data(), {}};
+    Walk(program_, arithmetic, slots.data(), memory_);
+    return arithmetic.outcome;
 }
 
 // ------------------------------------------------------------ over a box
@@ -424,7 +487,7 @@ void shiftGap(Enclosure& a, Interval c) {
     setGap(a, up(a.gapLo + c.hi), down(a.gapHi + c.lo));
 }
 
-void arcSinDeg(Enclosure& e, int n) {
+void arcSinDegOf(Enclosure& e, int n) {
     Interval r{std::max(e.value.lo, -1.0), std::min(e.value.hi, 1.0)};
     if (r.lo > r.hi)
         r = {e.value.lo > 1 ? 1.0 : -1.0, e.value.lo > 1 ? 1.0 : -1.0};
@@ -436,12 +499,173 @@ void arcSinDeg(Enclosure& e, int n) {
     e.value = v;
 }
 
+// Enclosures: every operation bounds its result over the whole box and the
+// run goes on; what may or must have no answer is noted. Operations that make
+// a new value drop a gap unless they keep it.
+class BoxArithmetic {
+public:
+    using Value = Enclosure;
+
+    BoxArithmetic(int variables, char* poleOpen) : n_(variables), poleOpen_(poleOpen) {}
+
+    static Enclosure constant(double c) { return Enclosure{Interval::point(c), {}}; }
+    static constexpr bool ended() { return false; }
+    const BoxOutcome& outcome() const { return faults_.outcome; }
+
+    void negate(Enclosure& e) {
+        e.value = -e.value;
+        for (int k = 0; k < n_; ++k)
+            e.slope[k] = -e.slope[k];
+        if (e.gap)
+            setGap(e, -e.gapHi, -e.gapLo);
+    }
+    // b is popped: free to change.
+    void add(Enclosure& a, Enclosure& b) { sum(a, b, true); }
+    void subtract(Enclosure& a, Enclosure& b) { sum(a, b, false); }
+    void multiply(Enclosure& a, Enclosure& b) {
+        bool keepsGap = false;
+        if (a.gap != b.gap) {
+            Enclosure& gapped = a.gap ? a : b;
+            scaleGap(gapped, a.gap ? b.value : a.value);
+            if (gapped.gap) {
+                a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
+                keepsGap = true;
+            }
+        }
+        for (int k = 0; k < n_; ++k)
+            a.slope[k] = a.slope[k] * b.value + b.slope[k] * a.value;
+        a.value = keepsGap ? Interval::whole() : a.value * b.value;
+        a.gap = keepsGap;
+    }
+    void divide(Enclosure& a, const Enclosure& b, int site) {
+        if (b.value.containsZero() || b.gap)
+            poleOpen_[site] = 1;
+        divideBy(a, b, n_, faults_);
+    }
+    void power(Enclosure& a, const Enclosure&) {
+        // No formula raises to a power today; a box holding one is not bounded.
+        a.value = Interval::whole();
+        wholeSlopes(a, n_);
+        a.gap = false;
+    }
+    void square(Enclosure& e) {
+        if (e.gap && e.gapLo < 0 && e.gapHi > 0) {
+            const double least = std::min(e.gapLo * e.gapLo, e.gapHi * e.gapHi);
+            e.value = {down(least), kInf};
+            wholeSlopes(e, n_);
+        } else {
+            scaleSlope(e, Interval::point(2) * e.value, n_);
+            e.value = uncertainty::square(e.value);
+        }
+        e.gap = false;
+    }
+    void sqrt(Enclosure& e) {
+        sqrtOf(e, n_, faults_);
+        e.gap = false;
+    }
+    void sin(Enclosure& e) {
+        scaleSlope(e, uncertainty::cos(e.value), n_);
+        e.value = uncertainty::sin(e.value);
+        e.gap = false;
+    }
+    void cos(Enclosure& e) {
+        scaleSlope(e, -uncertainty::sin(e.value), n_);
+        e.value = uncertainty::cos(e.value);
+        e.gap = false;
+    }
+    void tan(Enclosure& e, int site) {
+        const Interval t = uncertainty::tan(e.value);
+        if (!std::isfinite(t.lo) || !std::isfinite(t.hi))
+            poleOpen_[site] = 1;
+        scaleSlope(e, Interval::point(1) + uncertainty::square(t), n_);
+        e.value = t;
+        e.gap = false;
+    }
+    void atan(Enclosure& e) {
+        const Interval growth = Interval::point(1) + uncertainty::square(e.value);
+        scaleSlope(e, uncertainty::divide(Interval::point(1), growth), n_);
+        e.value = uncertainty::atan(e.value);
+        e.gap = false;
+    }
+    void rad(Enclosure& e) {
+        // DegToRad is x × π / 180 in two roundings; the enclosure holds both.
+        e.value = uncertainty::divide(e.value * Interval::point(kPi), Interval::point(180));
+        scaleSlope(e, outward(kDegToRadFactor, kDegToRadFactor, 2), n_);
+        e.gap = false;
+    }
+    void abs(Enclosure& e) {
+        const Interval v = e.value;
+        const Interval sign =
+            v.lo > 0 ? Interval::point(1) : (v.hi < 0 ? Interval::point(-1) : Interval{-1, 1});
+        scaleSlope(e, sign, n_);
+        e.value = uncertainty::abs(v);
+        e.gap = false;
+    }
+    void arcSinDeg(Enclosure& e) {
+        arcSinDegOf(e, n_);
+        e.gap = false;
+    }
+    void requireUnitRatio(const Enclosure& ratio, int) {
+        const Interval r = ratio.value;
+        if (r.lo > 1 || r.hi < -1)
+            faults_.must();
+        else if (r.hi > 1 || r.lo < -1)
+            faults_.may();
+    }
+    void refuseNearZero(const Enclosure& x, double limit, int site) {
+        // A gap around the whole refused band leaves nothing refused.
+        const bool bandExcluded = x.gap && x.gapLo <= -limit && x.gapHi >= limit;
+        if (x.value.lo > -limit && x.value.hi < limit) {
+            faults_.must();
+        } else if (!bandExcluded && x.value.lo < limit && x.value.hi > -limit) {
+            faults_.may();
+            poleOpen_[site] = 1;
+        }
+    }
+    // The result as Calculate writes it: no value beyond the currency range.
+    bool written(Enclosure& e) {
+        if (e.value.lo >= kWritableOuter || e.value.hi <= -kWritableOuter) {
+            faults_.must();
+        } else if (!(e.value.lo > -kWritableInner && e.value.hi < kWritableInner)) {
+            faults_.may();
+            e.value = {std::max(e.value.lo, -kWritableOuter), std::min(e.value.hi, kWritableOuter)};
+        }
+        e.gap = false;
+        return true;
+    }
+
+private:
+    void sum(Enclosure& a, Enclosure& b, bool add) {
+        bool keepsGap = false;
+        if (!add && b.gap) // a − b = a + (−b)
+            setGap(b, -b.gapHi, -b.gapLo);
+        if (a.gap != b.gap) {
+            Enclosure& gapped = a.gap ? a : b;
+            const Interval other = a.gap ? (add ? b.value : -b.value) : a.value;
+            shiftGap(gapped, other);
+            if (gapped.gap) {
+                a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
+                keepsGap = true;
+            }
+        }
+        a.value = add ? a.value + b.value : a.value - b.value;
+        for (int k = 0; k < n_; ++k)
+            a.slope[k] = add ? a.slope[k] + b.slope[k] : a.slope[k] - b.slope[k];
+        if (keepsGap)
+            a.value = Interval::whole();
+        a.gap = keepsGap;
+    }
+
+    const int n_; // varied inputs: the slopes in use
+    char* poleOpen_;
+    BoxFaults faults_;
+};
+
 } // namespace
 
 BoxEvaluator::BoxEvaluator(const Program& program, std::vector<int> variedSlots)
     : program_(program), variedSlots_(std::move(variedSlots)),
-      n_(static_cast<int>(variedSlots_.size())), stack_(program.stackDepth + 1),
-      temps_(program.temporaries + 1), outputs_(program.outputSlots.size()) {
+      n_(static_cast<int>(variedSlots_.size())), memory_(program) {
     poleOpen_.assign(program.poleSites, 0);
     if (n_ > kMaxVariables)
         throw std::invalid_argument("too many varied inputs");
@@ -456,185 +680,13 @@ BoxOutcome BoxEvaluator::run(const std::array<double, kSlots>& fixed,
         e.value = box[k];
         e.slope[k] = Interval::point(1);
     }
-    BoxFaults faults;
     std::fill(poleOpen_.begin(), poleOpen_.end(), 0);
-    const int n = n_;
-    Enclosure* top = stack_.data() - 1;
-    for (const Instruction& in : program_.code) {
-        // Operations that make a new value drop a gap unless they keep it.
-        bool keepsGap = false;
-        const bool newValue = in.op >= Op::Negate && in.op <= Op::ArcSinDeg;
-        switch (in.op) {
-        case Op::Constant:
-            *++top = Enclosure{Interval::point(in.constant), {}};
-            break;
-        case Op::LoadSlot:
-            *++top = slots_[in.index];
-            break;
-        case Op::StoreSlot:
-            slots_[in.index] = *top--;
-            break;
-        case Op::LoadTemp:
-            *++top = temps_[in.index];
-            break;
-        case Op::StoreTemp:
-            temps_[in.index] = *top--;
-            break;
-        case Op::Negate:
-            top->value = -top->value;
-            for (int k = 0; k < n; ++k)
-                top->slope[k] = -top->slope[k];
-            if (top->gap)
-                setGap(*top, -top->gapHi, -top->gapLo), keepsGap = true;
-            break;
-        case Op::Add:
-        case Op::Subtract: {
-            Enclosure& a = top[-1];
-            Enclosure& b = *top--; // popped: free to change
-            bool add = in.op == Op::Add;
-            if (!add && b.gap) // a − b = a + (−b)
-                setGap(b, -b.gapHi, -b.gapLo);
-            if (a.gap != b.gap) {
-                Enclosure& gapped = a.gap ? a : b;
-                Interval other = a.gap ? (add ? b.value : -b.value) : a.value;
-                shiftGap(gapped, other);
-                if (gapped.gap) {
-                    a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
-                    keepsGap = true;
-                }
-            }
-            a.value = add ? a.value + b.value : a.value - b.value;
-            for (int k = 0; k < n; ++k)
-                a.slope[k] = add ? a.slope[k] + b.slope[k] : a.slope[k] - b.slope[k];
-            if (keepsGap)
-                a.value = Interval::whole();
-            break;
-        }
-        case Op::Multiply: {
-            Enclosure& a = top[-1];
-            Enclosure& b = *top--;
-            if (a.gap != b.gap) {
-                Enclosure& gapped = a.gap ? a : b;
-                scaleGap(gapped, a.gap ? b.value : a.value);
-                if (gapped.gap) {
-                    a.gap = true, a.gapLo = gapped.gapLo, a.gapHi = gapped.gapHi;
-                    keepsGap = true;
-                }
-            }
-            for (int k = 0; k < n; ++k)
-                a.slope[k] = a.slope[k] * b.value + b.slope[k] * a.value;
-            a.value = keepsGap ? Interval::whole() : a.value * b.value;
-            break;
-        }
-        case Op::Divide: {
-            Enclosure& a = top[-1];
-            if (top->value.containsZero() || top->gap)
-                poleOpen_[in.index] = 1;
-            divideBy(a, *top--, n, faults);
-            keepsGap = a.gap;
-            break;
-        }
-        case Op::Power: {
-            // No formula raises to a power today; a box holding one is not bounded.
-            Enclosure& a = top[-1];
-            --top;
-            a.value = Interval::whole();
-            for (int k = 0; k < n; ++k)
-                a.slope[k] = Interval::whole();
-            break;
-        }
-        case Op::Square:
-            if (top->gap && top->gapLo < 0 && top->gapHi > 0) {
-                const double least = std::min(top->gapLo * top->gapLo, top->gapHi * top->gapHi);
-                top->value = {down(least), kInf};
-                wholeSlopes(*top, n);
-                break;
-            }
-            scaleSlope(*top, Interval::point(2) * top->value, n);
-            top->value = square(top->value);
-            break;
-        case Op::Sqrt:
-            sqrtOf(*top, n, faults);
-            break;
-        case Op::Sin:
-            scaleSlope(*top, cos(top->value), n);
-            top->value = sin(top->value);
-            break;
-        case Op::Cos:
-            scaleSlope(*top, -sin(top->value), n);
-            top->value = cos(top->value);
-            break;
-        case Op::Tan: {
-            Interval t = tan(top->value);
-            if (!std::isfinite(t.lo) || !std::isfinite(t.hi))
-                poleOpen_[in.index] = 1;
-            scaleSlope(*top, Interval::point(1) + square(t), n);
-            top->value = t;
-            break;
-        }
-        case Op::Atan:
-            scaleSlope(*top, divide(Interval::point(1), Interval::point(1) + square(top->value)),
-                       n);
-            top->value = atan(top->value);
-            break;
-        case Op::Rad:
-            // DegToRad is x × π / 180 in two roundings; the enclosure holds both.
-            top->value = divide(top->value * Interval::point(kPi), Interval::point(180));
-            scaleSlope(*top, outward(kDegToRadFactor, kDegToRadFactor, 2), n);
-            break;
-        case Op::Abs: {
-            Interval v = top->value;
-            Interval sign =
-                v.lo > 0 ? Interval::point(1) : (v.hi < 0 ? Interval::point(-1) : Interval{-1, 1});
-            scaleSlope(*top, sign, n);
-            top->value = abs(v);
-            break;
-        }
-        case Op::ArcSinDeg:
-            arcSinDeg(*top, n);
-            break;
-        case Op::RequireUnitRatio: {
-            Interval r = (top--)->value;
-            if (r.lo > 1 || r.hi < -1)
-                faults.must();
-            else if (r.hi > 1 || r.lo < -1)
-                faults.may();
-            break;
-        }
-        case Op::RefuseNearZero: {
-            const Enclosure& x = *top--;
-            const double limit = in.constant;
-            // A gap around the whole refused band leaves nothing refused.
-            const bool bandExcluded = x.gap && x.gapLo <= -limit && x.gapHi >= limit;
-            if (x.value.lo > -limit && x.value.hi < limit) {
-                faults.must();
-            } else if (!bandExcluded && x.value.lo < limit && x.value.hi > -limit) {
-                faults.may();
-                poleOpen_[in.index] = 1;
-            }
-            break;
-        }
-        case Op::Output: {
-            // Calculate writes no value beyond the currency range.
-            Enclosure& e = *top--;
-            if (e.value.lo >= kWritableOuter || e.value.hi <= -kWritableOuter) {
-                faults.must();
-            } else if (!(e.value.lo > -kWritableInner && e.value.hi < kWritableInner)) {
-                faults.may();
-                e.value = {std::max(e.value.lo, -kWritableOuter),
-                           std::min(e.value.hi, kWritableOuter)};
-            }
-            e.gap = false;
-            outputs_[in.index] = e;
-            break;
-        }
-        }
-        if (newValue && !keepsGap)
-            top->gap = false;
-    }
+    BoxArithmetic arithmetic(n_, poleOpen_.data());
+    Walk(program_, arithmetic, slots_.data(), memory_);
+    BoxOutcome outcome = arithmetic.outcome();
     for (char open : poleOpen_)
-        faults.outcome.mayPole = faults.outcome.mayPole || open;
-    return faults.outcome;
+        outcome.mayPole = outcome.mayPole || open;
+    return outcome;
 }
 
 } // namespace velquor::uncertainty

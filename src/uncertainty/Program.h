@@ -128,6 +128,15 @@ struct PointOutcome {
     bool ok() const { return fault == Fault::None; }
 };
 
+// What one evaluation of a program works in: its stack, its temporaries and
+// its outputs, sized once for the program and reused for every run.
+template <class Value> struct EvaluationMemory {
+    explicit EvaluationMemory(const Program& program)
+        : stack(program.stackDepth + 1), temps(program.temporaries + 1),
+          outputs(program.outputSlots.size()) {}
+    std::vector<Value> stack, temps, outputs;
+};
+
 // Evaluates a Program at points. Holds its own working memory: one evaluator
 // per thread, reused for every sample.
 class PointEvaluator {
@@ -136,16 +145,14 @@ public:
 
     // slots: the values [0]..[11] (changed by the program's preparations).
     PointOutcome run(std::array<double, kSlots>& slots);
-    double output(int index) const { return outputs_[index]; }
+    double output(int index) const { return memory_.outputs[index]; }
     // The divisor (or guarded value) the last run met at a pole site; NaN
     // when the run ended before it.
     double poleOperand(int site) const { return poleOperands_[site]; }
 
 private:
     const Program& program_;
-    std::vector<double> stack_;
-    std::vector<double> temps_;
-    std::vector<double> outputs_;
+    EvaluationMemory<double> memory_;
     std::vector<double> poleOperands_;
 };
 
@@ -178,7 +185,7 @@ public:
 
     // fixed: values of the slots that do not vary; box: the varied inputs.
     BoxOutcome run(const std::array<double, kSlots>& fixed, const std::vector<Interval>& box);
-    const Enclosure& output(int index) const { return outputs_[index]; }
+    const Enclosure& output(int index) const { return memory_.outputs[index]; }
     // Whether the last run found the site's operand may be 0 in the box.
     bool poleSiteOpen(int site) const { return poleOpen_[site] != 0; }
 
@@ -187,7 +194,7 @@ private:
     std::vector<char> poleOpen_;
     std::vector<int> variedSlots_;
     int n_;
-    std::vector<Enclosure> stack_, temps_, outputs_;
+    EvaluationMemory<Enclosure> memory_;
     std::array<Enclosure, kSlots> slots_;
 };
 
