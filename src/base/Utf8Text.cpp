@@ -69,6 +69,11 @@ std::size_t appendValid(std::string_view text, std::size_t at, std::size_t limit
 
 } // namespace
 
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+    const Sequence sequence = sequenceAt(text, at);
+    return sequence.valid ? sequence.length : 0;
+}
+
 std::string ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -18,6 +18,10 @@ inline constexpr std::size_t kLongestShownText = 1000;
 // U+10FFFF) replaced by U+FFFD. Valid text comes back unchanged.
 std::string ValidUtf8(std::string_view text);
 
+// The length in bytes of the well-formed UTF-8 character at `at`; 0 when the
+// bytes there start none.
+std::size_t Utf8CharacterLength(std::string_view text, std::size_t at);
+
 // `text` as valid UTF-8 (as ValidUtf8) and cut to at most `characters`
 // characters: a longer one keeps its first characters - 1 and ends in "…".
 std::string ShownText(std::string_view text, std::size_t characters = kLongestShownText);

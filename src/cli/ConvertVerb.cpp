@@ -1,6 +1,6 @@
+#include "base/Json.h"
 #include "base/NumberText.h"
 #include "cli/Args.h"
-#include "cli/Json.h"
 #include "cli/Verbs.h"
 #include "tools/conversions/Conversions.h"
 

@@ -1,10 +1,10 @@
+#include "base/Json.h"
 #include "base/Utf8Text.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
-#include "cli/Json.h"
 #include "cli/Verbs.h"
 #include "worked/UncertaintyLines.h"
 
@@ -73,8 +73,7 @@ std::string jsonCalculation(const CalculationRow* row) {
         if (!box.symbol)
             continue;
         boxes += std::string(boxes.empty() ? "" : ",") + "{\"index\":" + std::to_string(i) +
-                 ",\"text\":" + jsonOptional(box.text) +
-                 ",\"number\":" + (box.number ? JsonNumber(*box.number) : "null") +
+                 ",\"text\":" + jsonOptional(box.text) + ",\"number\":" + JsonNumber(box.number) +
                  ",\"result_box\":" + (box.resultBox ? "true" : "false") + "}";
     }
     return "{\"key\":" + JsonString(row->formulaKey) + ",\"caption\":" + JsonString(row->caption) +

@@ -1,6 +1,6 @@
+#include "base/Json.h"
 #include "catalogue/FormulaLists.h"
 #include "cli/Args.h"
-#include "cli/Json.h"
 #include "cli/Options.h"
 #include "cli/Verbs.h"
 

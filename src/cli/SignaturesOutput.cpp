@@ -1,6 +1,6 @@
 #include "cli/SignaturesOutput.h"
 
-#include "cli/Json.h"
+#include "base/Json.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
+#include "base/Json.h"
 #include "calcfile/EngineErrors.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
-#include "cli/Json.h"
 #include "cli/SignaturesOutput.h"
 #include "cli/Verbs.h"
 #include "verify/Verify.h"

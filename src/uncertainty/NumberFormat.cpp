@@ -23,10 +23,4 @@ std::string FormatPercent(double fraction) {
     return FormatNumber(100 * fraction, 'f', 2) + "%";
 }
 
-std::string JsonNumber(double x) {
-    if (!std::isfinite(x))
-        return "null";
-    return FormatNumber(x == 0 ? 0.0 : x, 'g', 17);
-}
-
 } // namespace velquor::uncertainty

@@ -12,7 +12,5 @@ std::string FormatInput(double x);
 // A share or probability in percent with two decimals ("61.85%"); "n/a" when
 // it has no meaning (not a finite number).
 std::string FormatPercent(double fraction);
-// A JSON number that reads back as the same double; null when not finite.
-std::string JsonNumber(double x);
 
 } // namespace velquor::uncertainty

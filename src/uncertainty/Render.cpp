@@ -1,9 +1,9 @@
 #include "uncertainty/Render.h"
 
+#include "base/Json.h"
 #include "uncertainty/NumberFormat.h"
 
 #include <cmath>
-#include <cstdio>
 #include <locale>
 #include <sstream>
 #include <utility>
@@ -11,27 +11,6 @@
 namespace velquor::uncertainty {
 
 namespace {
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string optionalNumber(const std::optional<double>& x) {
-    return x ? JsonNumber(*x) : "null";
-}
 
 std::string where(const UncertaintyResult& result, const InputValues& at) {
     std::string text;
@@ -144,7 +123,7 @@ std::string jsonPoint(const UncertaintyResult& result, const InputValues& at) {
     std::string out = "[";
     for (std::size_t k = 0; k < at.size(); ++k)
         out += std::string(k ? "," : "") + "{\"slot\":" + std::to_string(result.inputs[k].slot) +
-               ",\"symbol\":" + quoted(result.inputs[k].symbol) +
+               ",\"symbol\":" + JsonString(result.inputs[k].symbol) +
                ",\"value\":" + JsonNumber(at[k]) + "}";
     return out + "]";
 }
@@ -158,15 +137,15 @@ std::string jsonEnd(const UncertaintyResult& result, const RangeEndResult& end) 
 
 std::string jsonRange(const UncertaintyResult& result, const OutputResult& output) {
     const RangeResult& r = output.range;
-    std::string out = "{\"slot\":" + std::to_string(output.slot) +
-                      ",\"symbol\":" + quoted(output.symbol) + ",\"unit\":" + quoted(output.unit) +
-                      ",\"nominal\":" + optionalNumber(output.nominal) +
-                      ",\"has_answer\":" + (r.hasAnswer ? "true" : "false");
+    std::string out =
+        "{\"slot\":" + std::to_string(output.slot) + ",\"symbol\":" + JsonString(output.symbol) +
+        ",\"unit\":" + JsonString(output.unit) + ",\"nominal\":" + JsonNumber(output.nominal) +
+        ",\"has_answer\":" + (r.hasAnswer ? "true" : "false");
     if (r.hasAnswer)
         out += ",\"low\":" + jsonEnd(result, r.low) + ",\"high\":" + jsonEnd(result, r.high);
     out += ",\"relative_tolerance\":1e-06,\"without_answer\":";
     out += r.withoutAnswer ? "{\"at\":" + jsonPoint(result, r.withoutAnswer->first) +
-                                 ",\"message\":" + quoted(r.withoutAnswer->second) + "}"
+                                 ",\"message\":" + JsonString(r.withoutAnswer->second) + "}"
                            : "null";
     return out + "}";
 }
@@ -207,21 +186,21 @@ std::string jsonSensitivity(const UncertaintyResult& result, const OutputResult&
         const SensitivityRow& row = output.sensitivity[i];
         const InputSummary& input = result.inputs[row.input];
         out += std::string(i ? "," : "") + "{\"slot\":" + std::to_string(input.slot) +
-               ",\"symbol\":" + quoted(input.symbol) +
+               ",\"symbol\":" + JsonString(input.symbol) +
                ",\"low\":" + JsonNumber(input.distribution.low) +
                ",\"high\":" + JsonNumber(input.distribution.high) +
-               ",\"result_at_low\":" + optionalNumber(row.atLow) +
-               ",\"result_at_high\":" + optionalNumber(row.atHigh) +
-               ",\"share\":" + JsonNumber(row.share) + ",\"lowest\":" + optionalNumber(row.lowest) +
-               ",\"highest\":" + optionalNumber(row.highest) +
-               ",\"largest_change\":" + optionalNumber(row.largestChange) +
+               ",\"result_at_low\":" + JsonNumber(row.atLow) +
+               ",\"result_at_high\":" + JsonNumber(row.atHigh) +
+               ",\"share\":" + JsonNumber(row.share) + ",\"lowest\":" + JsonNumber(row.lowest) +
+               ",\"highest\":" + JsonNumber(row.highest) +
+               ",\"largest_change\":" + JsonNumber(row.largestChange) +
                ",\"largest_change_unbounded\":" + (row.changeUnbounded ? "true" : "false") +
                ",\"largest_change_proven\":" + (row.changeProven ? "true" : "false") +
-               ",\"first_order_share\":" + optionalNumber(row.firstOrderShare) + "}";
+               ",\"first_order_share\":" + JsonNumber(row.firstOrderShare) + "}";
     }
     out += "],\"warnings\":[";
     for (std::size_t i = 0; i < output.warnings.size(); ++i)
-        out += (i ? "," : "") + quoted(output.warnings[i]);
+        out += (i ? "," : "") + JsonString(output.warnings[i]);
     return out + "]}";
 }
 
@@ -235,7 +214,7 @@ std::string jsonResult(const UncertaintyResult& result, const OutputResult& outp
 // box's unit and the shape's own figures (its mode, or its mean and SD).
 std::string jsonInputDetails(const InputSummary& in) {
     const Distribution& d = in.distribution;
-    std::string out = ",\"unit\":" + quoted(in.unit);
+    std::string out = ",\"unit\":" + JsonString(in.unit);
     if (d.shape == Distribution::Shape::Triangular)
         out += ",\"mode\":" + JsonNumber(d.mode);
     if (d.shape == Distribution::Shape::Normal)
@@ -250,7 +229,7 @@ std::string jsonVaried(const UncertaintyResult& result) {
         const InputSummary& in = result.inputs[k];
         const Distribution& d = in.distribution;
         out += std::string(k ? "," : "") + "{\"slot\":" + std::to_string(in.slot) +
-               ",\"symbol\":" + quoted(in.symbol) + ",\"given\":" + quoted(d.text) +
+               ",\"symbol\":" + JsonString(in.symbol) + ",\"given\":" + JsonString(d.text) +
                ",\"shape\":\"" + shapes[static_cast<int>(d.shape)] +
                "\",\"low\":" + JsonNumber(d.low) + ",\"high\":" + JsonNumber(d.high) +
                ",\"nominal\":" + JsonNumber(in.nominal) +
@@ -301,13 +280,13 @@ std::string RenderJsonMembers(const UncertaintyResult& result) {
     } else {
         out += "," + jsonResult(result, result.outputs.front());
     }
-    out += ",\"uncertainty_message\":" + (result.message ? quoted(*result.message) : "null");
+    out += ",\"uncertainty_message\":" + (result.message ? JsonString(*result.message) : "null");
     out += ",\"uncertainty_notes\":[";
     for (std::size_t i = 0; i < result.notes.size(); ++i)
-        out += (i ? "," : "") + quoted(result.notes[i]);
+        out += (i ? "," : "") + JsonString(result.notes[i]);
     out += "],\"uncertainty_warnings\":[";
     for (std::size_t i = 0; i < result.warnings.size(); ++i)
-        out += (i ? "," : "") + quoted(result.warnings[i]);
+        out += (i ? "," : "") + JsonString(result.warnings[i]);
     out += "]";
     if (result.outputs.size() > 1) {
         out += ",\"more_results\":[";

@@ -5,7 +5,7 @@
 // bare panel holding the same texts: the same texts written, the same values
 // kept to the last bit, the same messages. The range engine's value of each
 // result that no read-back box stands between must be the same to the bit.
-#include "app/PanelState.h"
+#include "app/logic/PanelState.h"
 #include "base/AppError.h"
 #include "base/LocaleFreeNumber.h"
 #include "catalogue/Categories.h"

@@ -2,6 +2,7 @@
 
 #include "app/logic/FormulasController.h"
 #include "app/logic/PanelState.h"
+#include "base/Json.h"
 #include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "base/StoredSeed.h"
