@@ -191,11 +191,11 @@ private slots:
 
         // The threshold was typed for this formula's speed: another formula
         // starts without one, its field showing its own result's unit.
-        choose(w.window, 15, "sp3");
+        choose(w.window, Category::SpeedMphKph, "sp3");
         QVERIFY(panel->thresholdField()->text().isEmpty());
         QVERIFY(w.window.ranges().threshold().empty());
         QVERIFY(!panel->probabilityLabel()->isVisible());
-        choose(w.window, 15, "sp1");
+        choose(w.window, Category::SpeedMphKph, "sp1");
         QVERIFY(panel->thresholdField()->text().isEmpty());
     }
 

@@ -64,7 +64,7 @@ void storeOneCalculation(frmFormulas& window, const QTemporaryDir& dir) {
     CreateCalcFile(path, templ);
     FormulasController& controller = window.controller();
     controller.fileOpened(path, "case.vqx", false);
-    controller.selectMeasurement(1);
+    controller.selectMeasurement(Units::Metric);
     controller.chooseFormula("sp1");
     for (const auto& [slot, text] : {std::pair<int, const char*>{1, "22"}, {2, "0.7"}}) {
         controller.typeIntoBox(slot, text);

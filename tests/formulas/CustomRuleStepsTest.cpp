@@ -126,17 +126,17 @@ constexpr int kInputSets = 5;
 
 struct Place {
     std::string key;
-    int category;
+    const Category* category;
     Units units;
     SpeedMode mode;
 };
 
 void Open(Harness& h, const Place& place) {
     h.ui.answers.push_back("3"); // the number of surfaces, where it is asked
-    h.controller.selectCategory(place.mode == SpeedMode::MphKph ? kSpeedMphKphCategory
-                                                                : kSpeedFtsMsCategory);
-    h.controller.selectCategory(place.category);
-    h.controller.selectMeasurement(place.units == Units::Metric ? 1 : 0);
+    h.controller.selectCategory(place.mode == SpeedMode::MphKph ? Category::SpeedMphKph
+                                                                : Category::SpeedFtsMs);
+    h.controller.selectCategory(*place.category);
+    h.controller.selectMeasurement(place.units);
     h.controller.chooseFormula(place.key);
 }
 
@@ -152,15 +152,15 @@ std::vector<Place> PlacesOfCustomRules() {
     std::vector<Place> places;
     for (Units units : {Units::Metric, Units::English})
         for (SpeedMode mode : {SpeedMode::MphKph, SpeedMode::FtsMs}) {
-            for (int category = kFirstCategory; category <= kLastCategory; ++category) {
+            for (const Category& category : kCategories) {
                 Harness lister;
-                Open(lister, {"", category, units, mode});
+                Open(lister, {"", &category, units, mode});
                 for (const FormulaListItem& item : lister.controller.formulaList())
                     if (HasCustomRule(item.key))
-                        places.push_back({item.key, category, units, mode});
+                        places.push_back({item.key, &category, units, mode});
             }
             for (const char* hidden : {"ph1", "ph2"})
-                places.push_back({hidden, HomeCategoryOfKey(hidden), units, mode});
+                places.push_back({hidden, HomeCategory(hidden), units, mode});
         }
     return places;
 }
@@ -185,7 +185,7 @@ TEST(CustomRuleSteps, TheWindowCalculatesWhatTheStepsSay) {
                 if (!rule || rule->kind != RuleKind::Custom)
                     continue;
                 SCOPED_TRACE(place.key + " " + unitsName(place.units) + " category " +
-                             std::to_string(place.category) + " inputs " + std::to_string(set) +
+                             std::to_string(place.category->number) + " inputs " + std::to_string(set) +
                              " box " + std::to_string(empty) + " empty: " + rule->text);
 
                 const Outcome steps = RunStepsAlone(*rule, state);
