@@ -1,8 +1,8 @@
 #include "base/Json.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/Utf8Text.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace velquor {
@@ -73,8 +73,7 @@ std::string JsonString(std::string_view text) {
 std::string JsonNumber(double x) {
     if (!std::isfinite(x))
         return "null";
-    char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
+    return ShortestText(x);
 }
 
 std::string JsonNumber(const std::optional<double>& x) {

@@ -148,4 +148,9 @@ std::string FormatNumber(double x, char conversion, int precision) {
     return text;
 }
 
+std::string ShortestText(double x) {
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
+}
+
 } // namespace velquor

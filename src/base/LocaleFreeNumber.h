@@ -35,4 +35,9 @@ NumberPrefix ReadNumberPrefix(std::string_view text);
 // default, 6.
 std::string FormatNumber(double x, char conversion, int precision);
 
+// The fewest digits that read back as the same double ("0.7", not
+// "0.69999999999999996"): the form stored texts, JSON and findings share, so
+// that a number written by one is the number another reads.
+std::string ShortestText(double x);
+
 } // namespace velquor

@@ -1,6 +1,7 @@
 #include "calcfile/CalculationTable.h"
 
 #include "base/AppError.h"
+#include "base/LocaleFreeNumber.h"
 #include "base/Sha256.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
@@ -21,14 +22,6 @@ std::string encodingHeader(int encoding) {
 }
 
 // ------------------------------------------------------------ value texts
-
-// Shortest text that reads back as the same double, never touched by the
-// locale (the command line runs under QCoreApplication, which sets it).
-std::string numberText(double x) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, x).ptr;
-    return std::string(digits, end);
-}
 
 [[noreturn]] void damaged(const std::string& column, const std::string& text) {
     throw AppError(engine::Other, "The table " + std::string(kCalculationsTable) +
@@ -59,7 +52,7 @@ template <typename Number> std::string listText(const std::vector<Number>& value
         if (!text.empty())
             text += ',';
         if constexpr (std::is_same_v<Number, double>)
-            text += numberText(v);
+            text += ShortestText(v);
         else
             text += std::to_string(v);
     }
@@ -228,7 +221,7 @@ struct EncodeVisitor {
         value ? text(name, *value) : void(bytes += name + ":N\n");
     }
     void operator()(const std::string& name, const std::optional<double>& value) {
-        bytes += name + (value ? ":D" + numberText(*value) : std::string(":N")) + "\n";
+        bytes += name + (value ? ":D" + ShortestText(*value) : std::string(":N")) + "\n";
     }
     void operator()(const std::string& name, const bool& flag) {
         bytes += name + (flag ? ":I1\n" : ":I0\n");

@@ -1,5 +1,6 @@
 #include "verify/UncertaintyCheck.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
@@ -30,15 +31,10 @@ struct UnreadableSettings : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string numberText(double x) {
-    char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
-}
-
 std::string shown(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Double:
-        return numberText(value.toDouble());
+        return ShortestText(value.toDouble());
     case QJsonValue::String:
         return value.toString().toStdString();
     case QJsonValue::Bool:

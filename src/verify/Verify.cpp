@@ -1,5 +1,6 @@
 #include "verify/Verify.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
 #include "base/Sha256.h"
 #include "calcfile/CalcFileReader.h"
@@ -9,7 +10,6 @@
 #include "verify/UncertaintyCheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -21,11 +21,6 @@ namespace {
 
 // How much of a digest a finding shows: enough to tell two apart.
 constexpr std::size_t kShownDigest = 12;
-
-std::string numberText(double x) {
-    char digits[32];
-    return std::string(digits, std::to_chars(digits, digits + sizeof digits, x).ptr);
-}
 
 std::string shown(const std::optional<std::string>& field) {
     return field ? *field : "(null)";
@@ -133,7 +128,7 @@ void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings)
     }
     for (std::size_t i = 0; i < row.solvedSlots.size(); ++i) {
         const int slot = row.solvedSlots[i];
-        const std::string stored = i < row.results.size() ? numberText(row.results[i]) : "(none)";
+        const std::string stored = i < row.results.size() ? ShortestText(row.results[i]) : "(none)";
         const auto& again = panel.results();
         const auto found = std::find_if(again.begin(), again.end(),
                                         [&](const ComputedResult& r) { return r.slot == slot; });
@@ -146,7 +141,7 @@ void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings)
         }
         if (i >= row.results.size() || !sameResult(row.results[i], found->value))
             findings.push_back({VerdictStatus::ResultDiffers, "Result" + std::to_string(slot),
-                                stored, numberText(found->value)});
+                                stored, ShortestText(found->value)});
         const std::string shownText = row.boxes.at(slot).text.value_or("");
         const auto written = panel.written().find(slot);
         const std::string writtenText = written == panel.written().end() ? "" : written->second;
@@ -158,7 +153,7 @@ void recompute(const CalculationRow& row, std::vector<VerdictFinding>& findings)
         if (std::find(row.solvedSlots.begin(), row.solvedSlots.end(), extra.slot) ==
             row.solvedSlots.end())
             findings.push_back({VerdictStatus::ResultDiffers, "Result" + std::to_string(extra.slot),
-                                "(none)", numberText(extra.value)});
+                                "(none)", ShortestText(extra.value)});
 }
 
 // ------------------------------------------------- the "Formulas" record
