@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <map>
+
 namespace velquor::worked {
 
 namespace {
@@ -175,26 +177,43 @@ void monteCarloLine(const QJsonObject& mc, const std::string& symbol, const std:
                     number(threshold["ci95_low"]) + " to " + number(threshold["ci95_high"]) + ")");
 }
 
-void sensitivityLines(const QJsonObject& sensitivity, std::vector<std::string>& lines) {
+// The unit of each varied input by its box, for lines that quote its values.
+using UnitsBySlot = std::map<int, std::string>;
+
+UnitsBySlot unitsOfVaried(const QJsonArray& varied) {
+    UnitsBySlot units;
+    for (const QJsonValue& input : varied)
+        units[input.toObject()["slot"].toInt(-1)] = unitOf(input.toObject());
+    return units;
+}
+
+// "Sensitivity to d: 20 m gives 59.6794 KPH, 24 m gives 65.3755 KPH; share
+// 61.8484%": each value with its unit, as the chart labels them.
+void sensitivityLines(const QJsonObject& sensitivity, const UnitsBySlot& inputUnits,
+                      const std::string& resultUnit, std::vector<std::string>& lines) {
     for (const QJsonValue& row : firstEntries(sensitivity["inputs"].toArray())) {
         const QJsonObject input = row.toObject();
-        lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " + number(input["low"]) +
-                        " gives " + number(input["result_at_low"]) + ", " + number(input["high"]) +
-                        " gives " + number(input["result_at_high"]) + "; share " +
+        const auto found = inputUnits.find(input["slot"].toInt(-1));
+        const std::string unit = found == inputUnits.end() ? std::string() : found->second;
+        lines.push_back("Sensitivity to " + str(input["symbol"]) + ": " +
+                        withUnit(number(input["low"]), unit) + " gives " +
+                        withUnit(number(input["result_at_low"]), resultUnit) + ", " +
+                        withUnit(number(input["high"]), unit) + " gives " +
+                        withUnit(number(input["result_at_high"]), resultUnit) + "; share " +
                         StepNumber(100 * input["share"].toDouble()) + "%");
     }
     for (const QJsonValue& warning : sensitivity["warnings"].toArray())
         lines.push_back("Warning: " + str(warning));
 }
 
-void resultLines(const QJsonObject& result, const std::string& json,
+void resultLines(const QJsonObject& result, const UnitsBySlot& inputUnits, const std::string& json,
                  std::vector<std::string>& lines) {
     const QJsonObject range = result["range"].toObject();
     if (!range.isEmpty())
         rangeLine(range, lines);
     monteCarloLine(result["monte_carlo"].toObject(), str(range["symbol"]), str(range["unit"]), json,
                    lines);
-    sensitivityLines(result["sensitivity"].toObject(), lines);
+    sensitivityLines(result["sensitivity"].toObject(), inputUnits, unitOf(range), lines);
 }
 
 } // namespace
@@ -206,9 +225,10 @@ std::vector<std::string> UncertaintyLines(const std::string& json) {
         return lines;
     const QJsonObject root = document.object();
     variedLine(root["varied"].toArray(), lines);
-    resultLines(root, json, lines);
+    const UnitsBySlot inputUnits = unitsOfVaried(root["varied"].toArray());
+    resultLines(root, inputUnits, json, lines);
     for (const QJsonValue& more : firstEntries(root["more_results"].toArray()))
-        resultLines(more.toObject(), json, lines);
+        resultLines(more.toObject(), inputUnits, json, lines);
     if (root["uncertainty_message"].isString())
         lines.push_back("Velquor shows: \"" + str(root["uncertainty_message"]) + "\"");
     // A few notes per result at most.
