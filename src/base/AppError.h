@@ -31,8 +31,6 @@ inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int ControlArrayElementMissing = 340;
 inline constexpr int InvalidPropertyArrayIndex = 381;
-inline constexpr int PathFileAccess = 75;
-inline constexpr int PathNotFound = 76;
 inline constexpr int PrinterError = 482;
 
 AppError invalidArgument();
