@@ -31,6 +31,9 @@ inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int ControlArrayElementMissing = 340;
 inline constexpr int InvalidPropertyArrayIndex = 381;
+// The numbers of the file errors a message shows beside its text.
+inline constexpr int FileNotFound = 53;
+inline constexpr int DiskFull = 61;
 inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int PrinterError = 482;

@@ -362,6 +362,8 @@ CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
     // The transaction is taken before the last hash is read, so a second
     // writer waits and chains to this row instead of to the same parent.
     sqlite::Transaction transaction(*db);
+    if (row.storedAtUtc.empty())
+        row.storedAtUtc = UtcTimestamp();
     row = AppendCalculation(*db, std::move(row), bitmap);
     transaction.commit();
     return row;

@@ -53,7 +53,10 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& equat
 // Returns the row as stored, with its link, picture digest and hashes filled
 // in. Failures as AppendCalcRecord. The file is also marked (user_version
 // kCalcFileChainedVersion) as one that holds a chain, so that a chain removed
-// later is told from one never kept.
+// later is told from one never kept. A row whose `storedAtUtc` is empty is
+// stamped with the time once the file's write lock is held, so that writers
+// waiting on one another store times in the order of their rows.
+inline constexpr const char* kStampedWhenStored = "";
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
                                  const std::string& bitmap,
                                  std::chrono::milliseconds busyTimeout = BusyTimeout());

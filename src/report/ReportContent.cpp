@@ -198,7 +198,7 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
 std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     std::vector<Paragraph> out;
     if (record.banner) {
-        Paragraph band = text(ShownText(*record.banner));
+        Paragraph band = text(*record.banner); // bounded where it is worded
         band.bold = true;
         band.banner = true;
         band.keepWithNext = true;

@@ -23,4 +23,18 @@ std::string FormatPercent(double fraction) {
     return FormatNumber(100 * fraction, 'f', 2) + "%";
 }
 
+std::pair<std::string, std::string> FormatPercentInterval(double low, double high) {
+    constexpr int kFewestDecimals = 2, kMostDecimals = 6;
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {FormatPercent(low), FormatPercent(high)};
+    const auto percent = [](double fraction, int decimals) {
+        return FormatNumber(100 * fraction, 'f', decimals) + "%";
+    };
+    int decimals = kFewestDecimals;
+    while (decimals < kMostDecimals && low != high &&
+           percent(low, decimals) == percent(high, decimals))
+        ++decimals;
+    return {percent(low, decimals), percent(high, decimals)};
+}
+
 } // namespace velquor::uncertainty

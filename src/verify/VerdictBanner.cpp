@@ -1,5 +1,7 @@
 #include "verify/VerdictBanner.h"
 
+#include "base/Utf8Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -95,10 +97,10 @@ bool failed(VerdictStatus status) {
 std::optional<std::string> VerdictBanner(const RecordVerdict& verdict) {
     if (!failed(verdict.status))
         return std::nullopt;
-    std::string banner = kFailed + StatusText(verdict.status);
+    const std::string banner = kFailed + StatusText(verdict.status);
     for (const VerdictFinding& finding : verdict.findings)
         if (finding.kind == verdict.status)
-            return banner + kDash + detail(finding);
+            return ShownText(banner + kDash + detail(finding));
     return banner;
 }
 
@@ -111,7 +113,7 @@ std::map<std::int64_t, std::string> VerdictBanners(const std::vector<RecordVerdi
 }
 
 std::string UncheckedBanner(const std::string& why) {
-    return std::string(kFailed) + "the file could not be checked" + kDash + why;
+    return ShownText(std::string(kFailed) + "the file could not be checked" + kDash + why);
 }
 
 } // namespace velquor

@@ -17,6 +17,7 @@ namespace {
 
 using uncertainty::FormatInput;
 using uncertainty::FormatPercent;
+using uncertainty::FormatPercentInterval;
 using uncertainty::FormatValue;
 
 // A text of the stored analysis, bounded: the file may hold any length.
@@ -101,8 +102,9 @@ void rangeCaveats(const QJsonObject& range, std::vector<std::string>& lines) {
 std::string probabilityBasis(const QJsonObject& threshold, long long samples) {
     if (!threshold["ci95_low"].isDouble() || !threshold["ci95_high"].isDouble() || samples < 0)
         return {};
-    return " (95% confidence " + FormatPercent(threshold["ci95_low"].toDouble()) + " to " +
-           FormatPercent(threshold["ci95_high"].toDouble()) + ", " + std::to_string(samples) +
+    const auto [low, high] = FormatPercentInterval(threshold["ci95_low"].toDouble(),
+                                                   threshold["ci95_high"].toDouble());
+    return " (95% confidence " + low + " to " + high + ", " + std::to_string(samples) +
            " samples)";
 }
 

@@ -189,12 +189,21 @@ private:
 
     std::string chainText(const SubstitutionChain& chain, const std::string& unit = "") const {
         std::string text = chain.symbolic;
+        std::string lastStep = text;
         for (const std::string& form : chain.forms)
-            if (form != text)
+            if (form != text) {
                 text += " = " + form;
+                lastStep = form;
+            }
         if (chain.failure)
             return text + ": no answer (" + *chain.failure + ")";
-        const std::string last = StepNumber(chain.value) + unitSuffix(unit);
+        // A last step that already reads as the value (the negation of a
+        // worked-out number, "−5") gives way to the value with its unit
+        // instead of being followed by it: "= −5 = −5" says one thing twice.
+        const std::string value = StepNumber(chain.value);
+        if (lastStep == value && text != lastStep)
+            text.resize(text.size() - (" = " + value).size());
+        const std::string last = value + unitSuffix(unit);
         return text == last ? text : text + " = " + last;
     }
 

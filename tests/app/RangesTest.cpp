@@ -180,6 +180,20 @@ TEST(ViewOf, RangeWhereMedianAndProbability) {
     EXPECT_TRUE(view.warnings.empty());
 }
 
+// No sample reaches the threshold: the probability is 0, but its interval
+// still reaches up to about 3.84 / 100,004 and is shown so.
+TEST(ViewOf, AThresholdNoSampleReachesKeepsAnIntervalAboveNought) {
+    auto h = sp1("22", "0.7");
+    Ranges ranges(h->settings);
+    ranges.setOn(true);
+    ranges.setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+    ranges.setThreshold("1000");
+    const RangesView view = ViewOf(analyse(ranges, h->controller));
+    ASSERT_EQ(view.outputs.size(), 1u);
+    EXPECT_EQ(view.outputs[0].probability,
+              "P(s ≥ 1000 KPH) = 0.00% (95% confidence 0.000% – 0.004%, 100000 samples)");
+}
+
 TEST(ViewOf, PartWithoutAnswerIsAnInlineWarning) {
     // Ss = √(Sc² − Se²): past Se = 30 there is no answer.
     Harness h;

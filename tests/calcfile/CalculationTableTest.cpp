@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -102,6 +104,33 @@ TEST_F(CalculationTable, RowsComeBackChainedToTheirRecords) {
     const ChainHead head = ReadChainHead(path);
     EXPECT_EQ(head.hash, rows[2].hash);
     EXPECT_EQ(head.records, 4);
+}
+
+// A writer that waits for another's lock stamps its row once it holds the
+// lock: its time is never earlier than that of the row it chains to, which
+// verify would call out of order.
+TEST_F(CalculationTable, AWaitingWriterStampsItsRowAfterTheRowBeforeIt) {
+    auto holder = OpenCalcFileForAppend(path, BusyTimeout());
+    auto lock = std::make_unique<sqlite::Transaction>(*holder);
+    std::thread waiting([this] {
+        CalculationRow row = ac1Row("0.5", 4.905);
+        row.storedAtUtc = kStampedWhenStored;
+        AppendCalculation(path, row, "BM", std::chrono::seconds(30));
+    });
+    // Over a second, so that a time taken before waiting would show.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    CalculationRow first = ac1Row("0.7", 6.867);
+    first.storedAtUtc = UtcTimestamp();
+    AppendCalculation(*holder, first, "BM");
+    lock->commit();
+    lock.reset();
+    waiting.join();
+
+    const std::vector<CalculationRow> rows = ReadCalculationRows(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].boxes[1].text, "0.7");
+    EXPECT_FALSE(rows[1].storedAtUtc.empty());
+    EXPECT_GE(rows[1].storedAtUtc, rows[0].storedAtUtc); // ISO 8601 sorts as time
 }
 
 // A fault in the second write, the row, after the record went in: the file is

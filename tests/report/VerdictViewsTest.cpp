@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/Render.h"
+#include "base/Utf8Text.h"
 #include "verify/VerdictBanner.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerFixtures.h"
@@ -274,6 +275,28 @@ TEST(VerdictBanners, FiguresStayApartAndAnyFindingHasWords) {
     EXPECT_EQ(banner(VerdictStatus::NotVerifiable,
                      {VerdictStatus::NotVerifiable, "uncertainty", "unreadable", "settings"}),
               "(none)");
+}
+
+// A finding may quote a stored text of any length; every view draws the band
+// from these lines, so they are bounded like any shown stored text.
+TEST(VerdictBanners, ALongQuotedTextIsCutWithAnEllipsis) {
+    const std::string huge(1000000, 'x');
+    const auto characters = [](const std::string& text) {
+        return std::count_if(text.begin(), text.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    const std::string banners[] = {
+        VerdictBanner({1,
+                       VerdictStatus::AnalysisUnreadable,
+                       {{VerdictStatus::AnalysisUnreadable, "uncertainty", huge, "settings"}},
+                       ""})
+            .value_or(""),
+        UncheckedBanner(huge)};
+    for (const std::string& banner : banners) {
+        EXPECT_EQ(banner.rfind("Verification failed: ", 0), 0u) << banner.substr(0, 80);
+        EXPECT_EQ(characters(banner), static_cast<long>(kLongestShownText));
+        EXPECT_EQ(banner.substr(banner.size() - 3), "\u2026");
+    }
 }
 
 } // namespace

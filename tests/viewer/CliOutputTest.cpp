@@ -348,25 +348,47 @@ TEST_F(CliOutput, ARangeAFewUlpsWideDrawsInEveryOutput) {
     EXPECT_NE(text.find("60"), std::string::npos) << text;
 }
 
+// A calculation as the program stores it, with an analysis over d = 20..24,
+// which verifies; its range text replaced by `given`.
+CalculationRow SkidRowVaryingDistanceAs(const QString& scratchFile, const std::string& given) {
+    const TimedRun solve = cliWithin({"solve", "sp1", "--units", "metric", "--set", "1=22", "--set",
+                                      "2=0.7", "--vary", "1=20..24", "--mc", "1000", "--add-to",
+                                      scratchFile},
+                                     60);
+    EXPECT_TRUE(solve.finished && solve.exitCode == 0) << solve.err;
+    const std::vector<CalculationRow> rows = ReadCalculationRows(scratchFile.toStdString());
+    if (rows.empty() || !rows.front().uncertainty)
+        return {};
+    CalculationRow row = rows.front();
+    const std::string typed = R"("given":"20..24")";
+    const std::size_t at = row.uncertainty->find(typed);
+    EXPECT_NE(at, std::string::npos) << *row.uncertainty;
+    if (at != std::string::npos)
+        row.uncertainty->replace(at, typed.size(), "\"given\":\"" + given + "\"");
+    row.storedAtUtc = UtcTimestamp();
+    return row;
+}
+
 // A stored text of a million characters is laid out cut, with "…": the image
 // stays a few thousand pixels wide (it was 6.9 million for such a text) and
-// the worked report keeps it inside its margins.
+// the worked report keeps it inside its margins. Both records are stamped and
+// chained, so verify reaches their analyses: the first verifies (20..24 with a
+// million zeros after the point) and its analysis is drawn as a sound one's;
+// the second's range text cannot be read and its band quotes it (the band
+// was drawn uncut, wrapped into thousands of lines, for minutes).
 TEST_F(CliOutput, AMillionCharacterStoredTextIsCutInTheImageAndTheReport) {
     const QString file = path("long.vqx");
     WriteCalcFile(file.toStdString(), {});
-    CalculationRow row;
-    row.formulaKey = "sp1";
-    row.caption = "Speed from skidmarks";
-    row.boxes[0] = {"62.5923", 62.5923, "s", "KPH", "Speed", false};
-    row.boxes[1] = {"22", 22, "d", "m", "Distance", false};
-    row.boxes[2] = {"0.7", 0.7, "f", "", "Drag factor", false};
-    row.solvedSlots = {0};
-    row.results = {62.59231981641197};
-    std::string json = SkidAnalysisJson();
-    const std::string given = R"("given":"20..24")";
-    json.replace(json.find(given), given.size(), "\"given\":\"" + std::string(1000000, 'x') + "\"");
-    row.uncertainty = json;
-    AppendCalculation(file.toStdString(), row, BitmapBytes(40, 20));
+    const std::string readable = "20..24." + std::string(1000000 - 7, '0');
+    const std::string unreadable(1000000, 'x');
+    for (const std::string& given : {readable, unreadable})
+        AppendCalculation(file.toStdString(),
+                          SkidRowVaryingDistanceAs(path("short.vqx"), given),
+                          BitmapBytes(40, 20));
+    const ProgramRun verify = cli({"verify", file});
+    EXPECT_NE(verify.out.find("record 1: ok"), std::string::npos) << verify.out << verify.err;
+    EXPECT_NE(verify.out.find("record 2: analysis unreadable"), std::string::npos)
+        << verify.out.substr(0, 2000);
 
     const TimedRun image = cliWithin({"image", file, "--bmp", path("long.bmp")}, 30);
     ASSERT_TRUE(image.finished);
@@ -378,18 +400,26 @@ TEST_F(CliOutput, AMillionCharacterStoredTextIsCutInTheImageAndTheReport) {
     EXPECT_LT(bitmap.width(), 10000);
     EXPECT_LT(QFileInfo(path("long.bmp")).size(), 100LL * 1024 * 1024);
 
-    const TimedRun report = cliWithin({"report", file, "--pdf", path("long.pdf"), "--worked"}, 30);
-    ASSERT_TRUE(report.finished);
-    ASSERT_EQ(report.exitCode, 0) << report.err;
-    EXPECT_LT(report.seconds, 5);
+    const QStringList reports[] = {{"report", file, "--pdf", path("classic.pdf")},
+                                   {"report", file, "--pdf", path("long.pdf"), "--worked"}};
+    for (const QStringList& arguments : reports) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const TimedRun report = cliWithin(arguments, 30);
+        ASSERT_TRUE(report.finished);
+        ASSERT_EQ(report.exitCode, 0) << report.err;
+        EXPECT_LT(report.seconds, 5);
+    }
     std::string text;
     for (const std::string& page : PdfPageTexts(path("long.pdf")))
         text += page;
     // The text's first characters, then the ellipsis (wrapped to a line of its own or not).
-    const std::size_t xs = text.find("xxxxxxxxxx");
-    ASSERT_NE(xs, std::string::npos) << text;
-    EXPECT_NE(text.find("…", xs), std::string::npos) << text;
-    EXPECT_LT(std::count(text.begin(), text.end(), 'x'), 1000);
+    for (const char* start : {"20..24.0000000000", "xxxxxxxxxx"}) {
+        const std::size_t found = text.find(start);
+        ASSERT_NE(found, std::string::npos) << start << " in\n" << text.substr(0, 20000);
+        EXPECT_NE(text.find("…", found), std::string::npos) << start;
+    }
+    EXPECT_LT(std::count(text.begin(), text.end(), '0'), 3000);
+    EXPECT_LT(std::count(text.begin(), text.end(), 'x'), 3000);
     EXPECT_EQ(WordsOutsideMargins(path("long.pdf"), 72), std::vector<std::string>{});
 }
 

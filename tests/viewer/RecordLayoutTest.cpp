@@ -202,24 +202,33 @@ TEST(StoredAnalysisLines, TheRangeTheMedianWithItsPercentilesAndTheProbability) 
 TEST(StoredAnalysisLines, TheProbabilityWithItsIntervalAndSampleCount) {
     struct Case {
         const char* name;
-        const char* from;
-        const char* to;
+        std::vector<std::pair<std::string, std::string>> changes; // from, to
         const char* line;
     };
     const Case cases[] = {
-        {"as stored", "", "",
+        {"as stored",
+         {},
          "Probability of s at or above 65 KPH: 13.13% (95% confidence 11.00% to 15.00%, 1000 "
          "samples)"},
-        {"samples without an answer", R"("without_answer":0,)", R"("without_answer":40,)",
+        {"samples without an answer",
+         {{R"("without_answer":0,)", R"("without_answer":40,)"}},
          "Probability of s at or above 65 KPH: 13.13% (95% confidence 11.00% to 15.00%, 960 "
          "samples)"},
-        {"no interval kept", R"(,"ci95_low":0.11,"ci95_high":0.15)", "",
+        {"no interval kept",
+         {{R"(,"ci95_low":0.11,"ci95_high":0.15)", ""}},
          "Probability of s at or above 65 KPH: 13.13%"},
+        // Its upper end, 0.0038%, is not rounded onto its lower one.
+        {"no sample of 100000 reaches it",
+         {{R"("samples":1000,)", R"("samples":100000,)"},
+          {R"("probability":0.1313,"ci95_low":0.11,"ci95_high":0.15)",
+           R"("probability":0,"ci95_low":2.1684043449710089e-19,"ci95_high":3.8414524267635735e-05)"}},
+         "Probability of s at or above 65 KPH: 0.00% (95% confidence 0.000% to 0.004%, 100000 "
+         "samples)"},
     };
     for (const Case& c : cases) {
         std::string json = SkidAnalysisJson();
-        if (*c.from)
-            json.replace(json.find(c.from), std::string(c.from).size(), c.to);
+        for (const auto& [from, to] : c.changes)
+            json.replace(json.find(from), from.size(), to);
         const auto analysis = ReadStoredAnalysis(json);
         ASSERT_TRUE(analysis) << c.name;
         EXPECT_EQ(analysis->lines.back(), c.line) << c.name;

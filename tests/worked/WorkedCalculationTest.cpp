@@ -121,6 +121,22 @@ TEST(WorkedStiffness, ScalesKForBInMetricOnly) {
     EXPECT_TRUE(startsWith(englishSubstitution[1], "B = 0.802 × (")) << englishSubstitution[1];
 }
 
+// Downhill the grade is negated: a step that already reads as the value is
+// the value, written once with its unit.
+TEST(WorkedGrade, ANegatedValueIsWrittenOnce) {
+    const WorkedCalculation speed = work("fa3", Units::Metric, {{1, "20"}, {2, "2"}, {3, "5"}});
+    EXPECT_EQ(linesOf(speed, Line::Prepared),
+              std::vector<std::string>{
+                  "m = −abs(m) = −abs(5 %) = −5 (m as the formula works with it)"});
+    const WorkedCalculation grade = work("fa3", Units::Metric, {{0, "60"}, {1, "20"}, {2, "2"}});
+    const auto substitution = linesOf(grade, Line::Substitution);
+    ASSERT_EQ(substitution.size(), 1u);
+    EXPECT_EQ(substitution[0],
+              "m = −(100 × ((7.97 × 20 m / 60 KPH)² − 2 m) / 20 m) = −(100 × ((159.4 / 60 KPH)² "
+              "− 2 m) / 20 m) = −(100 × (2.65667² − 2 m) / 20 m) = −(100 × (7.05788 − 2 m) / "
+              "20 m) = −(100 × 5.05788 / 20 m) = −(505.788 / 20 m) = −25.2894 %");
+}
+
 TEST(WorkedPrincipalDirection, ChecksTheRatioAndTakesItsArcSine) {
     const WorkedCalculation worked = work("mo10", Units::Metric, {{1, "20"}, {2, "40"}, {3, "30"}});
     const auto definitions = linesOf(worked, Line::Definition);

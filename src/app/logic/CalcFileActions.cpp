@@ -163,7 +163,7 @@ bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSou
         return false;
     try {
         AppendCalculation(controller.calcFilePath(),
-                          MakeCalculationRow(controller, UtcTimestamp(), uncertainty),
+                          MakeCalculationRow(controller, kStampedWhenStored, uncertainty),
                           bitmapBytes(picture));
     } catch (const std::exception& failure) {
         ui.showMessage(failureReport(failure) + "\n\nThe calculation was not added to " +

@@ -64,11 +64,11 @@ std::string percentileValue(const MonteCarloResult& mc, double percent) {
 // moved it, and how many samples it counts.
 std::string probabilityText(const OutputResult& output, const MonteCarloResult& mc) {
     const ThresholdResult& t = *mc.threshold;
+    const auto [low, high] = FormatPercentInterval(t.low95, t.high95);
     return "P(" + output.symbol + (t.threshold.atOrAbove ? " ≥ " : " ≤ ") +
-           withUnit(FormatInput(t.threshold.value), output.unit) +
-           ") = " + FormatPercent(t.probability) + " (95% confidence " + FormatPercent(t.low95) +
-           " – " + FormatPercent(t.high95) + ", " + std::to_string(mc.samples - mc.withoutAnswer) +
-           " samples)";
+           withUnit(FormatInput(t.threshold.value), output.unit) + ") = " +
+           FormatPercent(t.probability) + " (95% confidence " + low + " – " + high + ", " +
+           std::to_string(mc.samples - mc.withoutAnswer) + " samples)";
 }
 
 OutputView outputView(const UncertaintyResult& result, const OutputResult& output) {

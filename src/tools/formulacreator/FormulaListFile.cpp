@@ -14,14 +14,11 @@ namespace velquor::formulacreator {
 
 namespace {
 
-constexpr int kFileNotFound = 53;
-constexpr int kPathFileAccessError = 75;
-
 AppError fileNotFound() {
-    return {kFileNotFound, "File not found"};
+    return {errors::FileNotFound, "File not found"};
 }
 AppError accessError() {
-    return {kPathFileAccessError, "Path/File access error"};
+    return {errors::PathFileAccess, "Path/File access error"};
 }
 
 FormulaListEntry splitAtFirstComma(const std::string& line) {

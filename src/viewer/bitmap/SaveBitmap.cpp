@@ -68,10 +68,10 @@ void packRow(const std::vector<std::uint32_t>& rgb, int width, std::string& row)
 
 AppError writeError(const std::string& path, int error) {
     if (error == ENOSPC)
-        return {61, "Disk full ('" + path + "')"};
+        return {errors::DiskFull, "Disk full ('" + path + "')"};
     if (error == ENOENT || error == ENOTDIR)
-        return {76, "Path not found ('" + path + "')"};
-    return {75, "Path/File access error ('" + path + "')"};
+        return {errors::PathNotFound, "Path not found ('" + path + "')"};
+    return {errors::PathFileAccess, "Path/File access error ('" + path + "')"};
 }
 
 } // namespace
