@@ -132,9 +132,9 @@ QStringList faultsOf(QWidget& window) {
 // Under a window manager the frame arrives a moment after a window shows
 // (a splash screen gets none).
 void waitForFrame(QWidget& window) {
-    if (QGuiApplication::platformName() == "xcb")
-        QTest::qWaitFor([&] { return window.frameGeometry().top() < window.geometry().top(); },
-                        1000);
+    if (QGuiApplication::platformName() == "xcb") // a frame that never comes is no fault here
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return window.frameGeometry().top() < window.geometry().top(); }, 1000));
 }
 
 // Shows the window, waits for it, and checks it.

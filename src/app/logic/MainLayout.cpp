@@ -13,10 +13,12 @@ int ScrollValueForFocus(int scrollValue, int scrollMaximum, int boxTop, int boxH
     return scrollValue;
 }
 
-ColumnHeights ShareColumnHeight(int total, int listMinimum, int rowsNeeded, int equationNeeded) {
+ColumnHeights ShareColumnHeight(int total, int listMinimum, int rowsNeeded, int equationNeeded,
+                               bool fillPanel) {
     ColumnHeights heights;
     heights.equationShown = total - listMinimum >= rowsNeeded + equationNeeded;
-    const int panelNeeded = rowsNeeded + (heights.equationShown ? equationNeeded : 0);
+    const int panelNeeded =
+        fillPanel ? total : rowsNeeded + (heights.equationShown ? equationNeeded : 0);
     heights.list = std::min(total, std::max(listMinimum, total - panelNeeded));
     heights.panel = total - heights.list;
     return heights;

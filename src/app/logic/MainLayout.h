@@ -23,7 +23,8 @@ int ScrollValueForFocus(int scrollValue, int scrollMaximum, int boxTop, int boxH
 
 // The height of the column under the menu, shared between the formula list
 // and the panel: the panel gets what its rows need, so that they show without
-// scrolling, and the list all the rest, but never less than its minimum. The
+// scrolling, and the list all the rest, but never less than its minimum; with
+// the analysis under the rows (`fillPanel`), the list its minimum only. The
 // chosen formula's equation above the rows shows only where it leaves the
 // rows their room: the list's chosen row shows it too.
 struct ColumnHeights {
@@ -31,7 +32,8 @@ struct ColumnHeights {
     int panel = 0;
     bool equationShown = false;
 };
-ColumnHeights ShareColumnHeight(int total, int listMinimum, int rowsNeeded, int equationNeeded);
+ColumnHeights ShareColumnHeight(int total, int listMinimum, int rowsNeeded, int equationNeeded,
+                               bool fillPanel);
 
 // Whether the window is wide enough for the analysis to sit in a column of
 // its own beside the formula list and panel (else it goes under the panel).

@@ -3,6 +3,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace velquor {
 
@@ -12,6 +14,24 @@ namespace {
 // and the axis caption under them.
 constexpr int kMinimumLines = 7;
 constexpr int kPreferredLines = 10;
+
+// The width-to-height ratio at which a chart reads best.
+constexpr double kChartAspect = 1.6;
+
+// The two charts side by side, or one over the other where that gives each
+// a shape nearer the best one: in a tall column beside the panel.
+std::pair<QRectF, QRectF> chartPlaces(const QRectF& whole, qreal gap) {
+    const qreal halfWidth = (whole.width() - gap) / 2;
+    const qreal halfHeight = (whole.height() - gap) / 2;
+    const auto offBest = [](qreal width, qreal height) {
+        return height > 0 && width > 0 ? std::abs(std::log(width / height / kChartAspect)) : 1e9;
+    };
+    if (offBest(whole.width(), halfHeight) < offBest(halfWidth, whole.height()))
+        return {QRectF(whole.left(), whole.top(), whole.width(), halfHeight),
+                QRectF(whole.left(), whole.top() + halfHeight + gap, whole.width(), halfHeight)};
+    return {QRectF(whole.left(), whole.top(), halfWidth, whole.height()),
+            QRectF(whole.left() + halfWidth + gap, whole.top(), halfWidth, whole.height())};
+}
 
 } // namespace
 
@@ -53,18 +73,16 @@ void PlotsPanel::paintEvent(QPaintEvent*) {
     // light ground rather than vanish into the window's.
     painter.fillRect(rect(), Qt::white);
     const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const qreal gap = fontMetrics().averageCharWidth() * 2;
-    const qreal half = (whole.width() - gap) / 2;
-    const QRectF left(whole.left(), whole.top(), half, whole.height());
-    const QRectF right(whole.left() + half + gap, whole.top(), half, whole.height());
+    const auto [histogramPlace, sensitivityPlace] =
+        chartPlaces(whole, fontMetrics().averageCharWidth() * 2);
     if (histogram_) {
         painter.save();
-        plots::PaintHistogram(painter, *histogram_, left);
+        plots::PaintHistogram(painter, *histogram_, histogramPlace);
         painter.restore();
     }
     if (sensitivity_) {
         painter.save();
-        plots::PaintSensitivity(painter, *sensitivity_, right);
+        plots::PaintSensitivity(painter, *sensitivity_, sensitivityPlace);
         painter.restore();
     }
 }

@@ -222,6 +222,13 @@ void VariablePanel::setBelowRows(QWidget* widget) {
     // it is hidden; shown, it takes the height that is left.
     column_->insertWidget(column_->count() - 1, widget, 1);
     column_->setStretch(column_->count() - 1, 0);
+    belowRows_ = widget;
+}
+
+int VariablePanel::belowRowsHeight() const {
+    if (!belowRows_ || belowRows_->parentWidget() != panel_ || belowRows_->isHidden())
+        return 0;
+    return belowRows_->sizeHint().height() + column_->spacing();
 }
 
 QSize VariablePanel::sizeHint() const {
@@ -389,8 +396,10 @@ void VariablePanel::boxGotFocus(int slot) {
 }
 
 bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panel_ && event->type() == QEvent::LayoutRequest)
+    if (watched == panel_ && event->type() == QEvent::LayoutRequest) {
         updateGeometry(); // rows came or went: the window shares its height out again
+        emit contentResized();
+    }
     const int slot = slotOf(watched);
     if (slot >= 0 && event->type() == QEvent::FocusIn)
         boxGotFocus(slot);

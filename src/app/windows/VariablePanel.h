@@ -42,6 +42,8 @@ public:
     QLabel* howToBegin() const { return lblHowToBegin_; }
     // The height the content asks for: every row and what is under them.
     QSize sizeHint() const override;
+    // The part of that height taken by what is under the rows.
+    int belowRowsHeight() const;
     void scrollToTop();
     QLineEdit* entryBox(int slot) const;
     // The first visible box that takes input; nullptr when there is none.
@@ -72,6 +74,8 @@ signals:
     void boxEdited(int slot, const QString& text);
     void boxLeft(int slot);
     void enterPressed();
+    // Rows or what is under them came, went or changed their height.
+    void contentResized();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +105,7 @@ private:
     QLabel* lblHowToBegin_;
     QGridLayout* grid_;
     QVBoxLayout* column_;
+    QWidget* belowRows_ = nullptr;
     std::vector<RowWidgets> rows_;
 };
 

@@ -304,6 +304,9 @@ QWidget* frmFormulas::buildPanelArea() {
     });
     connect(panel_, &VariablePanel::boxLeft, this,
             [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
+    // Once the panel's rows are laid out, their height is known.
+    connect(panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
+            Qt::QueuedConnection);
     connect(panel_, &VariablePanel::enterPressed, this, [this] {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });
@@ -360,16 +363,21 @@ void frmFormulas::fitPanel(bool always) {
     const int spacing = area->layout()->spacing();
     const bool hasEquation = !picEquation_->pixmap().isNull();
     const int equation = hasEquation ? picEquation_->sizeHint().height() + spacing : 0;
-    const int rows = area->sizeHint().height() - (picEquation_->isVisible() ? equation : 0);
-    if (!always && rows == fittedPanelHeight_)
+    const int rows = area->sizeHint().height() - (picEquation_->isVisible() ? equation : 0) -
+                     panel_->belowRowsHeight();
+    // The analysis under the rows takes all the room it can, whatever it
+    // shows at the moment: the rows above it never move as its answer comes.
+    const bool fill = ranges_->on() && !analysisBeside_;
+    if (!always && rows == fittedRows_ && fill == fittedFill_)
         return;
     const QList<int> sizes = split_->sizes();
     const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
     if (total <= 0)
         return; // not laid out yet
-    fittedPanelHeight_ = rows;
-    const ColumnHeights heights =
-        ShareColumnHeight(total, split_->widget(0)->minimumSizeHint().height(), rows, equation);
+    fittedRows_ = rows;
+    fittedFill_ = fill;
+    const ColumnHeights heights = ShareColumnHeight(
+        total, split_->widget(0)->minimumSizeHint().height(), rows, equation, fill);
     picEquation_->setVisible(hasEquation && heights.equationShown);
     if (sizes.value(0) != heights.list || sizes.value(1) != heights.panel)
         split_->setSizes({heights.list, heights.panel});

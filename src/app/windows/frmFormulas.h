@@ -157,7 +157,8 @@ private:
     QWidget* formulaColumn_ = nullptr;  // the list over the panel, the comments and the buttons
     QWidget* analysisColumn_ = nullptr; // beside it in a wide window, with the analysis
     QSplitter* split_ = nullptr;
-    int fittedPanelHeight_ = -1;  // what the panel needed when its height was last set
+    int fittedRows_ = -1; // what the rows needed when the panel's height was last set
+    bool fittedFill_ = false;
     QWidget* analysis_ = nullptr; // the figures and charts of Ranges
     bool analysisBeside_ = false;
     RangesPanel* rangesPanel_ = nullptr;
