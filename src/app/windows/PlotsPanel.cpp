@@ -19,16 +19,21 @@ constexpr int kPreferredLines = 10;
 constexpr double kChartAspect = 1.6;
 
 // The two charts side by side, or one over the other where that gives each
-// a shape nearer the best one: in a tall column beside the panel.
-std::pair<QRectF, QRectF> chartPlaces(const QRectF& whole, qreal gap) {
+// a shape nearer the best one: in a tall column beside the panel. One over
+// the other, the sensitivity bars take the height they need (`barsHeight`)
+// up to half, and the histogram the rest.
+std::pair<QRectF, QRectF> chartPlaces(const QRectF& whole, qreal gap, qreal barsHeight) {
     const qreal halfWidth = (whole.width() - gap) / 2;
     const qreal halfHeight = (whole.height() - gap) / 2;
     const auto offBest = [](qreal width, qreal height) {
         return height > 0 && width > 0 ? std::abs(std::log(width / height / kChartAspect)) : 1e9;
     };
-    if (offBest(whole.width(), halfHeight) < offBest(halfWidth, whole.height()))
-        return {QRectF(whole.left(), whole.top(), whole.width(), halfHeight),
-                QRectF(whole.left(), whole.top() + halfHeight + gap, whole.width(), halfHeight)};
+    if (offBest(whole.width(), halfHeight) < offBest(halfWidth, whole.height())) {
+        const qreal bars = std::min(halfHeight, barsHeight);
+        const qreal histogram = whole.height() - gap - bars;
+        return {QRectF(whole.left(), whole.top(), whole.width(), histogram),
+                QRectF(whole.left(), whole.top() + histogram + gap, whole.width(), bars)};
+    }
     return {QRectF(whole.left(), whole.top(), halfWidth, whole.height()),
             QRectF(whole.left() + halfWidth + gap, whole.top(), halfWidth, whole.height())};
 }
@@ -73,8 +78,10 @@ void PlotsPanel::paintEvent(QPaintEvent*) {
     // light ground rather than vanish into the window's.
     painter.fillRect(rect(), Qt::white);
     const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const int rows = sensitivity_ ? static_cast<int>(sensitivity_->inputs.size()) : 0;
+    const qreal barsHeight = fontMetrics().height() * plots::SensitivityQuarterLines(rows) / 4.0;
     const auto [histogramPlace, sensitivityPlace] =
-        chartPlaces(whole, fontMetrics().averageCharWidth() * 2);
+        chartPlaces(whole, fontMetrics().averageCharWidth() * 2, barsHeight);
     if (histogram_) {
         painter.save();
         plots::PaintHistogram(painter, *histogram_, histogramPlace);
