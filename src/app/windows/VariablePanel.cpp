@@ -225,6 +225,12 @@ void VariablePanel::setBelowRows(QWidget* widget) {
     belowRows_ = widget;
 }
 
+QSize VariablePanel::minimumSizeHint() const {
+    const int width = panel_->minimumSizeHint().width() + 2 * frameWidth() +
+                      verticalScrollBar()->sizeHint().width();
+    return {width, QScrollArea::minimumSizeHint().height()};
+}
+
 int VariablePanel::belowRowsHeight() const {
     if (!belowRows_ || belowRows_->parentWidget() != panel_ || belowRows_->isHidden())
         return 0;

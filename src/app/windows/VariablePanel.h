@@ -42,6 +42,9 @@ public:
     QLabel* howToBegin() const { return lblHowToBegin_; }
     // The height the content asks for: every row and what is under them.
     QSize sizeHint() const override;
+    // As wide as the content at its narrowest: nothing in it is ever cut at
+    // the side, as it does not scroll sideways.
+    QSize minimumSizeHint() const override;
     // The part of that height taken by what is under the rows.
     int belowRowsHeight() const;
     void scrollToTop();
