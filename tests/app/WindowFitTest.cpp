@@ -312,13 +312,16 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         // Twice its designed width leaves the analysis room enough beside it.
         const bool wideEnough = window.width() >= 2 * TwipsToPixels(layout::kWindowWidth, &window);
-        if (wideEnough) {
+        const bool beside = window.analysisBeside();
+        QVERIFY(beside || !wideEnough);
+        if (beside) {
             faults << rowsOutOfView(window);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
             QVERIFY(!window.panel()->isAncestorOf(plots));
             QVERIFY(rectIn(*plots, window).left() > rectIn(*window.panel(), window).right());
-            QVERIFY(plots->width() > narrowCharts.width());
-            QVERIFY(plots->height() > narrowCharts.height());
+            // More room for the charts (stacked, in a column not much wider).
+            QVERIFY(plots->width() * plots->height() >
+                    2 * narrowCharts.width() * narrowCharts.height());
             QCOMPARE(visibleScrollAreas(window), 1);
         }
 
@@ -328,7 +331,7 @@ private slots:
         QVERIFY(plots->isVisible());
         faults = faultsOf(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        if (!wideEnough)
+        if (!beside)
             QSKIP("the screen is too narrow for the analysis beside the panel");
     }
 

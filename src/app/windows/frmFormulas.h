@@ -70,6 +70,8 @@ public:
     QToolButton* rangesButton() const { return cmdRanges_; }
     RangesPanel* rangesPanel() const { return rangesPanel_; }
     PlotsPanel* plotsPanel() const { return plotsPanel_; }
+    // The analysis sits in a column beside the list and panel (a wide window).
+    bool analysisBeside() const { return analysisBeside_; }
     LiveRanges& ranges() { return *ranges_; }
     // An analysis for the panel as it stands is running or waiting.
     bool rangesBusy() const { return ranges_->busy(); }
