@@ -52,12 +52,17 @@ void applyFrame(QWidget& window, const QRect& frameRect) {
 // Once a window is shown, its frame is known: the window is moved back onto
 // the screen when the frame reaches past the available area.
 class OnScreenKeeper : public QObject {
+    static constexpr int kFrameArrives = 300; // ms
 public:
     explicit OnScreenKeeper(QWidget& window) : QObject(&window), window_(&window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Show)
-            QTimer::singleShot(0, window_, [window = window_] {
+        if (watched != window_ || event->type() != QEvent::Show)
+            return false;
+        // A window manager frames the window a moment after it maps: the
+        // frame is checked again once it has come.
+        for (int delay : {0, kFrameArrives})
+            QTimer::singleShot(delay, window_, [window = window_] {
                 if (window && window->isVisible())
                     KeepOnScreen(*window);
             });
@@ -123,6 +128,15 @@ QMargins FrameMargins(const QWidget& window) {
     const QRect client = window.geometry();
     return {client.left() - frame.left(), client.top() - frame.top(),
             frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+QMargins ExpectedFrameMargins(const QWidget& window) {
+    const QMargins known = FrameMargins(window);
+    if (!known.isNull())
+        return known;
+    const QFontMetrics metrics(titleFont());
+    const int border = std::max(4, metrics.height() / 4);
+    return {border, metrics.height() + 2 * border, border, 2 * border};
 }
 
 void CenterForm(QWidget& window) {

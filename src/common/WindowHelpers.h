@@ -25,6 +25,11 @@ QRect AvailableArea(const QWidget& window);
 // The margins the window manager adds round the window (none before the
 // window is first shown).
 QMargins FrameMargins(const QWidget& window);
+// The same, or, before the window is first shown, margins at least as large
+// as a window manager's usual frame: a title bar a line of bold text high
+// with some air, and thin borders. A window placed with them keeps its
+// title bar on the screen whatever frame it then gets.
+QMargins ExpectedFrameMargins(const QWidget& window);
 
 // Centres the window on the available area of its screen without changing
 // its size; a window larger than that area goes to its top left corner.

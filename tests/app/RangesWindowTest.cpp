@@ -134,6 +134,41 @@ private slots:
         QCOMPARE(w.settings.ReadSetting("Settings", "Ranges", ""), std::string("0"));
     }
 
+    // With Ranges on, every row keeps its place in the window when the line
+    // under the row above it shows an editor, a result's range or nothing.
+    void rowsKeepTheirPlacesAsRangeLinesComeAndGo() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        choose(w.window, Category::SpeedMphKph, "sp1");
+        VariablePanel* panel = w.window.panel();
+        const auto tops = [&] {
+            QList<int> tops;
+            for (int slot = 0; slot <= 2; ++slot)
+                tops << panel->entryBox(slot)->mapTo(&w.window, QPoint(0, 0)).y();
+            return tops;
+        };
+        QTest::qWait(20);
+        const QList<int> before = tops();
+        QVERIFY(!panel->rangeResult(0)->isVisible());
+        QVERIFY(!panel->rangeKindBox(0)->isVisible());
+
+        typeInto(panel->entryBox(1), "22");
+        typeInto(panel->entryBox(2), "0.7");
+        typeInto(panel->rangeField(1, Field::First), "20");
+        typeInto(panel->rangeField(1, Field::Second), "24");
+        QVERIFY(waitForAnswer(w.window));
+        QTest::qWait(20);
+        QVERIFY(panel->rangeResult(0)->isVisible()); // the result's range came
+        QCOMPARE(tops(), before);
+
+        for (QPushButton* button : w.window.findChildren<QPushButton*>())
+            if (button->text() == "Clear")
+                QTest::mouseClick(button, Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(!panel->rangeResult(0)->isVisible()); // and went
+        QCOMPARE(tops(), before);
+    }
+
     void switchIsRememberedForTheNextRun() {
         {
             OpenWindow w(iniPath());

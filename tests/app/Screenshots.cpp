@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
@@ -107,16 +108,43 @@ void saveReportPage(const std::string& file, const QString& pdf, const QString& 
 
 } // namespace
 
+// The main window as wide as the screen with Ranges on: the analysis in its
+// column beside the list and panel.
+void saveWideMainWindow(const QDir& out, const QString& suffix, const QString& settingsPath) {
+    QSettingsStore settings(settingsPath.toStdString());
+    settings.WriteSetting("Settings", "Ranges", "1");
+    frmFormulas main(settings);
+    main.startUp();
+    main.categoryAction(Category::SpeedMphKph)->trigger();
+    main.controller().chooseFormula("sp1");
+    main.refresh();
+    main.controller().changeBoxText(1, "22");
+    main.controller().changeBoxText(2, "0.7");
+    main.ranges().setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+    main.ranges().setRow(2, {RangeKind::TriangularPlusMinus, "0.05", ""});
+    main.ranges().setThreshold("65");
+    main.refresh();
+    main.setGeometry(AvailableArea(main).adjusted(0, 0, 0, -main.menuBar()->height()));
+    if (!QTest::qWaitFor([&] { return !main.rangesBusy(); }, 20000))
+        std::fprintf(stderr, "the ranges were still being worked out\n");
+    save(main, out.filePath("main-window-wide-" + suffix + ".png"));
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication(); // the program's own style, as it starts
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: velquor_screenshots OUTDIR SUFFIX\n");
+    const bool wide = argc == 4 && QString(argv[3]) == "wide";
+    if (argc != 3 && !wide) {
+        std::fprintf(stderr, "usage: velquor_screenshots OUTDIR SUFFIX [wide]\n");
         return 2;
     }
     const QDir out(argv[1]);
     const QString suffix = argv[2];
     QTemporaryDir work;
+    if (wide) {
+        saveWideMainWindow(out, suffix, work.filePath("wide.ini"));
+        return 0;
+    }
 
     QSettingsStore settings(work.filePath("shots.ini").toStdString());
     frmFormulas main(settings);

@@ -1,7 +1,13 @@
-// Every window of the program, opened offscreen at the scale factor the run
-// was started with (QT_SCALE_FACTOR 1, 1.5 or 2 on a 1280 x 1024 screen):
-// every label, button and title text fits its widget, and every window lies
-// inside the screen's available area.
+// Every window of the program, opened at the scale factor the run was
+// started with: offscreen (QT_SCALE_FACTOR 1, 1.5 or 2 on a 1280 x 1024
+// screen), and on a virtual X screen framed by openbox (1280 x 800 at 1 and
+// 1.5, 1920 x 1080 at 1 and 2; tests/support/under-openbox). Every label,
+// button and title text fits its widget, every window's frame, title bar
+// included, lies inside the screen's available area, and the main window
+// shows every row of a formula without scrolling and its analysis beside the
+// panel when it is wide.
+#include "app/logic/CalcFileActions.h"
+#include "app/logic/MainLayout.h"
 #include "app/windows/HelpWindow.h"
 #include "app/windows/HowCalculatedDialog.h"
 #include "app/windows/PlotsPanel.h"
@@ -11,6 +17,7 @@
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmFormulas.h"
 #include "app/windows/frmSplash.h"
+#include "catalogue/pictures/FormulaPictures.h"
 #include "common/Paths.h"
 #include "common/WindowHelpers.h"
 #include "settings/SettingsStore.h"
@@ -18,6 +25,7 @@
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
 #include "viewer/ViewerFixtures.h"
+#include "viewer/render/ImagePixelSource.h"
 #include "viewerwindow/frmViewer.h"
 
 #include <QAbstractButton>
@@ -30,6 +38,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -41,6 +51,10 @@
 using namespace velquor;
 
 namespace {
+
+// The lowest screen the main window is made for, in device-independent
+// pixels: 1280 x 800 at scale factor 1.5 (1920 x 1080 at 2 gives 540).
+constexpr int kLowestScreen = 533;
 
 QString withoutMnemonics(QString text) {
     text.replace("&&", "\x01");
@@ -115,13 +129,53 @@ QStringList faultsOf(QWidget& window) {
     return faults;
 }
 
+// Under a window manager the frame arrives a moment after a window shows
+// (a splash screen gets none).
+void waitForFrame(QWidget& window) {
+    if (QGuiApplication::platformName() == "xcb") // a frame that never comes is no fault here
+        static_cast<void>(QTest::qWaitFor(
+            [&] { return window.frameGeometry().top() < window.geometry().top(); }, 1000));
+}
+
 // Shows the window, waits for it, and checks it.
 QStringList openAndCheck(QWidget& window) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return {window.windowTitle() + ": not shown"};
-    QTest::qWait(20);
+    waitForFrame(window);
+    QTest::qWait(QGuiApplication::platformName() == "xcb" ? 300 : 20);
     return faultsOf(window);
+}
+
+QRect rectIn(const QWidget& widget, const QWidget& ancestor) {
+    return QRect(widget.mapTo(&ancestor, QPoint(0, 0)), widget.size());
+}
+
+// The rows of the panel that show a box, and whether each lies wholly in the
+// panel's visible part.
+QStringList rowsOutOfView(frmFormulas& window) {
+    QStringList faults;
+    VariablePanel* panel = window.panel();
+    const QRect viewport = rectIn(*panel->viewport(), window);
+    for (int slot = 0; panel->entryBox(slot); ++slot) {
+        QLineEdit* box = panel->entryBox(slot);
+        if (box->isVisibleTo(&window) && !viewport.contains(rectIn(*box, window)))
+            faults << QString("row %1 at %2 is out of the panel's view %3..%4")
+                          .arg(slot)
+                          .arg(rectIn(*box, window).y())
+                          .arg(viewport.top())
+                          .arg(viewport.bottom());
+    }
+    if (panel->verticalScrollBar()->maximum() > 0)
+        faults << QString("the panel scrolls by %1 px").arg(panel->verticalScrollBar()->maximum());
+    return faults;
+}
+
+int visibleScrollAreas(QWidget& window) {
+    int count = 0;
+    for (QScrollArea* area : window.findChildren<QScrollArea*>())
+        count += area->isVisibleTo(&window) ? 1 : 0;
+    return count;
 }
 
 } // namespace
@@ -181,6 +235,104 @@ private slots:
         QVERIFY(window.rangesPanel()->warningsLabel()->isVisible());
         faults = faultsOf(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // The formula with the most rows offered, crush energy from six
+    // measurements, with a file open: at the window's first-start size every
+    // row shows without scrolling, before and after "Add to File".
+    void mainWindow_showsEveryRowOfTheLongestFormula() {
+        QSettingsStore settings(dir_.filePath("rows.ini").toStdString());
+        frmFormulas window(settings);
+        if (AvailableArea(window).height() < kLowestScreen)
+            QSKIP("the screen is lower than the lowest the window is made for");
+        window.startUp();
+        const std::string file = dir_.filePath("rows.vqx").toStdString();
+        QFile::remove(QString::fromStdString(file));
+        QVERIFY(NewOpenFile(window.controller(), window, file,
+                            dir_.filePath("template.vqx").toStdString()));
+        window.categoryAction(Category::DamageCrush)->trigger();
+        window.controller().chooseFormula("da7");
+        window.refresh();
+        QCOMPARE(window.controller().lastSlot(), 10);
+        QStringList faults = openAndCheck(window);
+        faults << rowsOutOfView(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+        const char* values[] = {"300", "1500", "150", "20", "25", "30", "35", "30", "25", "10"};
+        for (int slot = 1; slot <= 10; ++slot)
+            window.controller().changeBoxText(slot, values[slot - 1]);
+        window.controller().calculate();
+        window.refresh();
+        QVERIFY(window.addToFileButton()->isEnabled());
+        const FormulaListItem* item = window.controller().selectedItem();
+        QVERIFY(item);
+        QVERIFY(AddToFile(window.controller(), window,
+                          ImagePixelSource(FormulaPicture(StoredPictureName(*item)))));
+        window.refresh();
+        QTest::qWait(20);
+        QVERIFY(!window.controller().addToFileEnabled());
+        QVERIFY(!window.panel()->entryBox(0)->text().isEmpty());
+        faults = rowsOutOfView(window);
+        faults << faultsOf(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // Made as wide as the screen, the window puts the analysis in a column
+    // of its own beside the list and panel, with the charts larger; made
+    // narrow again, the analysis goes back under the rows. One scroll area
+    // (the panel's) at most, besides the formula list.
+    void mainWindow_wideAndNarrowWithRangesOn() {
+        QSettingsStore settings(dir_.filePath("wide.ini").toStdString());
+        settings.WriteSetting("Settings", "Ranges", "1");
+        frmFormulas window(settings);
+        window.startUp();
+        window.categoryAction(Category::SpeedMphKph)->trigger();
+        window.controller().chooseFormula("sp1");
+        window.refresh();
+        window.controller().changeBoxText(1, "22");
+        window.controller().changeBoxText(2, "0.7");
+        window.ranges().setRow(1, {RangeKind::UniformLowHigh, "20", "24"});
+        window.ranges().setRow(2, {RangeKind::UniformLowHigh, "0.65", "0.75"});
+        window.ranges().setThreshold("65");
+        window.refresh();
+        QStringList faults = openAndCheck(window);
+        QVERIFY(QTest::qWaitFor([&] { return !window.rangesBusy(); }, 20000));
+        QTest::qWait(20);
+        PlotsPanel* plots = window.plotsPanel();
+        QVERIFY(plots->isVisible() && plots->hasHistogram());
+        QVERIFY(window.panel()->isAncestorOf(plots)); // narrow: under the rows
+        QCOMPARE(visibleScrollAreas(window), 1);
+        const QSize narrowCharts = plots->size();
+
+        const QRect available = AvailableArea(window);
+        const QMargins frame = FrameMargins(window);
+        window.setGeometry(available.marginsRemoved(frame));
+        QTest::qWait(QGuiApplication::platformName() == "xcb" ? 500 : 50);
+        faults << faultsOf(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        // Twice its designed width leaves the analysis room enough beside it.
+        const bool wideEnough = window.width() >= 2 * TwipsToPixels(layout::kWindowWidth, &window);
+        const bool beside = window.analysisBeside();
+        QVERIFY(beside || !wideEnough);
+        if (beside) {
+            faults << rowsOutOfView(window);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            QVERIFY(!window.panel()->isAncestorOf(plots));
+            QVERIFY(rectIn(*plots, window).left() > rectIn(*window.panel(), window).right());
+            // More room for the charts (stacked, in a column not much wider).
+            QVERIFY(plots->width() * plots->height() >
+                    2 * narrowCharts.width() * narrowCharts.height());
+            QCOMPARE(visibleScrollAreas(window), 1);
+        }
+
+        window.resize(window.minimumSizeHint().width(), window.height());
+        QTest::qWait(QGuiApplication::platformName() == "xcb" ? 500 : 50);
+        QVERIFY(window.panel()->isAncestorOf(plots));
+        QVERIFY(plots->isVisible());
+        faults = faultsOf(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        if (!beside)
+            QSKIP("the screen is too narrow for the analysis beside the panel");
     }
 
     void mainWindow_atItsMinimumNothingOverlaps() {

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -425,6 +426,54 @@ private slots:
         QCOMPARE(open.window.centralWidget()->palette().color(QPalette::Window),
                  QApplication::palette().color(QPalette::Window));
         QCOMPARE(open.window.calculateButton()->font(), QApplication::font());
+    }
+
+    // Before a formula is chosen the panel says how to begin; the rows take
+    // its place, and it comes back with the next empty panel.
+    void emptyPanelSaysHowToBegin() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+        open.window.measurementAction(Units::Metric)->trigger();
+        QLabel* hint = open.window.panel()->howToBegin();
+        QVERIFY(hint->isVisible());
+        QVERIFY(hint->text().contains("search"));
+        QVERIFY(hint->text().contains("Ctrl+F"));
+        open.choose(Category::SpeedMphKph, "sp1");
+        QVERIFY(!hint->isVisible());
+        QVERIFY(open.window.panel()->entryBox(0)->isVisible());
+        open.window.categoryAction(Category::Time)->trigger();
+        QVERIFY(hint->isVisible());
+    }
+
+    // A value "Calculate" wrote looks and reads as computed, a typed one as
+    // typed; one keystroke into the computed box makes it typed, visibly.
+    void computedValuesLookDifferentFromTypedOnesUntilTypedInto() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowExposed(&open.window));
+        open.window.measurementAction(Units::Metric)->trigger();
+        open.choose(Category::SpeedMphKph, "sp1");
+        QLineEdit* speed = open.window.panel()->entryBox(0);
+        QLineEdit* distance = open.window.panel()->entryBox(1);
+        QTest::keyClicks(distance, "20");
+        QTest::keyClicks(open.window.panel()->entryBox(2), "0.7");
+        QTest::mouseClick(open.window.calculateButton(), Qt::LeftButton);
+        QVERIFY(!speed->text().isEmpty());
+        const auto base = [](QLineEdit* box) {
+            return box->palette().color(QPalette::Active, QPalette::Base);
+        };
+        QVERIFY(speed->font().italic() && !distance->font().italic());
+        QVERIFY(base(speed) != base(distance));
+        QVERIFY(speed->accessibleName().endsWith("computed"));
+        QVERIFY(!distance->accessibleName().contains("computed"));
+        QVERIFY(speed->toolTip().contains("typed value"));
+
+        speed->setFocus();
+        QTest::keyClick(speed, Qt::Key_End);
+        QTest::keyClick(speed, Qt::Key_1);
+        QVERIFY(!speed->font().italic());
+        QCOMPARE(base(speed), base(distance));
+        QVERIFY(!speed->accessibleName().contains("computed"));
+        QVERIFY(speed->toolTip().isEmpty());
     }
 
     void heightAndCategoryPersistAcrossARestart() {

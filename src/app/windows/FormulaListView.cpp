@@ -314,10 +314,18 @@ void FormulaListView::keyPressEvent(QKeyEvent* event) {
         emit formulaChosen(currentItem(), false);
 }
 
-QImage ChosenFormulaPicture(const std::string& iconKey, const QWidget& shownIn) {
-    const int body =
-        static_cast<int>(std::lround(textPixelSize(shownIn.font()) * kChosenBodyToText));
-    return pictureFor(iconKey, body, shownIn.devicePixelRatioF());
+QImage ChosenFormulaPicture(const std::string& iconKey, const QWidget& shownIn,
+                            const QSize& room) {
+    const double text = textPixelSize(shownIn.font());
+    const double ratio = shownIn.devicePixelRatioF();
+    const int body = static_cast<int>(std::lround(text * kChosenBodyToText));
+    QImage picture = pictureFor(iconKey, body, ratio);
+    const QSizeF size = QSizeF(picture.size()) / ratio;
+    const double shrink = std::min({1.0, room.width() / size.width(), room.height() / size.height()});
+    if (shrink >= 1.0 || size.isEmpty())
+        return picture;
+    const int smaller = static_cast<int>(std::max(text, std::floor(body * shrink)));
+    return smaller < body ? pictureFor(iconKey, smaller, ratio) : picture;
 }
 
 } // namespace velquor

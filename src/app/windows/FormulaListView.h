@@ -74,7 +74,10 @@ private:
     bool painted_ = false;
 };
 
-// The chosen formula's equation, large, above its variable rows.
-QImage ChosenFormulaPicture(const std::string& iconKey, const QWidget& shownIn);
+// The chosen formula's equation, large, above its variable rows; drawn
+// smaller (down to the text's size) where it would be wider or higher than
+// `room` allows, so that it never gets cut and leaves the rows their room.
+QImage ChosenFormulaPicture(const std::string& iconKey, const QWidget& shownIn,
+                            const QSize& room);
 
 } // namespace velquor

@@ -9,8 +9,9 @@
 namespace velquor {
 
 // The charts of the shown answer while Ranges is on: the Monte Carlo
-// histogram with its percentile and threshold lines on the left, the
-// sensitivity bars on the right, painted as vectors by the shared chart code.
+// histogram with its percentile and threshold lines on the left (or on top,
+// in a tall column), the sensitivity bars beside (or under) it, painted as
+// vectors by the shared chart code.
 class PlotsPanel : public QWidget {
     Q_OBJECT
 public:

@@ -48,6 +48,65 @@ QPalette resultBoxPalette(const QPalette& base) {
     return palette;
 }
 
+// A box that takes typing but holds a value it did not get from the keyboard
+// is tinted: computed values towards the selection colour, bound ones
+// towards the link colour; a little, so that the text keeps its contrast.
+QPalette tintedBoxPalette(const QPalette& base, QPalette::ColorRole towards) {
+    QPalette palette = base;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base,
+                         blend(base.color(group, QPalette::Base), base.color(group, towards), 0.18));
+    return palette;
+}
+
+struct BoxLook {
+    QPalette palette;
+    bool italic = false;
+    bool bold = false;
+    QString origin;  // said after the box's name to assistive technology
+    QString toolTip; // empty: the box says nothing of its own
+};
+
+BoxLook lookOf(const QPalette& window, bool takesTyping, bool empty, ValueOrigin origin) {
+    BoxLook look;
+    if (!takesTyping) {
+        look.palette = resultBoxPalette(window);
+        look.italic = !empty;
+        look.origin = "result, computed";
+        look.toolTip = "Computed by Calculate; this box takes no typing";
+        return look;
+    }
+    if (empty)
+        origin = ValueOrigin::Typed; // nothing in it comes from anywhere yet
+    switch (origin) {
+    case ValueOrigin::Typed:
+        break;
+    case ValueOrigin::Computed:
+        look.palette = tintedBoxPalette(window, QPalette::Highlight);
+        look.italic = true;
+        look.origin = "computed";
+        look.toolTip = "Computed by Calculate. Typing here makes it a typed value.";
+        break;
+    case ValueOrigin::Bound:
+        look.palette = tintedBoxPalette(window, QPalette::Link);
+        look.bold = true;
+        look.origin = "bound";
+        look.toolTip = "Bound to the case. Typing here makes it a typed value.";
+        break;
+    }
+    return look;
+}
+
+void applyLook(QLineEdit& box, const BoxLook& look, const QString& name) {
+    box.setPalette(look.palette);
+    QFont font = box.font();
+    font.setItalic(look.italic);
+    font.setBold(look.bold);
+    box.setFont(font);
+    box.setToolTip(look.toolTip);
+    box.setAccessibleName(look.origin.isEmpty() ? name : name + ", " + look.origin);
+}
+
 // Wide enough for the nine characters a box holds, in the widest digits.
 int boxWidth(const QLineEdit& box) {
     const QFontMetrics metrics(box.font());
@@ -66,12 +125,27 @@ VariablePanel::VariablePanel(QWidget* parent) : QScrollArea(parent) {
     verticalScrollBar()->setSingleStep(TwipsToPixels(kScrollSmallChange, this));
     panel_ = new QWidget;
     panel_->setObjectName("picVariables");
-    auto* column = new QVBoxLayout(panel_);
+    column_ = new QVBoxLayout(panel_);
+    lblHowToBegin_ = new QLabel(
+        "Choose a formula in the list above, or search for one by its caption, a symbol or "
+        "its key (Ctrl+F). Its values are typed here, one row each; leave empty the one to "
+        "calculate and press Calculate.",
+        panel_);
+    lblHowToBegin_->setObjectName("lblHowToBegin");
+    lblHowToBegin_->setWordWrap(true);
+    lblHowToBegin_->setAlignment(Qt::AlignCenter);
+    lblHowToBegin_->setEnabled(false); // in the palette's quieter colour: a hint, not content
+    column_->addWidget(lblHowToBegin_);
     grid_ = new QGridLayout;
     grid_->setColumnStretch(3, 1); // the description takes the width that is left
-    column->addLayout(grid_);
-    column->addStretch(1);
+    // Rows close together, as in a form: on a low screen all of them show.
+    grid_->setVerticalSpacing(3);
+    const QMargins margins = column_->contentsMargins();
+    column_->setContentsMargins(margins.left(), 2, margins.right(), 2);
+    column_->addLayout(grid_);
+    column_->addStretch(1);
     setWidget(panel_);
+    panel_->installEventFilter(this); // its height is what this asks for
     addRow(); // row 0 exists from the start and is never removed
 }
 
@@ -136,7 +210,37 @@ void VariablePanel::addRangeLine(RowWidgets& row, int slot) {
         emit rangeEdited(slot, range);
     });
     grid_->addWidget(row.rangeLine, 2 * slot + 1, 1, 1, 3);
+    // A line is as high as its editor whatever it shows, so that a result's
+    // range taking the place of an editor moves nothing under it.
+    row.rangeLine->setMinimumHeight(
+        std::max(row.rangeKind->sizeHint().height(), row.rangeFields[0]->sizeHint().height()));
     row.rangeLine->hide();
+}
+
+void VariablePanel::setBelowRows(QWidget* widget) {
+    // Under the rows, above the stretch that keeps the rows at the top when
+    // it is hidden; shown, it takes the height that is left.
+    column_->insertWidget(column_->count() - 1, widget, 1);
+    column_->setStretch(column_->count() - 1, 0);
+    belowRows_ = widget;
+}
+
+QSize VariablePanel::minimumSizeHint() const {
+    const int width = panel_->minimumSizeHint().width() + 2 * frameWidth() +
+                      verticalScrollBar()->sizeHint().width();
+    return {width, QScrollArea::minimumSizeHint().height()};
+}
+
+int VariablePanel::belowRowsHeight() const {
+    if (!belowRows_ || belowRows_->parentWidget() != panel_ || belowRows_->isHidden())
+        return 0;
+    return belowRows_->sizeHint().height() + column_->spacing();
+}
+
+QSize VariablePanel::sizeHint() const {
+    const QSize content = panel_->sizeHint();
+    const int frame = 2 * frameWidth();
+    return {content.width() + frame, content.height() + frame};
 }
 
 RowRange VariablePanel::rangeOf(const RowWidgets& w) const {
@@ -174,8 +278,16 @@ void VariablePanel::showRangeLine(RowWidgets& w, const RangeLine& line) {
 
 void VariablePanel::showRangeLines(const std::vector<RangeLine>& lines) {
     static const RangeLine nothing;
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        showRangeLine(rows_[i], i < lines.size() && !rows_[i].box->isHidden() ? lines[i] : nothing);
+    const bool rangesOn = !lines.empty();
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const bool rowShown = !rows_[i].box->isHidden();
+        QSizePolicy policy = rows_[i].rangeLine->sizePolicy();
+        if (policy.retainSizeWhenHidden() != (rangesOn && rowShown)) {
+            policy.setRetainSizeWhenHidden(rangesOn && rowShown);
+            rows_[i].rangeLine->setSizePolicy(policy);
+        }
+        showRangeLine(rows_[i], i < lines.size() && rowShown ? lines[i] : nothing);
+    }
 }
 
 QComboBox* VariablePanel::rangeKindBox(int slot) const {
@@ -204,7 +316,7 @@ void VariablePanel::removeLastRow() {
     }
 }
 
-void VariablePanel::showRow(RowWidgets& w, const PanelRow& row) {
+void VariablePanel::showRow(RowWidgets& w, const PanelRow& row, ValueOrigin origin) {
     w.symbol->setText(QString::fromStdString(row.symbol));
     w.unit->setText(QString::fromStdString(row.unit));
     w.description->setText(QString::fromStdString(row.description));
@@ -212,19 +324,25 @@ void VariablePanel::showRow(RowWidgets& w, const PanelRow& row) {
     if (w.box->text() != text)
         w.box->setText(text); // the caret goes to the end of the text
     w.box->setEnabled(row.enabled);
-    w.box->setPalette(row.enabled ? QPalette() : resultBoxPalette(palette()));
+    applyLook(*w.box, lookOf(palette(), row.enabled, text.isEmpty(), origin),
+              QString::fromStdString(row.symbol + " " + row.description));
     for (QWidget* widget : {static_cast<QWidget*>(w.symbol), static_cast<QWidget*>(w.box),
                             static_cast<QWidget*>(w.unit), static_cast<QWidget*>(w.description)})
         widget->setVisible(row.visible);
 }
 
-void VariablePanel::showRows(const std::vector<PanelRow>& rows, int) {
+void VariablePanel::showRows(const std::vector<PanelRow>& rows, int,
+                             const std::vector<ValueOrigin>& origins) {
     while (rows_.size() < rows.size())
         addRow();
     while (rows_.size() > rows.size() && rows_.size() > 1)
         removeLastRow();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        showRow(rows_[i], rows[i]);
+    bool anyShown = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        showRow(rows_[i], rows[i], i < origins.size() ? origins[i] : ValueOrigin::Typed);
+        anyShown = anyShown || rows[i].visible;
+    }
+    lblHowToBegin_->setVisible(!anyShown);
     // The tab order runs 0, 1, ..., lastSlot, each box followed by its range
     // editor (skipped while hidden).
     QWidget* previous = nullptr;
@@ -284,6 +402,10 @@ void VariablePanel::boxGotFocus(int slot) {
 }
 
 bool VariablePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panel_ && event->type() == QEvent::LayoutRequest) {
+        updateGeometry(); // rows came or went: the window shares its height out again
+        emit contentResized();
+    }
     const int slot = slotOf(watched);
     if (slot >= 0 && event->type() == QEvent::FocusIn)
         boxGotFocus(slot);

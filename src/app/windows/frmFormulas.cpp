@@ -32,18 +32,22 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace velquor {
 
 using namespace layout;
 
 namespace {
+
+// The most lines of text the chosen formula's equation may take.
+constexpr int kEquationLines = 4;
 
 // An etched line above and below the variable panel.
 QFrame* etchedLine(QWidget* parent) {
@@ -63,19 +67,38 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
         QMetaObject::invokeMethod(this, &frmFormulas::showRangeAnswer, Qt::QueuedConnection);
     });
     buildMenus();
+    // Two columns: the formula list over the panel, with the comments and the
+    // buttons, and beside them, in a wide window, the analysis. In a narrow
+    // one the analysis goes under the panel's rows and scrolls with them.
     auto* central = new QWidget(this);
-    auto* column = new QVBoxLayout(central);
-    split_ = new QSplitter(Qt::Vertical, central);
+    auto* columns = new QHBoxLayout(central);
+    formulaColumn_ = new QWidget(central);
+    auto* column = new QVBoxLayout(formulaColumn_);
+    column->setContentsMargins(0, 0, 0, 0);
+    split_ = new QSplitter(Qt::Vertical, formulaColumn_);
     split_->setChildrenCollapsible(false);
+    buildAnalysis(); // before the panel, which forwards its edits
     split_->addWidget(buildFormulaArea());
     split_->addWidget(buildPanelArea());
-    // Extra height goes to the list and the panel; the list, where formulas
-    // are looked for, gets the larger share.
-    split_->setStretchFactor(0, 3);
-    split_->setStretchFactor(1, 2);
+    split_->installEventFilter(this); // its height shared out again as it changes
     column->addWidget(split_, 1);
     column->addLayout(buildCommentsRow());
     column->addLayout(buildButtons());
+    // The window may grow from its designed width but not below it.
+    const QMargins margins = columns->contentsMargins();
+    formulaColumn_->setMinimumWidth(TwipsToPixels(kWindowWidth, this) - margins.left() -
+                                    margins.right());
+    columns->addWidget(formulaColumn_, 2);
+    analysisColumn_ = new QWidget(central);
+    analysisColumn_->setObjectName("analysisColumn");
+    // It adds nothing to the window's minimum width: made narrower than the
+    // analysis needs, the window takes the analysis back under the panel.
+    analysisColumn_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* analysisLayout = new QVBoxLayout(analysisColumn_);
+    analysisLayout->setContentsMargins(0, 0, 0, 0);
+    analysisColumn_->hide();
+    columns->addWidget(analysisColumn_, 3);
+    placeAnalysis();
     setCentralWidget(central);
     // Ctrl+E and the other menu shortcuts work in the value and comments boxes too.
     LetWindowShortcutsWin(*this);
@@ -226,7 +249,9 @@ QWidget* frmFormulas::buildFormulaArea() {
     searchRow->addWidget(cmdRanges_);
     column->addLayout(searchRow);
     lvFormulas_ = new FormulaListView(area);
-    lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 5);
+    // Small: on a low screen the panel's rows come first, and the list
+    // scrolls (or the search finds) the rest.
+    lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 3);
     column->addWidget(lvFormulas_, 1);
     connect(lvFormulas_, &FormulaListView::formulaChosen, this, &frmFormulas::chooseListRow);
     connect(txtSearch_, &QLineEdit::textChanged, this, [this] {
@@ -252,6 +277,7 @@ QWidget* frmFormulas::buildPanelArea() {
     auto* area = new QWidget(this);
     auto* column = new QVBoxLayout(area);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2); // the rows' height counts on a low screen
     picEquation_ = new QLabel(area);
     picEquation_->setObjectName("picEquation");
     picEquation_->setAlignment(Qt::AlignCenter);
@@ -261,7 +287,6 @@ QWidget* frmFormulas::buildPanelArea() {
     panel_->setMinimumHeight(QFontMetrics(font()).height() * 4);
     column->addWidget(panel_, 1);
     column->addWidget(etchedLine(area)); // Line1(1)
-    column->addWidget(buildRangesArea(), 1);
     connect(panel_, &VariablePanel::rangeEdited, this, [this](int slot, const RowRange& range) {
         ranges_->setRow(slot, range);
         refreshRanges();
@@ -279,6 +304,9 @@ QWidget* frmFormulas::buildPanelArea() {
     });
     connect(panel_, &VariablePanel::boxLeft, this,
             [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
+    // Once the panel's rows are laid out, their height is known.
+    connect(panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
+            Qt::QueuedConnection);
     connect(panel_, &VariablePanel::enterPressed, this, [this] {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });
@@ -286,25 +314,75 @@ QWidget* frmFormulas::buildPanelArea() {
     return area;
 }
 
-// The figures and charts of Ranges scroll in an area of their own: on a
-// small screen the panel above keeps its rows and the buttons stay in view.
-QWidget* frmFormulas::buildRangesArea() {
-    rangesArea_ = new QScrollArea(this);
-    rangesArea_->setObjectName("rangesArea");
-    rangesArea_->setWidgetResizable(true);
-    rangesArea_->setFrameShape(QFrame::NoFrame);
-    rangesArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rangesArea_->setMinimumHeight(QFontMetrics(font()).height() * 3);
-    auto* inside = new QWidget;
-    auto* column = new QVBoxLayout(inside);
+// The figures and charts of Ranges: beside the formula column in a wide
+// window, where the charts grow with the room, else under the panel's rows.
+void frmFormulas::buildAnalysis() {
+    analysis_ = new QWidget(this);
+    analysis_->setObjectName("analysis");
+    auto* column = new QVBoxLayout(analysis_);
     column->setContentsMargins(0, 0, 0, 0);
-    rangesPanel_ = new RangesPanel(inside);
+    rangesPanel_ = new RangesPanel(analysis_);
     column->addWidget(rangesPanel_);
-    plotsPanel_ = new PlotsPanel(inside);
+    plotsPanel_ = new PlotsPanel(analysis_);
     column->addWidget(plotsPanel_, 1);
-    rangesArea_->setWidget(inside);
-    rangesArea_->hide();
-    return rangesArea_;
+    // Wide enough for the threshold and seed row and for charts that read;
+    // fixed, so that the width at which it moves beside the panel is too.
+    analysis_->setMinimumWidth(
+        std::max(analysis_->minimumSizeHint().width(), fontMetrics().averageCharWidth() * 50));
+    analysis_->hide();
+}
+
+// Where the analysis goes follows the window's width alone, so that showing
+// it never changes the width that decided it.
+void frmFormulas::placeAnalysis() {
+    QWidget* central = analysisColumn_->parentWidget();
+    const int spacing = central->layout()->spacing();
+    const QMargins margins = central->layout()->contentsMargins();
+    const bool beside =
+        AnalysisBeside(central->width() - margins.left() - margins.right(),
+                       formulaColumn_->minimumWidth(), analysis_->minimumWidth(), spacing);
+    if (beside != analysisBeside_ || !analysis_->parentWidget() ||
+        analysis_->parentWidget() == this) {
+        analysisBeside_ = beside;
+        if (beside)
+            analysisColumn_->layout()->addWidget(analysis_);
+        else
+            panel_->setBelowRows(analysis_);
+    }
+    const bool on = ranges_->on();
+    analysis_->setVisible(on);
+    analysisColumn_->setVisible(on && beside);
+}
+
+// The panel gets the height its rows (and, in a narrow window, the
+// analysis) need, the list all the rest down to its minimum. Done again when
+// the window's size or the height the panel needs changes; in between, the
+// user's own move of the splitter stays.
+void frmFormulas::fitPanel(bool always) {
+    QWidget* area = split_->widget(1);
+    const int spacing = area->layout()->spacing();
+    const bool hasEquation = !picEquation_->pixmap().isNull();
+    const int equation = hasEquation ? picEquation_->sizeHint().height() + spacing : 0;
+    const int rows = area->sizeHint().height() - (picEquation_->isVisible() ? equation : 0) -
+                     panel_->belowRowsHeight();
+    // The analysis under the rows takes all the room it can, whatever it
+    // shows at the moment: the rows above it never move as its answer comes.
+    const bool fill = ranges_->on() && !analysisBeside_;
+    if (!always && rows == fittedRows_ && fill == fittedFill_)
+        return;
+    const QList<int> sizes = split_->sizes();
+    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    if (total <= 0)
+        return; // not laid out yet
+    fittedRows_ = rows;
+    fittedFill_ = fill;
+    const ColumnHeights heights = ShareColumnHeight(
+        total, split_->widget(0)->minimumSizeHint().height(), rows, equation, fill);
+    picEquation_->setVisible(hasEquation && heights.equationShown);
+    if (sizes.value(0) != heights.list || sizes.value(1) != heights.panel)
+        split_->setSizes({heights.list, heights.panel});
+    if (QListWidgetItem* chosen = lvFormulas_->currentItem())
+        lvFormulas_->scrollToItem(chosen); // a list made smaller keeps the chosen row in view
 }
 
 QLayout* frmFormulas::buildCommentsRow() {
@@ -373,7 +451,7 @@ void frmFormulas::startUp() {
         heightTwips = defaultTwips;
     MainWindowRequest request;
     request.available = available;
-    request.frame = FrameMargins(*this);
+    request.frame = ExpectedFrameMargins(*this);
     request.clientWidth = TwipsToPixels(kWindowWidth, this);
     request.storedClientHeight = TwipsToPixels(static_cast<int>(*heightTwips), this);
     request.topOffset = TwipsToPixels(kWindowTop, this);
@@ -397,7 +475,12 @@ void frmFormulas::refresh() {
     mnuEnglish_->setChecked(controller_.units() == Units::English);
     mnuMetric_->setChecked(controller_.units() == Units::Metric);
     refreshFormulaList();
-    panel_->showRows(controller_.rows(), controller_.lastSlot());
+    std::vector<ValueOrigin> origins;
+    for (std::size_t slot = 0; slot < controller_.rows().size(); ++slot)
+        origins.push_back(controller_.showsCalculatedText(static_cast<int>(slot))
+                              ? ValueOrigin::Computed
+                              : ValueOrigin::Typed);
+    panel_->showRows(controller_.rows(), controller_.lastSlot(), origins);
     refreshChosenPicture();
     cmdCalculate_->setEnabled(controller_.calculateEnabled());
     cmdFile_->setEnabled(controller_.addToFileEnabled());
@@ -425,28 +508,13 @@ void frmFormulas::switchRanges(bool on) {
         return;
     ranges_->setOn(on);
     refreshRanges();
-    giveRangesRoom(on);
-}
-
-// With Ranges on, the panel, its ranges and the charts take the height the
-// list had; switched off, the list gets back exactly what it had.
-void frmFormulas::giveRangesRoom(bool on) {
-    if (on) {
-        splitBeforeRanges_ = split_->sizes();
-        const int total = splitBeforeRanges_.value(0) + splitBeforeRanges_.value(1);
-        const int list = std::max(split_->widget(0)->minimumSizeHint().height(), total / 4);
-        split_->setSizes({list, total - list});
-    } else if (!splitBeforeRanges_.isEmpty()) {
-        split_->setSizes(splitBeforeRanges_);
-        splitBeforeRanges_.clear();
-    }
 }
 
 void frmFormulas::refreshRanges() {
     ranges_->update(controller_);
     const bool on = ranges_->on();
     mnuRanges_->setChecked(on);
-    rangesArea_->setVisible(on);
+    placeAnalysis();
     rangesPanel_->showSettings(ranges_->threshold(), ranges_->seed());
     std::vector<VariablePanel::RangeLine> lines;
     if (on) {
@@ -471,6 +539,7 @@ void frmFormulas::refreshRanges() {
     rangesPanel_->showView(ranges_->view(), ranges_->problem());
     rangesPanel_->setBusy(ranges_->busy());
     plotsPanel_->showPlots(ranges_->histogram(), ranges_->sensitivity());
+    fitPanel(false);
 }
 
 void frmFormulas::showRangeAnswer() {
@@ -539,28 +608,34 @@ void frmFormulas::refreshChosenPicture() {
     const FormulaListItem* item = controller_.selectedItem();
     const bool shown = item && !controller_.rows().empty() && controller_.rows()[0].visible;
     const std::string key = shown ? StoredPictureName(*item) : std::string();
-    if (key == shownPictureKey_)
+    // As wide as the column, and no higher than a few lines of text: the
+    // rows under it come first.
+    const QSize room(formulaColumn_->width(), fontMetrics().height() * kEquationLines);
+    if (key == shownPictureKey_ && room == shownPictureRoom_)
         return;
     shownPictureKey_ = key;
+    shownPictureRoom_ = room;
     if (key.empty()) {
         picEquation_->clear();
         picEquation_->hide();
         return;
     }
-    picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_)));
-    picEquation_->show();
+    picEquation_->setPixmap(QPixmap::fromImage(ChosenFormulaPicture(key, *picEquation_, room)));
+    picEquation_->show(); // until fitPanel finds the rows need its room
 }
 
-void frmFormulas::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // Ranges remembered from the last run: the room goes to the panel once
-    // the splitter has its first sizes.
-    if (ranges_->on() && splitBeforeRanges_.isEmpty())
-        giveRangesRoom(true);
+bool frmFormulas::eventFilter(QObject* watched, QEvent* event) {
+    // Once the splitter has shared out its new height by its own rule.
+    if (watched == split_ && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(
+            this, [this] { fitPanel(true); }, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmFormulas::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    placeAnalysis();
+    refreshChosenPicture(); // as wide as the column allows
     // The height is stored on every resize, and only then: not on every
     // refresh of the controls while the user types.
     if (isVisible() && !isMinimized())

@@ -4,7 +4,6 @@
 #include "app/ranges/LiveRanges.h"
 #include "app/logic/UserInterface.h"
 
-#include <QList>
 #include <QMainWindow>
 
 #include <array>
@@ -18,7 +17,6 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class QScrollArea;
 class QSplitter;
 class QToolButton;
 
@@ -72,6 +70,8 @@ public:
     QToolButton* rangesButton() const { return cmdRanges_; }
     RangesPanel* rangesPanel() const { return rangesPanel_; }
     PlotsPanel* plotsPanel() const { return plotsPanel_; }
+    // The analysis sits in a column beside the list and panel (a wide window).
+    bool analysisBeside() const { return analysisBeside_; }
     LiveRanges& ranges() { return *ranges_; }
     // An analysis for the panel as it stands is running or waiting.
     bool rangesBusy() const { return ranges_->busy(); }
@@ -105,7 +105,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -115,7 +115,9 @@ private:
     void showHowCalculated();
     QWidget* buildFormulaArea();
     QWidget* buildPanelArea();
-    QWidget* buildRangesArea();
+    void buildAnalysis();
+    void placeAnalysis();
+    void fitPanel(bool always);
     QLayout* buildCommentsRow();
     QLayout* buildButtons();
     void refreshFormulaList();
@@ -127,7 +129,6 @@ private:
     void run(const std::function<void()>& action); // runs a controller action, then refreshes
     void switchRanges(bool on);
     void refreshRanges();
-    void giveRangesRoom(bool on);
     void showRangeAnswer();
 
     SettingsStore& settings_;
@@ -149,14 +150,19 @@ private:
     std::array<QAction*, 4> addInActions_{}; // in the order of AddIn
     std::vector<std::string> shownListKeys_;
     std::string shownPictureKey_;
+    QSize shownPictureRoom_;
     bool showingSearchHits_ = false;
     bool refreshing_ = false;
 
     QAction* mnuRanges_ = nullptr;
     QToolButton* cmdRanges_ = nullptr;
+    QWidget* formulaColumn_ = nullptr;  // the list over the panel, the comments and the buttons
+    QWidget* analysisColumn_ = nullptr; // beside it in a wide window, with the analysis
     QSplitter* split_ = nullptr;
-    QList<int> splitBeforeRanges_; // the list's and the panel's heights before Ranges went on
-    QScrollArea* rangesArea_ = nullptr;
+    int fittedRows_ = -1; // what the rows needed when the panel's height was last set
+    bool fittedFill_ = false;
+    QWidget* analysis_ = nullptr; // the figures and charts of Ranges
+    bool analysisBeside_ = false;
     RangesPanel* rangesPanel_ = nullptr;
     PlotsPanel* plotsPanel_ = nullptr;
     // Last: its analysis thread stops before anything it reports to goes.
