@@ -81,7 +81,7 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : window_->findChildren<QAction*>())
-            if (action->isEnabled() && action->shortcut() == pressed) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
                 event->ignore(); // the line edit does not claim it: the shortcut fires
                 return true;
             }
