@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -133,6 +134,12 @@ void CenterForm(QWidget& window) {
 void KeepOnScreen(QWidget& window) {
     const QRect frame = FrameOf(window.geometry(), FrameMargins(window));
     applyFrame(window, KeepInside(frame, AvailableArea(window)));
+}
+
+void CloseOnEscape(QWidget& window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
 }
 
 void PlaceBeside(QWidget& window, const QWidget& anchor) {

@@ -34,6 +34,9 @@ void CenterForm(QWidget& window);
 void KeepOnScreen(QWidget& window);
 // Does KeepOnScreen each time the window is shown, once its frame is known.
 void KeepOnScreenWhenShown(QWidget& window);
+// Escape closes the tool window, wherever its focus is, as it closes a
+// dialog: never a dialog of its own.
+void CloseOnEscape(QWidget& window);
 // Places a secondary window beside an anchor window, inside the screen.
 void PlaceBeside(QWidget& window, const QWidget& anchor);
 

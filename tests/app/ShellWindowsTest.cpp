@@ -13,6 +13,9 @@
 #include "app/windows/frmSplash.h"
 #include "calcfile/CalcFile.h"
 #include "settings/SettingsStore.h"
+#include "tools/conversions/frmConversions.h"
+#include "tools/formulacreator/frmFormulaCreator.h"
+#include "tools/friction/frmFriction.h"
 #include "viewerwindow/frmViewer.h"
 
 #include <QFrame>
@@ -27,6 +30,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 using namespace velquor;
 
@@ -309,6 +313,53 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->browser()->source().fileName(), QString("index.html"));
+    }
+
+    void escapeClosesEachToolWindow_data() {
+        QTest::addColumn<QString>("tool");
+        for (const char* tool : {"viewer", "friction", "conversions", "formulaCreator",
+                                 "verifyFile", "howCalculated", "help"})
+            QTest::newRow(tool) << QString(tool);
+    }
+
+    // Escape, wherever the focus is in a tool window, closes it and opens
+    // nothing in its place; the main window stays.
+    void escapeClosesEachToolWindow() {
+        QFETCH(QString, tool);
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        storeOneCalculation(window, dir);
+        std::unique_ptr<QWidget> own; // the modal Formula Creator, shown here without its loop
+        QWidget* opened = nullptr;
+        if (tool == "viewer")
+            opened = openWindow(testing::HelpedWindow::Viewer, window);
+        else if (tool == "verifyFile")
+            opened = openWindow(testing::HelpedWindow::VerifyFile, window);
+        else if (tool == "howCalculated")
+            opened = openWindow(testing::HelpedWindow::HowCalculated, window);
+        else if (tool == "help")
+            opened = (window.showHelpTopic(0), window.findChild<HelpWindow*>());
+        else if (tool == "friction")
+            opened = (window.tools.showFriction(), window.findChild<frmFriction*>());
+        else if (tool == "conversions")
+            opened = (window.tools.showConversions(), window.findChild<frmConversions*>());
+        else if (tool == "formulaCreator") {
+            own = std::make_unique<frmFormulaCreator>(&window);
+            own->show();
+            opened = own.get();
+        }
+        QVERIFY(opened);
+        QPointer<QWidget> watched = opened;
+        QApplication::setActiveWindow(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QWidget* focus = opened->focusWidget();
+        QTest::keyClick(focus ? focus : opened, Qt::Key_Escape);
+        QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window.isVisible());
     }
 
     void f1InEachWindowOpensItsPage_data() {
