@@ -30,16 +30,6 @@ ImageFormat ImageFormatOf(const std::string& path) {
     return ImageFormat::Bitmap;
 }
 
-std::string ExtensionOfFilter(const std::string& filter) {
-    const std::string start = "(*.";
-    const auto from = filter.find(start);
-    const auto to = filter.find(')', from);
-    if (from == std::string::npos || to == std::string::npos)
-        return {};
-    const std::string extension = filter.substr(from + start.size(), to - from - start.size());
-    return extension == "*" ? std::string() : extension;
-}
-
 std::string NamedAfterCalcFile(const std::string& calcFilePath, const std::string& extension) {
     std::filesystem::path path(calcFilePath);
     path.replace_extension(extension);

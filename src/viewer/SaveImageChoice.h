@@ -16,9 +16,6 @@ std::string SaveImageFilter();
 // The format a chosen name asks for, by its extension in any case; a name
 // with another extension or none is written as the bitmap, as it always was.
 ImageFormat ImageFormatOf(const std::string& path);
-// The extension of a filter of SaveImageFilter ("bmp" for "1-bit Bitmap
-// (*.bmp)"); empty for "All Files".
-std::string ExtensionOfFilter(const std::string& filter);
 
 // A file beside the calculation file named after it: "/cases/smith.vqx" with
 // "pdf" gives "/cases/smith.pdf". The name a report or an image of the case

@@ -1,7 +1,7 @@
 #include "viewerwindow/ViewerPort.h"
 
 #include "common/WindowHelpers.h"
-#include "viewer/SaveImageChoice.h"
+#include "common/SaveDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,25 +19,12 @@ void QtViewerPort::showMessage(const std::string& text, const std::string& title
 std::optional<std::string> QtViewerPort::askSaveFileName(const std::string& title,
                                                          const std::string& filter,
                                                          const std::string& suggested) {
-    QFileDialog dialog(parent_, QString::fromStdString(title));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QString::fromStdString(filter));
-    // A name typed without an extension gets the chosen kind's; the dialog
-    // asks before an existing file is replaced.
-    const auto takeSuffixOf = [&dialog](const QString& chosenFilter) {
-        dialog.setDefaultSuffix(
-            QString::fromStdString(ExtensionOfFilter(chosenFilter.toStdString())));
-    };
-    takeSuffixOf(dialog.selectedNameFilter());
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffixOf);
-    if (!suggested.empty()) {
-        const QFileInfo file(QString::fromStdString(suggested));
-        dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<QString> chosen =
+        AskSaveFileName(parent_, QString::fromStdString(title), QString::fromStdString(filter),
+                        QString::fromStdString(suggested));
+    if (!chosen)
         return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return chosen->toStdString();
 }
 
 std::unique_ptr<QPrinter> QtViewerPort::askPrinter(const std::string& suggestedPdf) {

@@ -1,5 +1,12 @@
 #include "app/windows/PlotsPanel.h"
 
+#include "common/SaveDialog.h"
+#include "common/WindowHelpers.h"
+#include "plots/ChartFile.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
@@ -45,6 +52,25 @@ QSize PlotsPanel::minimumSizeHint() const {
     return {fontMetrics().averageCharWidth() * 30, fontMetrics().height() * kMinimumLines};
 }
 
+// The histogram on the left half, the sensitivity chart on the right.
+QRectF PlotsPanel::areaOf(Chart chart) const {
+    const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const qreal gap = fontMetrics().averageCharWidth() * 2;
+    const qreal half = (whole.width() - gap) / 2;
+    if (chart == Chart::Histogram)
+        return {whole.left(), whole.top(), half, whole.height()};
+    return {whole.left() + half + gap, whole.top(), half, whole.height()};
+}
+
+void PlotsPanel::paintChart(QPainter& painter, Chart chart, const QRectF& area) const {
+    painter.save();
+    if (chart == Chart::Histogram && histogram_)
+        plots::PaintHistogram(painter, *histogram_, area);
+    if (chart == Chart::Sensitivity && sensitivity_)
+        plots::PaintSensitivity(painter, *sensitivity_, area);
+    painter.restore();
+}
+
 void PlotsPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -52,21 +78,49 @@ void PlotsPanel::paintEvent(QPaintEvent*) {
     // The charts print dark on light; on a dark desktop they keep their own
     // light ground rather than vanish into the window's.
     painter.fillRect(rect(), Qt::white);
-    const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const qreal gap = fontMetrics().averageCharWidth() * 2;
-    const qreal half = (whole.width() - gap) / 2;
-    const QRectF left(whole.left(), whole.top(), half, whole.height());
-    const QRectF right(whole.left() + half + gap, whole.top(), half, whole.height());
-    if (histogram_) {
-        painter.save();
-        plots::PaintHistogram(painter, *histogram_, left);
-        painter.restore();
+    for (Chart chart : {Chart::Histogram, Chart::Sensitivity})
+        paintChart(painter, chart, areaOf(chart));
+}
+
+std::optional<PlotsPanel::Chart> PlotsPanel::chartAt(const QPoint& point) const {
+    for (Chart chart : {Chart::Histogram, Chart::Sensitivity}) {
+        const bool shown = chart == Chart::Histogram ? hasHistogram() : hasSensitivity();
+        if (shown && areaOf(chart).contains(point))
+            return chart;
     }
-    if (sensitivity_) {
-        painter.save();
-        plots::PaintSensitivity(painter, *sensitivity_, right);
-        painter.restore();
+    return std::nullopt;
+}
+
+void PlotsPanel::contextMenuEvent(QContextMenuEvent* event) {
+    const std::optional<Chart> chart = chartAt(event->pos());
+    if (!chart) {
+        QWidget::contextMenuEvent(event);
+        return;
     }
+    QMenu menu(this);
+    const Chart which = *chart;
+    menu.addAction(which == Chart::Histogram ? "Save Histogram As…" : "Save Sensitivity Chart As…",
+                   this, [this, which] { saveChart(which); });
+    menu.exec(event->globalPos());
+}
+
+void PlotsPanel::saveChart(Chart chart) {
+    const QString title =
+        chart == Chart::Histogram ? "Save Histogram" : "Save Sensitivity Chart";
+    const QString filter = QString::fromStdString(plots::ChartFileFilter());
+    const QString suggested = chart == Chart::Histogram ? "histogram.png" : "sensitivity.png";
+    const std::optional<QString> path =
+        askFileName ? askFileName(title, filter, suggested)
+                    : AskSaveFileName(window(), title, filter, suggested);
+    if (!path || path->isEmpty())
+        return;
+    const QRectF area = areaOf(chart);
+    const bool saved = plots::SaveChart(
+        [this, chart](QPainter& painter, const QRectF& into) { paintChart(painter, chart, into); },
+        area.size(), font(), path->toStdString());
+    if (!saved)
+        ShowMessageBox(this, QString("75 Path/File access error ('%1')").arg(*path), "Velquor",
+                       QMessageBox::Warning);
 }
 
 } // namespace velquor
