@@ -149,6 +149,22 @@ void PlaceBeside(QWidget& window, const QWidget& anchor) {
     applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
 }
 
+void PlaceBesideOpenWindows(QWidget& window, const QWidget& anchor) {
+    std::vector<QRect> others;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other != &anchor && other->isVisible() &&
+            (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+            others.push_back(FrameOf(other->geometry(), FrameMargins(*other)));
+    const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
+    const QMargins frame = FrameMargins(window);
+    const QSize size = FrameOf(QRect(QPoint(), window.size()), frame).size();
+    const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
+    // One title bar down and across: the next window's title shows under it.
+    const int step = std::max(frame.top(), window.fontMetrics().height() * 2);
+    applyFrame(window, FrameBesideOthers(anchorFrame, size, AvailableArea(window), minimumWidth,
+                                         others, step));
+}
+
 int TitleWidthNeeded(const QWidget& window) {
     const QFontMetrics metrics(titleFont());
     // The window icon and the minimize, maximize and close buttons, each

@@ -19,6 +19,7 @@
 #include "viewerwindow/frmViewer.h"
 
 #include <QFrame>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -360,6 +361,30 @@ private slots:
         QTRY_VERIFY(watched.isNull() || !watched->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(window.isVisible());
+    }
+
+    // "How is this calculated?" and "Verify File" open beside the main
+    // window, never the one exactly over the other.
+    void howCalculatedAndVerifyFileDoNotCoverEachOther() {
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        storeOneCalculation(window, dir);
+        QWidget* how = openWindow(testing::HelpedWindow::HowCalculated, window);
+        QWidget* verify = openWindow(testing::HelpedWindow::VerifyFile, window);
+        QVERIFY(how && verify);
+        QVERIFY(how->isVisible() && verify->isVisible());
+        const QRect howFrame = how->frameGeometry();
+        const QRect verifyFrame = verify->frameGeometry();
+        QVERIFY2(howFrame.topLeft() != verifyFrame.topLeft(),
+                 qPrintable(QString("both at %1,%2").arg(howFrame.x()).arg(howFrame.y())));
+        // Where the screen has room beside the main window for both, they share none of it.
+        const QRect screen = window.screen()->availableGeometry();
+        const int room = screen.width() - window.frameGeometry().width();
+        if (room >= howFrame.width() + verifyFrame.width())
+            QVERIFY(!howFrame.intersects(verifyFrame));
     }
 
     void f1InEachWindowOpensItsPage_data() {

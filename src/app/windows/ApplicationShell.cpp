@@ -155,7 +155,7 @@ void ApplicationShell::verifyFile() {
                              QString::fromStdString(controller.calcFileName()), window_.get());
     verifier_->setAttribute(Qt::WA_DeleteOnClose);
     OpenHelpOnF1(*verifier_, kHelpVerifyFile, [this](int topic) { showHelp(topic); });
-    PlaceBeside(*verifier_, *window_);
+    PlaceBesideOpenWindows(*verifier_, *window_);
     present(*verifier_);
 }
 

@@ -248,7 +248,7 @@ void frmFormulas::showHowCalculated() {
         howCalculated_ = new HowCalculatedDialog(controller_, this);
         OpenHelpOnF1(*howCalculated_, kHelpHowCalculated,
                      [this](int topic) { showHelpTopic(topic); });
-        PlaceBeside(*howCalculated_, *this);
+        PlaceBesideOpenWindows(*howCalculated_, *this);
     }
     howCalculated_->refresh();
     howCalculated_->show();
