@@ -28,7 +28,10 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QSysInfo>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -226,41 +229,32 @@ private slots:
         QCOMPARE(buttons, QStringList({"&System Info...", "OK"}));
     }
 
-    void systemInfoWithoutAToolSaysSo() {
+    // "&System Info..." names what a fault report needs: the program's, Qt's,
+    // SQLite's and the system's versions.
+    void systemInfoShowsTheVersions() {
         frmAbout about;
-        about.searchPath = [] { return std::string(); };
-        bool started = false;
-        about.startProgram = [&started](const std::string&) { return started = true; };
         QPushButton* sysInfo = nullptr;
         for (auto* button : about.findChildren<QPushButton*>())
             if (button->text() == "&System Info...")
                 sysInfo = button;
         QVERIFY(sysInfo);
-        QCOMPARE(messageShownBy([sysInfo] { sysInfo->click(); }),
-                 QString("System Information Is Unavailable At This Time"));
-        QVERIFY(!started);
+        const QString text = messageShownBy([sysInfo] { sysInfo->click(); });
+        const QStringList lines = text.split('\n');
+        QCOMPARE(lines.value(0), QString("Velquor 1.2.0"));
+        QVERIFY2(lines.value(1).startsWith(QString("Qt ") + qVersion()), qPrintable(text));
+        QCOMPARE(lines.value(2), QString("SQLite ") + sqlite3_libversion());
+        QCOMPARE(lines.value(3), "System " + QSysInfo::prettyProductName());
+        QVERIFY2(lines.value(4).contains(QSysInfo::kernelVersion()), qPrintable(text));
     }
 
-    void systemInfoStartsTheToolFoundOnThePath() {
-        QTemporaryDir dir;
-        QFile tool(dir.filePath("kinfocenter"));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\n");
-        tool.close();
-        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        frmAbout about;
-        about.searchPath = [&dir] { return dir.path().toStdString(); };
-        std::string started;
-        about.startProgram = [&started](const std::string& program) {
-            started = program;
-            return true;
-        };
-        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }), QString());
-        QCOMPARE(QString::fromStdString(started), dir.filePath("kinfocenter"));
-        // A tool that is found but will not start gets the same message.
-        about.startProgram = [](const std::string&) { return false; };
-        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }),
-                 QString("System Information Is Unavailable At This Time"));
+    void systemInfoTextNamesAQtBuiltOtherThanLoaded() {
+        SystemVersions versions{"1.2.0", "6.4.2", "6.4.0", "3.40.1", "Debian GNU/Linux 12",
+                                "linux 6.1.0", "x86_64"};
+        QCOMPARE(QString::fromStdString(SystemInfoText(versions)),
+                 QString("Velquor 1.2.0\nQt 6.4.2 (built with 6.4.0)\nSQLite 3.40.1\n"
+                         "System Debian GNU/Linux 12\nKernel linux 6.1.0 (x86_64)"));
+        versions.qtBuilt = versions.qtRunning;
+        QVERIFY(SystemInfoText(versions).find("built with") == std::string::npos);
     }
 
     void helpWindowOpensAtTheContentsAndTheCrushTopics() {
