@@ -149,20 +149,28 @@ void PlaceBeside(QWidget& window, const QWidget& anchor) {
     applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
 }
 
-void PlaceBesideOpenWindows(QWidget& window, const QWidget& anchor) {
+void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
     std::vector<QRect> others;
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != &window && other != &anchor && other->isVisible() &&
             (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
             others.push_back(FrameOf(other->geometry(), FrameMargins(*other)));
-    const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
+    QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
     const QMargins frame = FrameMargins(window);
     const QSize size = FrameOf(QRect(QPoint(), window.size()), frame).size();
     const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
+    const QRect available = AvailableArea(window);
+    // A main window centred on a narrow screen leaves no side room: it makes
+    // some rather than have the new window cover its panel.
+    if (const std::optional<QRect> moved =
+            AnchorMovedForRoom(anchorFrame, size, available, minimumWidth)) {
+        anchor.move(moved->topLeft()); // move() places the frame, title bar included
+        anchorFrame = *moved;
+    }
     // One title bar down and across: the next window's title shows under it.
     const int step = std::max(frame.top(), window.fontMetrics().height() * 2);
-    applyFrame(window, FrameBesideOthers(anchorFrame, size, AvailableArea(window), minimumWidth,
-                                         others, step));
+    applyFrame(window,
+               FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step));
 }
 
 int TitleWidthNeeded(const QWidget& window) {

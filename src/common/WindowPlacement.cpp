@@ -120,6 +120,19 @@ bool cornerTaken(const QRect& frame, const std::vector<QRect>& others, int step)
 
 } // namespace
 
+std::optional<QRect> AnchorMovedForRoom(const QRect& anchorFrame, const QSize& size,
+                                        const QRect& available, int minimumWidth) {
+    const int roomRight = available.right() - anchorFrame.right();
+    const int roomLeft = anchorFrame.left() - available.left();
+    const int needed = std::min(size.width(), std::max(minimumWidth, 1));
+    if (std::max(roomRight, roomLeft) >= needed)
+        return std::nullopt; // FrameBeside finds its place without moving anything
+    const int room = available.width() - anchorFrame.width();
+    if (room < needed)
+        return std::nullopt; // the screen is too narrow for the two side by side
+    return anchorFrame.translated(available.left() - anchorFrame.left(), 0);
+}
+
 QRect FrameBesideOthers(const QRect& anchorFrame, const QSize& size, const QRect& available,
                         int minimumWidth, const std::vector<QRect>& others, int cascadeStep) {
     QRect placed = FrameBeside(anchorFrame, size, available, minimumWidth);

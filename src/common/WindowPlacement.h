@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 namespace velquor {
@@ -47,6 +48,13 @@ QRect CentredFrame(const QSize& size, const QRect& available);
 // available area, and level with the anchor's top where possible.
 QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available,
                   int minimumWidth);
+
+// Where the anchor window may slide to, along its row, so that a window of
+// `size` fits beside it (narrowed to no less than `minimumWidth`) instead of
+// covering it: against the screen's left edge, else its right edge. None
+// when the anchor leaves room already, or when even sliding leaves too little.
+std::optional<QRect> AnchorMovedForRoom(const QRect& anchorFrame, const QSize& size,
+                                        const QRect& available, int minimumWidth);
 
 // FrameBeside for a window while `others` (the frames of the program's other
 // open windows) stand around the anchor: where FrameBeside's place would

@@ -131,6 +131,36 @@ INSTANTIATE_TEST_SUITE_P(
                    QRect(880, 96, 400, 500)}),
     [](const testing::TestParamInfo<OthersCase>& info) { return std::string(info.param.name); });
 
+// The main window slides to the screen's left edge when that makes room for
+// a window beside it that would otherwise cover it.
+TEST(AnchorMovedForRoom, SlidesOnlyWhenThatMakesRoom) {
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QSize size;
+        std::optional<QRect> moved;
+    };
+    const Case cases[] = {
+        {"RoomAlreadyOnTheRight", QRect(100, 40, 500, 700), QSize(400, 500), std::nullopt},
+        {"RoomAlreadyOnTheLeft", QRect(700, 40, 500, 700), QSize(400, 500), std::nullopt},
+        {"CentredWithoutRoomSlidesLeft", QRect(240, 40, 800, 700), QSize(400, 500),
+         QRect(0, 40, 800, 700)},
+        {"NarrowedWindowIsEnough", QRect(240, 40, 800, 700), QSize(900, 500),
+         QRect(0, 40, 800, 700)},
+        {"TooNarrowAScreenMovesNothing", QRect(100, 40, 1000, 700), QSize(400, 500),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRect> moved = AnchorMovedForRoom(c.anchor, c.size, kAvailable, 300);
+        EXPECT_EQ(moved, c.moved) << c.name;
+        if (moved) {
+            const QRect placed = FrameBeside(*moved, c.size, kAvailable, 300);
+            EXPECT_FALSE(placed.intersects(*moved)) << c.name;
+            EXPECT_TRUE(kAvailable.contains(placed)) << c.name;
+        }
+    }
+}
+
 TEST(CentredFrame, LargerThanTheScreenGoesToTheTopLeftCorner) {
     EXPECT_EQ(CentredFrame(QSize(2000, 2000), kAvailable), kAvailable);
     EXPECT_EQ(CentredFrame(QSize(280, 170), kAvailable), QRect(500, 330, 280, 170));
