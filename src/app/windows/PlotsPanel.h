@@ -28,7 +28,8 @@ public:
     // Asks for a file (through askFileName) and writes the chart there; a
     // file that cannot be written is said in a message.
     void saveChart(Chart chart);
-    // The save dialog; answered by a test. nullopt when cancelled.
+    // The save dialog, offered the chart's name; the main window opens it in
+    // the folder last used, a test answers it. nullopt when cancelled.
     std::function<std::optional<QString>(const QString& title, const QString& filter,
                                          const QString& suggestedName)>
         askFileName;

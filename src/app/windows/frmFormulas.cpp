@@ -13,6 +13,7 @@
 #include "app/windows/VariablePanel.h"
 #include "base/NumberText.h"
 #include "catalogue/pictures/FormulaPictures.h"
+#include "common/SaveDialog.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "formulas/Category.h"
@@ -115,6 +116,13 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     column->addLayout(buildCommentsRow());
     column->addLayout(buildButtons());
     setCentralWidget(central);
+    // A chart is saved where the case files are, under the chart's own name.
+    plotsPanel_->askFileName = [this](const QString& title, const QString& filter,
+                                      const QString& name) {
+        const QString folder = QString::fromStdString(ReadLastFolder(settings_));
+        return AskSaveFileName(this, title, filter,
+                               folder.isEmpty() ? name : QDir(folder).filePath(name));
+    };
     // Copy is also offered where the result is shown: the panel, the
     // equation over it and the analysis.
     for (QWidget* shown : {static_cast<QWidget*>(panel_), static_cast<QWidget*>(picEquation_),
@@ -729,8 +737,10 @@ std::optional<std::string> frmFormulas::secretBox(const std::string& prompt,
 
 std::optional<std::string> frmFormulas::chooseExistingFile(const std::string& title,
                                                            const std::string& filter) {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title), {},
-                                                        QString::fromStdString(filter));
+    // The folder a calculation file was last opened from: keys are kept with the cases.
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString::fromStdString(title), QString::fromStdString(ReadLastFolder(settings_)),
+        QString::fromStdString(filter));
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.toStdString();
