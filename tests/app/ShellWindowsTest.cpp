@@ -18,6 +18,7 @@
 #include "tools/friction/frmFriction.h"
 #include "viewerwindow/frmViewer.h"
 
+#include <QClipboard>
 #include <QFrame>
 #include <QScreen>
 #include <QLabel>
@@ -245,6 +246,24 @@ private slots:
         QCOMPARE(lines.value(2), QString("SQLite ") + sqlite3_libversion());
         QCOMPARE(lines.value(3), "System " + QSysInfo::prettyProductName());
         QVERIFY2(lines.value(4).contains(QSysInfo::kernelVersion()), qPrintable(text));
+
+        // Copy puts the same lines on the clipboard and leaves the box open.
+        QApplication::clipboard()->clear();
+        bool stayedOpen = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&stayedOpen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "&Copy")
+                    button->click();
+            stayedOpen = box->isVisible();
+            box->accept();
+        });
+        sysInfo->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(QApplication::clipboard()->text(), text + "\n");
     }
 
     void systemInfoTextNamesAQtBuiltOtherThanLoaded() {

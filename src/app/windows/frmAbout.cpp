@@ -142,7 +142,8 @@ void frmAbout::showSystemInfo() {
     // Read out or pasted into a fault report as it stands.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QPushButton* copy = box.addButton("&Copy", QMessageBox::ActionRole);
-    copy->disconnect(); // copying leaves the box open
+    // Copying leaves the box open: the box's own closing on a click is taken off.
+    QObject::disconnect(copy, &QPushButton::clicked, nullptr, nullptr);
     connect(copy, &QPushButton::clicked, &box,
             [text] { QGuiApplication::clipboard()->setText(text + "\n"); });
     MakeTitleFit(box);
