@@ -6,6 +6,10 @@
 
 namespace velquor::sqlite {
 
+std::string LibraryVersion() {
+    return sqlite3_libversion();
+}
+
 namespace {
 
 int openFlags(OpenMode mode) {

@@ -10,6 +10,9 @@ struct sqlite3_stmt;
 
 namespace velquor::sqlite {
 
+// The version of the SQLite library the program runs with ("3.40.1").
+std::string LibraryVersion();
+
 enum class OpenMode {
     Create,    // a new database; the file may exist empty (as a reserved name)
     ReadWrite, // an existing file only

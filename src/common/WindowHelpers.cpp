@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
@@ -86,7 +87,7 @@ public:
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* action : window_->findChildren<QAction*>())
-            if (action->isEnabled() && action->shortcut() == pressed) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
                 event->ignore(); // the line edit does not claim it: the shortcut fires
                 return true;
             }
@@ -149,11 +150,41 @@ void KeepOnScreen(QWidget& window) {
     applyFrame(window, KeepInside(frame, AvailableArea(window)));
 }
 
+void CloseOnEscape(QWidget& window) {
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, &window, &QWidget::close);
+}
+
 void PlaceBeside(QWidget& window, const QWidget& anchor) {
     const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
     const QSize size = FrameOf(QRect(QPoint(), window.size()), FrameMargins(window)).size();
     const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
     applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
+}
+
+void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
+    std::vector<QRect> others;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other != &anchor && other->isVisible() &&
+            (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+            others.push_back(FrameOf(other->geometry(), FrameMargins(*other)));
+    QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
+    const QMargins frame = FrameMargins(window);
+    const QSize size = FrameOf(QRect(QPoint(), window.size()), frame).size();
+    const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
+    const QRect available = AvailableArea(window);
+    // A main window centred on a narrow screen leaves no side room: it makes
+    // some rather than have the new window cover its panel.
+    if (const std::optional<QRect> moved =
+            AnchorMovedForRoom(anchorFrame, size, available, minimumWidth)) {
+        anchor.move(moved->topLeft()); // move() places the frame, title bar included
+        anchorFrame = *moved;
+    }
+    // One title bar down and across: the next window's title shows under it.
+    const int step = std::max(frame.top(), window.fontMetrics().height() * 2);
+    applyFrame(window,
+               FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step));
 }
 
 int TitleWidthNeeded(const QWidget& window) {

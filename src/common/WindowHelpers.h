@@ -39,8 +39,16 @@ void CenterForm(QWidget& window);
 void KeepOnScreen(QWidget& window);
 // Does KeepOnScreen each time the window is shown, once its frame is known.
 void KeepOnScreenWhenShown(QWidget& window);
+// Escape closes the tool window, wherever its focus is, as it closes a
+// dialog: never a dialog of its own.
+void CloseOnEscape(QWidget& window);
 // Places a secondary window beside an anchor window, inside the screen.
 void PlaceBeside(QWidget& window, const QWidget& anchor);
+// PlaceBeside, clear of the program's other open windows where there is
+// room, else cascaded below the last so that no title bar is hidden. An
+// anchor with no room on either side slides to the screen's edge first when
+// that makes room (AnchorMovedForRoom).
+void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor);
 
 // The width a window needs for its whole title in the title bar, besides its
 // icon and buttons; MakeTitleFit raises the window's minimum width to it.

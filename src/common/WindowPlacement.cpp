@@ -1,6 +1,8 @@
 #include "common/WindowPlacement.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace velquor {
 
@@ -76,6 +78,74 @@ QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& avai
         left = rightIsLarger ? available.right() + 1 - placed.width() : available.left();
     }
     return KeepInside(QRect(QPoint(left, anchorFrame.top()), placed), available);
+}
+
+namespace {
+
+bool coversAny(const QRect& frame, const std::vector<QRect>& frames) {
+    return std::any_of(frames.begin(), frames.end(),
+                       [&frame](const QRect& other) { return frame.intersects(other); });
+}
+
+// The free place nearest in reading order among those beside the anchor or
+// beside another window, each at the anchor's top, another's top or just
+// below another; none when every one covers a window or leaves the screen.
+std::optional<QRect> freePlace(const QRect& anchorFrame, const QSize& size,
+                               const QRect& available, const std::vector<QRect>& others) {
+    std::vector<int> lefts = {anchorFrame.right() + 1, anchorFrame.left() - size.width()};
+    std::vector<int> tops = {anchorFrame.top()};
+    for (const QRect& other : others) {
+        lefts.push_back(other.right() + 1);
+        lefts.push_back(other.left() - size.width());
+        tops.push_back(other.top());
+        tops.push_back(other.bottom() + 1);
+    }
+    std::vector<QRect> taken = others;
+    taken.push_back(anchorFrame);
+    for (int left : lefts)
+        for (int top : tops) {
+            const QRect place(QPoint(left, top), size);
+            if (available.contains(place) && !coversAny(place, taken))
+                return place;
+        }
+    return std::nullopt;
+}
+
+bool cornerTaken(const QRect& frame, const std::vector<QRect>& others, int step) {
+    return std::any_of(others.begin(), others.end(), [&](const QRect& other) {
+        return std::abs(other.left() - frame.left()) < step &&
+               std::abs(other.top() - frame.top()) < step;
+    });
+}
+
+} // namespace
+
+std::optional<QRect> AnchorMovedForRoom(const QRect& anchorFrame, const QSize& size,
+                                        const QRect& available, int minimumWidth) {
+    const int roomRight = available.right() - anchorFrame.right();
+    const int roomLeft = anchorFrame.left() - available.left();
+    const int needed = std::min(size.width(), std::max(minimumWidth, 1));
+    if (std::max(roomRight, roomLeft) >= needed)
+        return std::nullopt; // FrameBeside finds its place without moving anything
+    const int room = available.width() - anchorFrame.width();
+    if (room < needed)
+        return std::nullopt; // the screen is too narrow for the two side by side
+    return anchorFrame.translated(available.left() - anchorFrame.left(), 0);
+}
+
+QRect FrameBesideOthers(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                        int minimumWidth, const std::vector<QRect>& others, int cascadeStep) {
+    QRect placed = FrameBeside(anchorFrame, size, available, minimumWidth);
+    if (!coversAny(placed, others))
+        return placed;
+    if (const std::optional<QRect> free = freePlace(anchorFrame, size, available, others))
+        return *free;
+    const int step = std::max(1, cascadeStep);
+    // Bounded: a screen holds only so many steps before the corner comes back.
+    for (std::size_t tries = 0; tries <= others.size() && cornerTaken(placed, others, step);
+         ++tries)
+        placed = KeepInside(placed.translated(step, step), available);
+    return placed;
 }
 
 } // namespace velquor

@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+#include <vector>
+
 namespace velquor {
 
 // The frame rectangle of a window with the given client rectangle.
@@ -45,5 +48,21 @@ QRect CentredFrame(const QSize& size, const QRect& available);
 // available area, and level with the anchor's top where possible.
 QRect FrameBeside(const QRect& anchorFrame, const QSize& size, const QRect& available,
                   int minimumWidth);
+
+// Where the anchor window may slide to, along its row, so that a window of
+// `size` fits beside it (narrowed to no less than `minimumWidth`) instead of
+// covering it: against the screen's left edge, else its right edge. None
+// when the anchor leaves room already, or when even sliding leaves too little.
+std::optional<QRect> AnchorMovedForRoom(const QRect& anchorFrame, const QSize& size,
+                                        const QRect& available, int minimumWidth);
+
+// FrameBeside for a window while `others` (the frames of the program's other
+// open windows) stand around the anchor: where FrameBeside's place would
+// cover one of them, the first place beside the anchor or beside one of them
+// that covers neither them nor the anchor; where there is none, FrameBeside's
+// place moved down and right by `cascadeStep` until no other window has its
+// top-left corner there, so that every title bar stays in view.
+QRect FrameBesideOthers(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                        int minimumWidth, const std::vector<QRect>& others, int cascadeStep);
 
 } // namespace velquor

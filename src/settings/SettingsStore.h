@@ -8,9 +8,10 @@ class QSettings;
 
 namespace velquor {
 
-// The three values the program keeps per user between runs, by section and name:
+// The values the program keeps per user between runs, by section and name:
 //   "Settings"/"Formula List", "Settings"/"Measurment System" (spelled as it has
-//   always been stored), "frmFormulas"/"Height".
+//   always been stored), "frmFormulas"/"Height", and the recent files with the
+//   last folder (RecentFiles.h).
 // Values are texts. An empty text is stored as a single blank, and a single
 // blank, a missing value or a value that is not text all read as missing, so
 // the caller's default applies.

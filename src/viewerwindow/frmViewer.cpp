@@ -4,6 +4,8 @@
 #include "common/WindowHelpers.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerGeometry.h"
+#include "viewer/SaveImageChoice.h"
+#include "viewer/render/DrawingExport.h"
 #include "viewer/render/DrawingImage.h"
 #include "report/render/ReportPrinter.h"
 #include "viewerwindow/DrawingPanel.h"
@@ -22,8 +24,6 @@ namespace velquor {
 namespace {
 
 constexpr const char* kTitle = "Velquor";
-constexpr const char* kSaveTitle = "New/Open";
-constexpr const char* kSaveFilter = "Bitmap (*.bmp);;All Files(*.*)";
 // The reports "Print" offers, in the order of the choice.
 constexpr const char* kWorkedReport = "Worked report";
 constexpr const char* kClassicReport = "Classic report";
@@ -125,7 +125,7 @@ void frmViewer::report(const std::string& failure) {
 }
 
 void frmViewer::printReport() {
-    std::unique_ptr<QPrinter> printer = port_->askPrinter();
+    std::unique_ptr<QPrinter> printer = port_->askPrinter(NamedAfterCalcFile(calcFilePath_, "pdf"));
     if (!printer)
         return;
     std::optional<std::string> failure;
@@ -147,17 +147,15 @@ void frmViewer::printReport() {
 }
 
 void frmViewer::saveImage() {
-    const auto path = port_->askSaveFileName(kSaveTitle, kSaveFilter);
+    const auto path = port_->askSaveFileName(kSaveImageTitle, SaveImageFilter(),
+                                             NamedAfterCalcFile(calcFilePath_, "bmp"));
     if (!path)
         return;
     std::optional<std::string> cut;
     try {
         {
             WaitCursor wait;
-            const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
-                                            picParent_->surfaceWidth());
-            SaveBitmap(source, *path);
-            cut = source.cut();
+            cut = writeImage(*path);
         }
         // A drawing larger than an image may be is saved cut, and the user told.
         if (cut)
@@ -167,6 +165,20 @@ void frmViewer::saveImage() {
     } catch (const std::exception& e) {
         report(e.what());
     }
+}
+
+std::optional<std::string> frmViewer::writeImage(const std::string& path) const {
+    if (ImageFormatOf(path) == ImageFormat::Pdf) {
+        SaveDrawingPdf(*drawing_, ViewerFont(), metrics_->dpi(), picParent_->surfaceWidth(), path);
+        return std::nullopt;
+    }
+    const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
+                                    picParent_->surfaceWidth());
+    if (ImageFormatOf(path) == ImageFormat::Png)
+        SavePng(source, path);
+    else
+        SaveBitmap(source, path);
+    return source.cut();
 }
 
 void frmViewer::resizeEvent(QResizeEvent* event) {
@@ -187,7 +199,8 @@ void frmViewer::keyPressEvent(QKeyEvent* event) {
         cmdPrint_->click();
         return;
     case Qt::Key_Escape:
-        cmdSave_->click();
+        // Escape leaves the window as it leaves any other; saving is asked for by name.
+        close();
         return;
     default:
         QWidget::keyPressEvent(event);

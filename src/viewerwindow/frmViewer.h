@@ -19,8 +19,8 @@ class FileDrawing;
 class QtTextMetrics;
 
 // The calculation file viewer: every record of the file drawn one below the
-// other in a scrollable panel, with "Print" (Enter), "Save Image" (Esc) and
-// "Close". A record that fails verification opens with a red band naming
+// other in a scrollable panel, with "Print" (Enter), "Save Image" and
+// "Close" (Escape). A record that fails verification opens with a red band naming
 // the finding. The drawing is made once, when the window is created; records
 // added later appear when the viewer is opened again. The window deletes
 // itself when closed: hold it in a QPointer.
@@ -38,7 +38,8 @@ public:
     // "Print": the report chosen beside the buttons (the worked report, or
     // the classic one) through the print dialog.
     void printReport();
-    // "Save Image": the whole drawing to a bitmap file the user names.
+    // "Save Image": the whole drawing to a file the user names, a one-bit
+    // bitmap, a PNG or a PDF as its extension says.
     void saveImage();
 
 protected:
@@ -52,6 +53,8 @@ private:
     void createControls();
     void renderFile();
     void report(const std::string& failure);
+    // Writes the image; what was cut from a drawing too large for it, if anything.
+    std::optional<std::string> writeImage(const std::string& path) const;
 
     std::string calcFilePath_;
     std::string calcFileName_;

@@ -144,7 +144,6 @@ TEST(FindFirstOnPath, EmptyEntryNeverMeansTheCurrentDirectory) {
 TEST(KnownTools, ListsStartWithTheDesktopsOwnTools) {
     EXPECT_EQ(KnownCalculators().front(), "gnome-calculator");
     EXPECT_EQ(KnownCalculators().back(), "xcalc");
-    EXPECT_FALSE(KnownSystemInfoTools().empty());
 }
 
 } // namespace

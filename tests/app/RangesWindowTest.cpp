@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -167,6 +168,46 @@ private slots:
         QTest::qWait(20);
         QVERIFY(!panel->rangeResult(0)->isVisible()); // and went
         QCOMPARE(tops(), before);
+    }
+
+    // Each chart's context menu saves that chart; Copy with Ranges on puts
+    // the analysis under the result.
+    void chartsSaveAndCopyTakesTheAnalysis() {
+        OpenWindow w(iniPath());
+        w.window.rangesAction()->trigger();
+        enterSkidCase(w.window);
+        w.window.calculateButton()->click();
+        QVERIFY(waitForAnswer(w.window));
+        PlotsPanel* plots = w.window.plotsPanel();
+        const QRect shown = plots->rect();
+        QCOMPARE(plots->chartAt(QPoint(shown.width() / 4, shown.height() / 2)),
+                 std::optional(PlotsPanel::Chart::Histogram));
+        QCOMPARE(plots->chartAt(QPoint(shown.width() * 3 / 4, shown.height() / 2)),
+                 std::optional(PlotsPanel::Chart::Sensitivity));
+        QStringList asked;
+        QString answer = dir_.filePath("histogram.svg");
+        plots->askFileName = [&](const QString& title, const QString& filter, const QString&) {
+            asked << title + " | " + filter;
+            return std::optional<QString>(answer);
+        };
+        plots->saveChart(PlotsPanel::Chart::Histogram);
+        answer = dir_.filePath("sensitivity.png");
+        plots->saveChart(PlotsPanel::Chart::Sensitivity);
+        QCOMPARE(asked, QStringList({"Save Histogram | PNG Image (*.png);;SVG Drawing "
+                                     "(*.svg);;PDF Document (*.pdf)",
+                                     "Save Sensitivity Chart | PNG Image (*.png);;SVG Drawing "
+                                     "(*.svg);;PDF Document (*.pdf)"}));
+        QFile svg(dir_.filePath("histogram.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("<svg"));
+        QVERIFY(!QImage(dir_.filePath("sensitivity.png")).isNull());
+
+        const QString copied = QString::fromStdString(w.window.clipboardText());
+        const QString result = w.window.panel()->entryBox(0)->text();
+        QVERIFY2(copied.startsWith(QString("s = %1 KPH\nRange s: ").arg(result)),
+                 qPrintable(copied));
+        QVERIFY2(copied.contains("\nMonte Carlo s: median "), qPrintable(copied));
+        QVERIFY2(copied.endsWith("\nSeed 1\n"), qPrintable(copied));
     }
 
     void switchIsRememberedForTheNextRun() {

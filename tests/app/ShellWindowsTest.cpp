@@ -13,9 +13,14 @@
 #include "app/windows/frmSplash.h"
 #include "calcfile/CalcFile.h"
 #include "settings/SettingsStore.h"
+#include "tools/conversions/frmConversions.h"
+#include "tools/formulacreator/frmFormulaCreator.h"
+#include "tools/friction/frmFriction.h"
 #include "viewerwindow/frmViewer.h"
 
+#include <QClipboard>
 #include <QFrame>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,9 +29,13 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QSysInfo>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <functional>
+#include <memory>
 
 using namespace velquor;
 
@@ -221,41 +230,50 @@ private slots:
         QCOMPARE(buttons, QStringList({"&System Info...", "OK"}));
     }
 
-    void systemInfoWithoutAToolSaysSo() {
+    // "&System Info..." names what a fault report needs: the program's, Qt's,
+    // SQLite's and the system's versions.
+    void systemInfoShowsTheVersions() {
         frmAbout about;
-        about.searchPath = [] { return std::string(); };
-        bool started = false;
-        about.startProgram = [&started](const std::string&) { return started = true; };
         QPushButton* sysInfo = nullptr;
         for (auto* button : about.findChildren<QPushButton*>())
             if (button->text() == "&System Info...")
                 sysInfo = button;
         QVERIFY(sysInfo);
-        QCOMPARE(messageShownBy([sysInfo] { sysInfo->click(); }),
-                 QString("System Information Is Unavailable At This Time"));
-        QVERIFY(!started);
+        const QString text = messageShownBy([sysInfo] { sysInfo->click(); });
+        const QStringList lines = text.split('\n');
+        QCOMPARE(lines.value(0), QString("Velquor 1.2.0"));
+        QVERIFY2(lines.value(1).startsWith(QString("Qt ") + qVersion()), qPrintable(text));
+        QCOMPARE(lines.value(2), QString("SQLite ") + sqlite3_libversion());
+        QCOMPARE(lines.value(3), "System " + QSysInfo::prettyProductName());
+        QVERIFY2(lines.value(4).contains(QSysInfo::kernelVersion()), qPrintable(text));
+
+        // Copy puts the same lines on the clipboard and leaves the box open.
+        QApplication::clipboard()->clear();
+        bool stayedOpen = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&stayedOpen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == "&Copy")
+                    button->click();
+            stayedOpen = box->isVisible();
+            box->accept();
+        });
+        sysInfo->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(QApplication::clipboard()->text(), text + "\n");
     }
 
-    void systemInfoStartsTheToolFoundOnThePath() {
-        QTemporaryDir dir;
-        QFile tool(dir.filePath("kinfocenter"));
-        QVERIFY(tool.open(QIODevice::WriteOnly));
-        tool.write("#!/bin/sh\n");
-        tool.close();
-        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        frmAbout about;
-        about.searchPath = [&dir] { return dir.path().toStdString(); };
-        std::string started;
-        about.startProgram = [&started](const std::string& program) {
-            started = program;
-            return true;
-        };
-        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }), QString());
-        QCOMPARE(QString::fromStdString(started), dir.filePath("kinfocenter"));
-        // A tool that is found but will not start gets the same message.
-        about.startProgram = [](const std::string&) { return false; };
-        QCOMPARE(messageShownBy([&about] { about.StartSysInfo(); }),
-                 QString("System Information Is Unavailable At This Time"));
+    void systemInfoTextNamesAQtBuiltOtherThanLoaded() {
+        SystemVersions versions{"1.2.0", "6.4.2", "6.4.0", "3.40.1", "Debian GNU/Linux 12",
+                                "linux 6.1.0", "x86_64"};
+        QCOMPARE(QString::fromStdString(SystemInfoText(versions)),
+                 QString("Velquor 1.2.0\nQt 6.4.2 (built with 6.4.0)\nSQLite 3.40.1\n"
+                         "System Debian GNU/Linux 12\nKernel linux 6.1.0 (x86_64)"));
+        versions.qtBuilt = versions.qtRunning;
+        QVERIFY(SystemInfoText(versions).find("built with") == std::string::npos);
     }
 
     void helpWindowOpensAtTheContentsAndTheCrushTopics() {
@@ -309,6 +327,77 @@ private slots:
         QVERIFY(help);
         QVERIFY(help->isVisible());
         QCOMPARE(help->browser()->source().fileName(), QString("index.html"));
+    }
+
+    void escapeClosesEachToolWindow_data() {
+        QTest::addColumn<QString>("tool");
+        for (const char* tool : {"viewer", "friction", "conversions", "formulaCreator",
+                                 "verifyFile", "howCalculated", "help"})
+            QTest::newRow(tool) << QString(tool);
+    }
+
+    // Escape, wherever the focus is in a tool window, closes it and opens
+    // nothing in its place; the main window stays.
+    void escapeClosesEachToolWindow() {
+        QFETCH(QString, tool);
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        storeOneCalculation(window, dir);
+        std::unique_ptr<QWidget> own; // the modal Formula Creator, shown here without its loop
+        QWidget* opened = nullptr;
+        if (tool == "viewer")
+            opened = openWindow(testing::HelpedWindow::Viewer, window);
+        else if (tool == "verifyFile")
+            opened = openWindow(testing::HelpedWindow::VerifyFile, window);
+        else if (tool == "howCalculated")
+            opened = openWindow(testing::HelpedWindow::HowCalculated, window);
+        else if (tool == "help")
+            opened = (window.showHelpTopic(0), window.findChild<HelpWindow*>());
+        else if (tool == "friction")
+            opened = (window.tools.showFriction(), window.findChild<frmFriction*>());
+        else if (tool == "conversions")
+            opened = (window.tools.showConversions(), window.findChild<frmConversions*>());
+        else if (tool == "formulaCreator") {
+            own = std::make_unique<frmFormulaCreator>(&window);
+            own->show();
+            opened = own.get();
+        }
+        QVERIFY(opened);
+        QPointer<QWidget> watched = opened;
+        QApplication::setActiveWindow(opened);
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QWidget* focus = opened->focusWidget();
+        QTest::keyClick(focus ? focus : opened, Qt::Key_Escape);
+        QTRY_VERIFY(watched.isNull() || !watched->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(window.isVisible());
+    }
+
+    // "How is this calculated?" and "Verify File" open beside the main
+    // window, never the one exactly over the other.
+    void howCalculatedAndVerifyFileDoNotCoverEachOther() {
+        QTemporaryDir dir;
+        QSettingsStore settings(dir.filePath("velquor.ini").toStdString());
+        ApplicationShell shell(settings);
+        shell.startUp();
+        frmFormulas& window = shell.window();
+        storeOneCalculation(window, dir);
+        QWidget* how = openWindow(testing::HelpedWindow::HowCalculated, window);
+        QWidget* verify = openWindow(testing::HelpedWindow::VerifyFile, window);
+        QVERIFY(how && verify);
+        QVERIFY(how->isVisible() && verify->isVisible());
+        const QRect howFrame = how->frameGeometry();
+        const QRect verifyFrame = verify->frameGeometry();
+        QVERIFY2(howFrame.topLeft() != verifyFrame.topLeft(),
+                 qPrintable(QString("both at %1,%2").arg(howFrame.x()).arg(howFrame.y())));
+        // Where the screen has room beside the main window for both, they share none of it.
+        const QRect screen = window.screen()->availableGeometry();
+        const int room = screen.width() - window.frameGeometry().width();
+        if (room >= howFrame.width() + verifyFrame.width())
+            QVERIFY(!howFrame.intersects(verifyFrame));
     }
 
     void f1InEachWindowOpensItsPage_data() {

@@ -4,11 +4,14 @@
 #include "app/windows/PictureStore.h"
 #include "app/windows/VariablePanel.h"
 #include "common/WindowHelpers.h"
+#include "settings/RecentFiles.h"
 #include "settings/SettingsStore.h"
 #include "support/LocaleCheck.h"
 #include "support/MainWindowDriver.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMenu>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,7 +81,7 @@ private slots:
         QVERIFY(window.measurementAction(Units::Metric)->isChecked());
         QCOMPARE(window.formulaList()->count(), 17);
         QVERIFY(!window.categoryAction(Category::Photogrammetry)->isVisible());
-        QVERIFY(!window.addInAction(frmFormulas::AddIn::FormulaCreator)->isVisible());
+        QVERIFY(window.addInAction(frmFormulas::AddIn::FormulaCreator)->isVisible());
         QVERIFY(!window.addInAction(frmFormulas::AddIn::Calculator)->isVisible());
     }
 
@@ -244,7 +247,7 @@ private slots:
         QCOMPARE(window.controller().units(), Units::Metric);
     }
 
-    void shiftF1OpensTheHiddenFormulaCreator() {
+    void shiftF1OpensTheFormulaCreatorListedInAddIns() {
         QSettingsStore settings(iniPath());
         frmFormulas window(settings);
         int opened = 0;
@@ -252,9 +255,13 @@ private slots:
         window.startUp();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(!window.addInAction(frmFormulas::AddIn::FormulaCreator)->isVisible());
+        QAction* creator = window.addInAction(frmFormulas::AddIn::FormulaCreator);
+        QVERIFY(creator->isVisible());
+        QCOMPARE(creator->shortcut(), QKeySequence("Shift+F1"));
         QTest::keyClick(&window, Qt::Key_F1, Qt::ShiftModifier);
-        QCOMPARE(opened, 1);
+        QCOMPARE(opened, 1); // once: no second binding of the key makes it ambiguous
+        creator->trigger();
+        QCOMPARE(opened, 2);
     }
 
     void centerFormCentresAndNeverGoesNegative() {
@@ -408,6 +415,116 @@ private slots:
         QTest::keyClick(open.window.searchField(), Qt::Key_Return);
         QVERIFY(open.window.categoryAction(Category::Acceleration)->isChecked());
         QCOMPARE(open.window.controller().selectedKey(), std::string("ac3"));
+    }
+
+    // Ctrl+F and "/" reach the search field from anywhere but a text box,
+    // where "/" is typed as a character.
+    void ctrlFAndSlashFocusTheSearch() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.window.measurementAction(Units::Metric)->trigger(); // the file is shared
+        open.choose(Category::SpeedMphKph, "sp1");
+        QLineEdit* search = open.window.searchField();
+        QVERIFY(QApplication::focusWidget() != search);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), search);
+        open.window.formulaList()->setFocus();
+        QTest::keyClick(open.window.formulaList(), Qt::Key_Slash);
+        QCOMPARE(QApplication::focusWidget(), search);
+        QVERIFY(search->text().isEmpty()); // the key only moved the focus
+        open.window.commentsBox()->show();
+        open.window.commentsBox()->setFocus();
+        QTest::keyClick(open.window.commentsBox(), Qt::Key_Slash);
+        QCOMPARE(open.window.commentsBox()->text(), QString("/"));
+    }
+
+    // In the search field the arrows mark a hit without choosing it, Enter
+    // chooses the marked one, and a search that finds nothing says so.
+    void searchKeysMoveThroughTheHits() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        QLineEdit* search = open.window.searchField();
+        search->setFocus();
+        QTest::keyClicks(search, "ac");
+        QListWidget* list = open.window.formulaList();
+        QVERIFY(list->count() >= 3);
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Down);
+        QTest::keyClick(search, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), search); // typing may go on
+        QCOMPARE(search->text(), QString("ac"));
+        QCOMPARE(list->currentRow(), 1);
+        QVERIFY(open.window.controller().selectedKey().empty()); // marked, not chosen
+        QTest::keyClick(search, Qt::Key_Return);
+        QCOMPARE(open.window.controller().selectedKey(), std::string("ac2"));
+        QVERIFY(open.window.categoryAction(Category::Acceleration)->isChecked());
+
+        search->setFocus();
+        QTest::keyClicks(search, "xyzzy");
+        QCOMPARE(list->count(), 0);
+        QVERIFY(open.window.searchStatus()->isVisible());
+        QVERIFY2(open.window.searchStatus()->text().contains("No formula matches"),
+                 qPrintable(open.window.searchStatus()->text()));
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(search->text().isEmpty());
+        QVERIFY(!open.window.searchStatus()->isVisible());
+        QCOMPARE(open.window.controller().selectedKey(), std::string("ac2")); // kept
+    }
+
+    void ctrlNAndCtrlOBothOpenTheNewOpenDialog() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        int asked = 0;
+        open.window.tools.newOpenFile = [&asked] { ++asked; };
+        open.window.measurementAction(Units::Metric)->trigger(); // the file is shared
+        open.choose(Category::SpeedMphKph, "sp1");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(asked, 2);
+    }
+
+    // Ctrl+Shift+C, also in the panel's context menu, puts the result with its unit on the
+    // clipboard, and only while the boxes hold what it was worked out from.
+    void copyPutsTheResultOnTheClipboard() {
+        OpenWindow open(iniPath());
+        QVERIFY(QTest::qWaitForWindowActive(&open.window));
+        open.window.measurementAction(Units::Metric)->trigger(); // the file is shared
+        open.choose(Category::SpeedMphKph, "sp1");
+        QApplication::clipboard()->setText("before");
+        QVERIFY(!open.window.copyAction()->isEnabled());
+        QVERIFY(open.window.panel()->actions().contains(open.window.copyAction()));
+        QTest::keyClicks(open.window.panel()->entryBox(1), "22");
+        QTest::keyClicks(open.window.panel()->entryBox(2), "0.7");
+        open.window.calculateButton()->click();
+        QVERIFY(open.window.copyAction()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        const QString result = open.window.panel()->entryBox(0)->text();
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QString("s = %1 KPH\n").arg(result));
+        QTest::keyClicks(open.window.panel()->entryBox(2), "5");
+        QVERIFY(!open.window.copyAction()->isEnabled());
+    }
+
+    // File ▸ Recent Files lists what the settings keep, newest first, each
+    // entry opening its file.
+    void recentFilesMenuOpensTheChosenFile() {
+        {
+            QSettingsStore settings(iniPath());
+            RememberRecentFile(settings, "/cases/a.vqx");
+            RememberRecentFile(settings, "/cases/b&c.vqx");
+        }
+        OpenWindow open(iniPath());
+        std::string opened;
+        open.window.tools.openRecentFile = [&opened](const std::string& path) { opened = path; };
+        QMenu* recent = open.window.recentFilesMenu();
+        emit recent->aboutToShow();
+        const QList<QAction*> entries = recent->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->text(), QString("&1 b&&c.vqx  (/cases)"));
+        entries[1]->trigger();
+        QCOMPARE(opened, std::string("/cases/a.vqx"));
     }
 
     void resultBoxesAreShadedAndTheDesktopPaletteApplies() {

@@ -90,6 +90,77 @@ INSTANTIATE_TEST_SUITE_P(
                                QSize(400, 500), QRect(600, 300, 400, 500)}),
     [](const testing::TestParamInfo<BesideCase>& info) { return std::string(info.param.name); });
 
+struct OthersCase {
+    const char* name;
+    QRect anchor;
+    std::vector<QRect> others;
+    QSize size;
+    QRect expected;
+};
+
+class FrameBesideOthersTest : public testing::TestWithParam<OthersCase> {};
+
+// "How is this calculated?" and "Verify File" beside the main window: never
+// one over the other, never over the main window while there is room.
+TEST_P(FrameBesideOthersTest, NeverOnTopOfOneAnother) {
+    const OthersCase& c = GetParam();
+    const QRect placed = FrameBesideOthers(c.anchor, c.size, kAvailable, 300, c.others, 28);
+    EXPECT_EQ(placed, c.expected);
+    EXPECT_TRUE(kAvailable.contains(placed));
+    for (const QRect& other : c.others)
+        EXPECT_NE(placed.topLeft(), other.topLeft()); // every title bar stays in view
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Others, FrameBesideOthersTest,
+    testing::Values(
+        OthersCase{"AloneAsFrameBeside", QRect(100, 40, 500, 700), {}, QSize(400, 500),
+                   QRect(600, 40, 400, 500)},
+        OthersCase{"AnOtherWindowElsewhereChangesNothing", QRect(100, 40, 500, 700),
+                   {QRect(1100, 600, 100, 100)}, QSize(400, 500), QRect(600, 40, 400, 500)},
+        OthersCase{"BelowTheFirst", QRect(100, 40, 500, 700), {QRect(600, 40, 400, 350)},
+                   QSize(400, 300), QRect(600, 390, 400, 300)},
+        OthersCase{"BesideTheFirstWhenBelowIsFull", QRect(0, 40, 400, 700),
+                   {QRect(400, 40, 400, 600)}, QSize(400, 500), QRect(800, 40, 400, 500)},
+        OthersCase{"LeftOfTheAnchorWhenTheRightIsTaken", QRect(450, 40, 400, 700),
+                   {QRect(850, 40, 400, 700)}, QSize(400, 500), QRect(50, 40, 400, 500)},
+        OthersCase{"CascadedWhenNoPlaceIsFree", QRect(100, 40, 1000, 700),
+                   {QRect(880, 40, 400, 500)}, QSize(400, 500), QRect(880, 68, 400, 500)},
+        OthersCase{"CascadedPastTwo", QRect(100, 40, 1000, 700),
+                   {QRect(880, 40, 400, 500), QRect(880, 68, 400, 500)}, QSize(400, 500),
+                   QRect(880, 96, 400, 500)}),
+    [](const testing::TestParamInfo<OthersCase>& info) { return std::string(info.param.name); });
+
+// The main window slides to the screen's left edge when that makes room for
+// a window beside it that would otherwise cover it.
+TEST(AnchorMovedForRoom, SlidesOnlyWhenThatMakesRoom) {
+    struct Case {
+        const char* name;
+        QRect anchor;
+        QSize size;
+        std::optional<QRect> moved;
+    };
+    const Case cases[] = {
+        {"RoomAlreadyOnTheRight", QRect(100, 40, 500, 700), QSize(400, 500), std::nullopt},
+        {"RoomAlreadyOnTheLeft", QRect(700, 40, 500, 700), QSize(400, 500), std::nullopt},
+        {"CentredWithoutRoomSlidesLeft", QRect(240, 40, 800, 700), QSize(400, 500),
+         QRect(0, 40, 800, 700)},
+        {"NarrowedWindowIsEnough", QRect(240, 40, 800, 700), QSize(900, 500),
+         QRect(0, 40, 800, 700)},
+        {"TooNarrowAScreenMovesNothing", QRect(100, 40, 1000, 700), QSize(400, 500),
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QRect> moved = AnchorMovedForRoom(c.anchor, c.size, kAvailable, 300);
+        EXPECT_EQ(moved, c.moved) << c.name;
+        if (moved) {
+            const QRect placed = FrameBeside(*moved, c.size, kAvailable, 300);
+            EXPECT_FALSE(placed.intersects(*moved)) << c.name;
+            EXPECT_TRUE(kAvailable.contains(placed)) << c.name;
+        }
+    }
+}
+
 TEST(CentredFrame, LargerThanTheScreenGoesToTheTopLeftCorner) {
     EXPECT_EQ(CentredFrame(QSize(2000, 2000), kAvailable), kAvailable);
     EXPECT_EQ(CentredFrame(QSize(280, 170), kAvailable), QRect(500, 330, 280, 170));

@@ -19,6 +19,8 @@ namespace velquor::plots {
 namespace {
 
 void ensureApplication() {
+    if (QGuiApplication::instance())
+        return; // made by the chart files' tests
     static int argc = 1;
     static char name[] = "velquor_plots_tests";
     static char* argv[] = {name, nullptr};

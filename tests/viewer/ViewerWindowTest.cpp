@@ -31,12 +31,14 @@ public:
         messages.push_back(title + ": " + text);
     }
     std::optional<std::string> askSaveFileName(const std::string& title,
-                                               const std::string& filter) override {
-        saveRequests.push_back(title + " | " + filter);
+                                               const std::string& filter,
+                                               const std::string& suggested) override {
+        saveRequests.push_back(title + " | " + filter + " | " + suggested);
         return saveAnswer;
     }
-    std::unique_ptr<QPrinter> askPrinter() override {
+    std::unique_ptr<QPrinter> askPrinter(const std::string& suggestedPdf) override {
         ++printRequests;
+        suggestedPdfs.push_back(suggestedPdf);
         if (pdfAnswer.isEmpty())
             return nullptr;
         auto printer = std::make_unique<QPrinter>();
@@ -48,6 +50,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> saveRequests;
     int printRequests = 0;
+    std::vector<std::string> suggestedPdfs;
     std::optional<std::string> saveAnswer;
     QString pdfAnswer;
 };
@@ -373,24 +376,65 @@ private Q_SLOTS:
         QVERIFY(port.messages.empty());
     }
 
-    void escapeSavesTheWholeDrawingAsABitmap() {
-        auto window = open("ten.vqx", records(10));
+    // Escape leaves the viewer as it leaves any other window: no dialog.
+    void escapeClosesTheWindowWithoutADialog() {
+        auto window = open("three.vqx", records(3));
         QTest::keyClick(window, Qt::Key_Escape);
-        QCOMPARE(port.saveRequests,
-                 std::vector<std::string>{"New/Open | Bitmap (*.bmp);;All Files(*.*)"});
-        // Cancelled: nothing written, the window goes on as before.
-        QVERIFY(window->isVisible());
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(port.saveRequests.empty());
+        QCOMPARE(port.printRequests, 0);
+    }
 
-        const QString bmp = dir.filePath(QStringLiteral("whole.bmp"));
-        port.saveAnswer = bmp.toStdString();
-        QTest::keyClick(window, Qt::Key_Escape);
-        const QImage image(bmp);
-        QVERIFY(!image.isNull());
+    // "Save Image" offers the bitmap, PNG and PDF under the case's name, and
+    // writes each whole.
+    void saveImageWritesTheKindItsNameAsks() {
+        auto window = open("ten.vqx", records(10));
+        button(*window, "cmdSave")->click();
+        QCOMPARE(port.saveRequests,
+                 std::vector<std::string>{
+                     "Save Image | 1-bit Bitmap (*.bmp);;PNG Image (*.png);;PDF Document "
+                     "(*.pdf);;All Files(*.*) | " +
+                     dir.filePath(QStringLiteral("ten.bmp")).toStdString()});
+        QVERIFY(window->isVisible()); // cancelled: nothing written, the window goes on
+
         DrawingPanel* p = panel(*window);
-        QCOMPARE(image.width(), p->surfaceWidth());
-        QCOMPARE(image.height(), p->surfaceHeight());
-        QVERIFY(image.height() > p->viewport()->height());
+        for (const char* name : {"whole.bmp", "whole.PNG"}) {
+            const QString path = dir.filePath(QString::fromUtf8(name));
+            port.saveAnswer = path.toStdString();
+            button(*window, "cmdSave")->click();
+            const QImage image(path);
+            QVERIFY2(!image.isNull(), name);
+            QCOMPARE(image.width(), p->surfaceWidth());
+            QCOMPARE(image.height(), p->surfaceHeight());
+            QVERIFY(image.height() > p->viewport()->height());
+        }
+        QFile png(dir.filePath(QStringLiteral("whole.PNG")));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.read(4), QByteArray("\x89PNG"));
+        QVERIFY(QImage(dir.filePath(QStringLiteral("whole.PNG"))).depth() > 1); // in colour
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("whole.bmp"))).depth(), 1);
+
+        const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
+        port.saveAnswer = pdf.toStdString();
+        button(*window, "cmdSave")->click();
+        const std::string text = Flattened(PdfToText({pdf, QStringLiteral("-")}));
+        for (const char* record : {"Record 1 ", "Record 10 ", "comment 9"})
+            QVERIFY2(text.find(record) != std::string::npos, record);
         QVERIFY(port.messages.empty());
+    }
+
+    void printOffersThePdfUnderTheCasesName() {
+        auto window = open("three.vqx", records(3));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(port.suggestedPdfs,
+                 std::vector<std::string>{dir.filePath(QStringLiteral("three.pdf")).toStdString()});
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        const QPrinter::OutputFormat before = printer.outputFormat();
+        SuggestPdfName(printer, port.suggestedPdfs.front());
+        QCOMPARE(printer.docName(), QStringLiteral("three"));
+        QCOMPARE(printer.outputFileName(), dir.filePath(QStringLiteral("three.pdf")));
+        QCOMPARE(printer.outputFormat(), before);
     }
 
     void closeRemovesTheWindow() {

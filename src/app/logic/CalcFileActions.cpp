@@ -16,6 +16,7 @@
 #include "viewer/bitmap/SaveBitmap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -64,6 +65,26 @@ std::string bitmapBytes(const PixelSource& picture) {
 
 std::string QtFileDialogFilter() {
     return "Velquor File (*.vqx);;All Files(*.*)";
+}
+
+std::string CalcFileToOpen(const std::string& chosen,
+                           const std::function<bool(const std::string&)>& exists) {
+    if (chosen.empty() || exists(chosen))
+        return chosen;
+    const std::string extension = ".vqx";
+    const std::string name = std::filesystem::path(chosen).filename().string();
+    const bool hasIt =
+        name.size() > extension.size() &&
+        std::equal(extension.rbegin(), extension.rend(), name.rbegin(),
+                   [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    return hasIt ? chosen : chosen + extension;
+}
+
+std::string CalcFileToOpen(const std::string& chosen) {
+    return CalcFileToOpen(chosen, [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::exists(path, error);
+    });
 }
 
 std::string TemplatePath() {

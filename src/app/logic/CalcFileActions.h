@@ -3,6 +3,7 @@
 #include "calcfile/CalcRecord.h"
 #include "calcfile/CalculationRow.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,13 @@ struct PanelRow;
 inline constexpr char kFileDialogTitle[] = "New/Open";
 inline constexpr char kFileDialogFilter[] = "Velquor File (*.vqx)|*.vqx|All Files(*.*)|*.*";
 std::string QtFileDialogFilter(); // "Velquor File (*.vqx);;All Files(*.*)"
+
+// The file "&New/Open File" opens for the name the user chose: a file that
+// is there, as it is; a new name that does not end in ".vqx" (in any case)
+// gets it, so "case" becomes "case.vqx", the file the dialog lists next time.
+std::string CalcFileToOpen(const std::string& chosen,
+                           const std::function<bool(const std::string&)>& exists);
+std::string CalcFileToOpen(const std::string& chosen); // asks the file system
 
 // Where the template lives: hidden in the per-user data directory.
 std::string TemplatePath();

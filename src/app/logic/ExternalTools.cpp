@@ -15,14 +15,6 @@ const std::vector<std::string>& KnownCalculators() {
     return calculators;
 }
 
-const std::vector<std::string>& KnownSystemInfoTools() {
-    static const std::vector<std::string> tools = {
-        "kinfocenter",          "hardinfo2",           "hardinfo",
-        "gnome-system-monitor", "mate-system-monitor", "lxtask",
-    };
-    return tools;
-}
-
 namespace {
 
 bool isExecutableFile(const std::string& path) {

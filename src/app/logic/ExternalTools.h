@@ -7,8 +7,6 @@ namespace velquor {
 
 // Desktop calculators the "Calculator" add-in starts, in the order they are tried.
 const std::vector<std::string>& KnownCalculators();
-// System-information tools "&System Info..." starts, in the order they are tried.
-const std::vector<std::string>& KnownSystemInfoTools();
 
 // The full path of the first program of `candidates` found in the directories
 // of `searchPath` (a PATH-style list), or the empty text when none is there.

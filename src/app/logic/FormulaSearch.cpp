@@ -34,8 +34,9 @@ std::vector<std::string> symbolsOf(const std::string& key, Units units) {
 }
 
 bool wordMatches(const std::string& word, const FormulaListItem& item,
-                 const std::vector<std::string>& symbols) {
+                 const std::string& categoryCaption, const std::vector<std::string>& symbols) {
     return lowerCase(item.caption).find(word) != std::string::npos ||
+           categoryCaption.find(word) != std::string::npos ||
            lowerCase(item.key).rfind(word, 0) == 0 ||
            std::find(symbols.begin(), symbols.end(), word) != symbols.end();
 }
@@ -50,17 +51,52 @@ std::vector<FormulaSearchHit> SearchFormulas(const std::string& query, Units uni
     for (const Category& category : kCategories) {
         if (category.hidden)
             continue;
+        const std::string categoryCaption = lowerCase(category.caption);
         for (const FormulaListItem& item : BuildFormulaList(category, units)) {
             const std::vector<std::string> symbols = symbolsOf(item.key, units);
             const bool all =
                 std::all_of(queryWords.begin(), queryWords.end(), [&](const std::string& word) {
-                    return wordMatches(word, item, symbols);
+                    return wordMatches(word, item, categoryCaption, symbols);
                 });
             if (all)
                 hits.push_back({category, item});
         }
     }
     return hits;
+}
+
+std::string SearchStatusText(const std::string& query, std::size_t hitCount) {
+    if (hitCount > 0 || words(query).empty())
+        return {};
+    return "No formula matches \u201c" + query + "\u201d.";
+}
+
+SearchKeyOutcome PressSearchKey(SearchKey key, int marked, int hitCount) {
+    SearchKeyOutcome outcome;
+    if (hitCount <= 0) {
+        outcome.clearQuery = key == SearchKey::Escape;
+        return outcome;
+    }
+    // A mark left from a longer list of hits is brought back into this one.
+    const int last = hitCount - 1;
+    outcome.marked = std::min(marked, last);
+    switch (key) {
+    case SearchKey::Down:
+        outcome.marked = std::min(outcome.marked + 1, last);
+        break;
+    case SearchKey::Up:
+        outcome.marked = std::max(outcome.marked - 1, 0);
+        break;
+    case SearchKey::Enter:
+        outcome.marked = std::max(outcome.marked, 0);
+        outcome.choose = true;
+        break;
+    case SearchKey::Escape:
+        outcome.marked = -1;
+        outcome.clearQuery = true;
+        break;
+    }
+    return outcome;
 }
 
 } // namespace velquor

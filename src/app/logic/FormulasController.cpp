@@ -272,6 +272,7 @@ bool FormulasController::showsCalculatedText(int slot) const {
 
 void FormulasController::forgetResult() {
     addToFileEnabled_ = false;
+    resultCurrent_ = false;
 }
 
 namespace {
@@ -324,6 +325,7 @@ void FormulasController::calculate() {
     // message without a result, or a panel that nothing was solved on would
     // store values that no calculation produced.
     addToFileEnabled_ = fileOpen_ && end == CalculationEnd::Finished && host.wroteResult();
+    resultCurrent_ = end == CalculationEnd::Finished && host.wroteResult();
 }
 
 void FormulasController::finishCalculation() {

@@ -87,6 +87,9 @@ public:
     // What the last press of "Calculate" wrote, slot by slot in the order of
     // writing, in full precision where the rule told it (else as written).
     const std::vector<ComputedResult>& lastResults() const { return lastResults_; }
+    // Whether the panel still stands as the last "Calculate" left it, with a
+    // result that press wrote: no box or choice has changed since.
+    bool resultCurrent() const { return resultCurrent_; }
     // Whether the box still shows the text the last "Calculate" wrote into it.
     bool showsCalculatedText(int slot) const;
 
@@ -117,6 +120,7 @@ private:
     std::vector<PanelRow> rows_;
     int lastSlot_ = 0;
     bool calculateEnabled_ = false;
+    bool resultCurrent_ = false;
     std::string surfaces_;
     bool surfacesAsked_ = false;
 

@@ -14,6 +14,5 @@ inline constexpr const char* kDescription =
 inline constexpr const char* kDisclaimer =
     "Warning: We are not responsible for any damage or loss of data caused by the installation "
     "or operation of this program.";
-inline constexpr const char* kNoSystemInfo = "System Information Is Unavailable At This Time";
 
 } // namespace velquor::about

@@ -14,6 +14,7 @@
 #include "catalogue/pictures/FormulaPictures.h"
 #include "common/Paths.h"
 #include "common/WindowHelpers.h"
+#include "settings/RecentFiles.h"
 #include "tools/conversions/frmConversions.h"
 #include "tools/formulacreator/frmFormulaCreator.h"
 #include "tools/friction/frmFriction.h"
@@ -24,6 +25,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
+
+#include <filesystem>
 
 namespace velquor {
 
@@ -39,7 +42,7 @@ void present(QWidget& window) {
 } // namespace
 
 ApplicationShell::ApplicationShell(SettingsStore& settings)
-    : pictures_(PictureStore::InUserCache()), window_(std::make_unique<frmFormulas>(settings)) {
+    : settings_(settings), pictures_(PictureStore::InUserCache()), window_(std::make_unique<frmFormulas>(settings)) {
     window_->usePictureStore(pictures_);
     connectTools();
 }
@@ -74,6 +77,7 @@ void ApplicationShell::connectTools() {
     w.tools.viewFile = [this] { viewFile(); };
     w.tools.verifyFile = [this] { verifyFile(); };
     w.tools.signFile = [this] { signFile(); };
+    w.tools.openRecentFile = [this](const std::string& path) { openRecentFile(path); };
 }
 
 void ApplicationShell::newOpenFile() {
@@ -83,14 +87,36 @@ void ApplicationShell::newOpenFile() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QString::fromStdString(QtFileDialogFilter()));
-    if (!lastChosenFile_.isEmpty())
-        dialog.selectFile(lastChosenFile_);
+    const QString folder = QString::fromStdString(ReadLastFolder(settings_));
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     std::optional<std::string> chosen;
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        lastChosenFile_ = dialog.selectedFiles().first();
-        chosen = lastChosenFile_.toStdString();
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = CalcFileToOpen(dialog.selectedFiles().first().toStdString());
+    openCalcFile(chosen);
+}
+
+void ApplicationShell::openRecentFile(const std::string& path) {
+    // A recent file that has gone is not made anew under its old name: that
+    // would open an empty file where the user expects their calculations.
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        ForgetRecentFile(settings_, path);
+        ShowMessageBox(window_.get(),
+                       QString("%1 is no longer there; it is taken off the recent files.")
+                           .arg(QString::fromStdString(path)),
+                       "Velquor", QMessageBox::Warning);
+        return;
     }
-    NewOpenFile(window_->controller(), *window_, chosen);
+    openCalcFile(path);
+}
+
+void ApplicationShell::openCalcFile(const std::optional<std::string>& path) {
+    if (NewOpenFile(window_->controller(), *window_, path) && path) {
+        RememberRecentFile(settings_, *path);
+        RememberLastFolder(settings_,
+                           std::filesystem::path(*path).parent_path().string());
+    }
     window_->refresh();
 }
 
@@ -129,7 +155,7 @@ void ApplicationShell::verifyFile() {
                              QString::fromStdString(controller.calcFileName()), window_.get());
     verifier_->setAttribute(Qt::WA_DeleteOnClose);
     OpenHelpOnF1(*verifier_, kHelpVerifyFile, [this](int topic) { showHelp(topic); });
-    PlaceBeside(*verifier_, *window_);
+    PlaceBesideOpenWindows(*verifier_, *window_);
     present(*verifier_);
 }
 

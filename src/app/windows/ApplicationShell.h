@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velquor {
@@ -38,12 +39,17 @@ private:
     void showHelp(int contextNumber);
     void runCalculator();
     void newOpenFile();
+    void openRecentFile(const std::string& path);
+    // Opens (or makes) the calculation file; one that opened becomes the
+    // first recent file and its folder the dialogs' next start.
+    void openCalcFile(const std::optional<std::string>& path);
     void closeFile();
     void addToFile();
     void viewFile();
     void verifyFile();
     void signFile();
 
+    SettingsStore& settings_;
     PictureStore pictures_; // outlives the window, whose list uses it
     std::unique_ptr<frmFormulas> window_;
     HelpWindow* help_ = nullptr;
@@ -53,7 +59,6 @@ private:
     frmFriction* friction_ = nullptr;
     QPointer<frmViewer> viewer_;
     QPointer<VerifyFileWindow> verifier_;
-    QString lastChosenFile_;
     std::string calculatorCommand_;
 };
 

@@ -37,6 +37,7 @@ HelpWindow::HelpWindow(const std::string& helpDirectory, QWidget* parent)
     : QWidget(parent, Qt::Window), helpDirectory_(helpDirectory) {
     setObjectName("HelpWindow");
     setWindowTitle("Velquor Help");
+    CloseOnEscape(*this);
     KeepOnScreenWhenShown(*this);
     auto* toolBar = new QToolBar(this);
     browser_ = new NotedHelpBrowser(this);

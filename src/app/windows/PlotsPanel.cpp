@@ -1,5 +1,13 @@
 #include "app/windows/PlotsPanel.h"
 
+#include "base/AppError.h"
+#include "common/SaveDialog.h"
+#include "common/WindowHelpers.h"
+#include "plots/ChartFile.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 
 #include <algorithm>
@@ -70,6 +78,26 @@ QSize PlotsPanel::minimumSizeHint() const {
     return {fontMetrics().averageCharWidth() * 30, fontMetrics().height() * kMinimumLines};
 }
 
+// Where each chart is painted: side by side, or one over the other in a tall
+// column (see chartPlaces).
+QRectF PlotsPanel::areaOf(Chart chart) const {
+    const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
+    const int rows = sensitivity_ ? static_cast<int>(sensitivity_->inputs.size()) : 0;
+    const qreal barsHeight = fontMetrics().height() * plots::SensitivityQuarterLines(rows) / 4.0;
+    const auto [histogramPlace, sensitivityPlace] =
+        chartPlaces(whole, fontMetrics().averageCharWidth() * 2, barsHeight);
+    return chart == Chart::Histogram ? histogramPlace : sensitivityPlace;
+}
+
+void PlotsPanel::paintChart(QPainter& painter, Chart chart, const QRectF& area) const {
+    painter.save();
+    if (chart == Chart::Histogram && histogram_)
+        plots::PaintHistogram(painter, *histogram_, area);
+    if (chart == Chart::Sensitivity && sensitivity_)
+        plots::PaintSensitivity(painter, *sensitivity_, area);
+    painter.restore();
+}
+
 void PlotsPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -77,21 +105,51 @@ void PlotsPanel::paintEvent(QPaintEvent*) {
     // The charts print dark on light; on a dark desktop they keep their own
     // light ground rather than vanish into the window's.
     painter.fillRect(rect(), Qt::white);
-    const QRectF whole = QRectF(rect()).adjusted(2, 2, -2, -2);
-    const int rows = sensitivity_ ? static_cast<int>(sensitivity_->inputs.size()) : 0;
-    const qreal barsHeight = fontMetrics().height() * plots::SensitivityQuarterLines(rows) / 4.0;
-    const auto [histogramPlace, sensitivityPlace] =
-        chartPlaces(whole, fontMetrics().averageCharWidth() * 2, barsHeight);
-    if (histogram_) {
-        painter.save();
-        plots::PaintHistogram(painter, *histogram_, histogramPlace);
-        painter.restore();
+    for (Chart chart : {Chart::Histogram, Chart::Sensitivity})
+        paintChart(painter, chart, areaOf(chart));
+}
+
+std::optional<PlotsPanel::Chart> PlotsPanel::chartAt(const QPoint& point) const {
+    for (Chart chart : {Chart::Histogram, Chart::Sensitivity}) {
+        const bool shown = chart == Chart::Histogram ? hasHistogram() : hasSensitivity();
+        if (shown && areaOf(chart).contains(point))
+            return chart;
     }
-    if (sensitivity_) {
-        painter.save();
-        plots::PaintSensitivity(painter, *sensitivity_, sensitivityPlace);
-        painter.restore();
+    return std::nullopt;
+}
+
+void PlotsPanel::contextMenuEvent(QContextMenuEvent* event) {
+    const std::optional<Chart> chart = chartAt(event->pos());
+    if (!chart) {
+        QWidget::contextMenuEvent(event);
+        return;
     }
+    QMenu menu(this);
+    const Chart which = *chart;
+    menu.addAction(which == Chart::Histogram ? "Save Histogram As…" : "Save Sensitivity Chart As…",
+                   this, [this, which] { saveChart(which); });
+    menu.exec(event->globalPos());
+}
+
+void PlotsPanel::saveChart(Chart chart) {
+    const QString title =
+        chart == Chart::Histogram ? "Save Histogram" : "Save Sensitivity Chart";
+    const QString filter = QString::fromStdString(plots::ChartFileFilter());
+    const QString suggested = chart == Chart::Histogram ? "histogram.png" : "sensitivity.png";
+    const std::optional<QString> path =
+        askFileName ? askFileName(title, filter, suggested)
+                    : AskSaveFileName(window(), title, filter, suggested);
+    if (!path || path->isEmpty())
+        return;
+    const QRectF area = areaOf(chart);
+    const bool saved = plots::SaveChart(
+        [this, chart](QPainter& painter, const QRectF& into) { paintChart(painter, chart, into); },
+        area.size(), font(), path->toStdString());
+    if (!saved)
+        ShowMessageBox(this,
+                       QString("%1 Path/File access error ('%2')").arg(errors::PathFileAccess).arg(*path),
+                       "Velquor",
+                       QMessageBox::Warning);
 }
 
 } // namespace velquor

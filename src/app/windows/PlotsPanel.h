@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace velquor {
@@ -22,13 +23,28 @@ public:
     bool hasHistogram() const { return histogram_.has_value(); }
     bool hasSensitivity() const { return sensitivity_.has_value(); }
 
+    // Each chart's context menu saves it as PNG, SVG or PDF.
+    enum class Chart { Histogram, Sensitivity };
+    std::optional<Chart> chartAt(const QPoint& point) const;
+    // Asks for a file (through askFileName) and writes the chart there; a
+    // file that cannot be written is said in a message.
+    void saveChart(Chart chart);
+    // The save dialog, offered the chart's name; the main window opens it in
+    // the folder last used, a test answers it. nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& title, const QString& filter,
+                                         const QString& suggestedName)>
+        askFileName;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QRectF areaOf(Chart chart) const;
+    void paintChart(QPainter& painter, Chart chart, const QRectF& area) const;
     // Lines of text the charts would like: more for a sensitivity chart of many rows.
     int preferredLines() const;
 

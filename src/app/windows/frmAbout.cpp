@@ -1,17 +1,16 @@
 #include "app/windows/frmAbout.h"
 
 #include "app/windows/AboutInfo.h"
-#include "app/logic/ExternalTools.h"
 #include "app/logic/Version.h"
 #include "common/WindowHelpers.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -72,10 +71,6 @@ frmAbout::frmAbout(QWidget* parent)
     openLink = [](const std::string& url) {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     };
-    startProgram = [](const std::string& program) {
-        return QProcess::startDetached(QString::fromStdString(program), {});
-    };
-    searchPath = [] { return qEnvironmentVariable("PATH").toStdString(); };
 
     // The designed widths, in twips, are the least the texts get; the
     // desktop's font decides the rest.
@@ -111,7 +106,7 @@ frmAbout::frmAbout(QWidget* parent)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sysInfo = new QPushButton("&System Info...", this);
-    connect(sysInfo, &QPushButton::clicked, this, &frmAbout::StartSysInfo);
+    connect(sysInfo, &QPushButton::clicked, this, &frmAbout::showSystemInfo);
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(title);
@@ -140,10 +135,19 @@ frmAbout::frmAbout(QWidget* parent)
     column->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void frmAbout::StartSysInfo() {
-    const std::string tool = FindFirstOnPath(KnownSystemInfoTools(), searchPath());
-    if (tool.empty() || !startProgram(tool))
-        ShowMessageBox(this, about::kNoSystemInfo, about::kTitle, QMessageBox::Information);
+void frmAbout::showSystemInfo() {
+    const QString text = QString::fromStdString(SystemInfoText(CurrentSystemVersions()));
+    QMessageBox box(QMessageBox::Information, "System Info", text, QMessageBox::Ok, this);
+    box.setObjectName("systemInfo");
+    // Read out or pasted into a fault report as it stands.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton* copy = box.addButton("&Copy", QMessageBox::ActionRole);
+    // Copying leaves the box open: the box's own closing on a click is taken off.
+    QObject::disconnect(copy, &QPushButton::clicked, nullptr, nullptr);
+    connect(copy, &QPushButton::clicked, &box,
+            [text] { QGuiApplication::clipboard()->setText(text + "\n"); });
+    MakeTitleFit(box);
+    box.exec();
 }
 
 void frmAbout::openWebLink() {

@@ -14,12 +14,12 @@ class frmAbout : public QDialog {
 public:
     explicit frmAbout(QWidget* parent = nullptr);
 
-    // How links and programs are started; tests replace them.
+    // How links are opened; tests replace it.
     std::function<bool(const std::string& url)> openLink;
-    std::function<bool(const std::string& program)> startProgram;
-    std::function<std::string()> searchPath; // PATH by default
 
-    void StartSysInfo();
+    // "&System Info...": the program's, Qt's, SQLite's and the system's
+    // versions, to be read out or copied into a report of a fault.
+    void showSystemInfo();
     void openWebLink();
     void openMailLink();
 };

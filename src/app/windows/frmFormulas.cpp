@@ -7,29 +7,37 @@
 #include "app/windows/HelpKey.h"
 #include "app/windows/HowCalculatedDialog.h"
 #include "app/logic/MainLayout.h"
+#include "app/logic/ResultCopy.h"
 #include "app/windows/PlotsPanel.h"
 #include "app/windows/RangesPanel.h"
 #include "app/windows/VariablePanel.h"
 #include "base/NumberText.h"
 #include "catalogue/pictures/FormulaPictures.h"
+#include "common/SaveDialog.h"
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "formulas/Category.h"
 #include "plots/Plots.h"
+#include "settings/RecentFiles.h"
 #include "settings/SettingsStore.h"
 #include "solver/Calculation.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -56,6 +64,37 @@ QFrame* etchedLine(QWidget* parent) {
     line->setFrameShadow(QFrame::Sunken);
     return line;
 }
+
+// The keys the search field hands on (SearchKey); the others it types.
+class SearchFieldKeys : public QObject {
+public:
+    SearchFieldKeys(std::function<bool(SearchKey)> press, QObject* parent)
+        : QObject(parent), press_(std::move(press)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (keyEvent->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        switch (keyEvent->key()) {
+        case Qt::Key_Down:
+            return press_(SearchKey::Down);
+        case Qt::Key_Up:
+            return press_(SearchKey::Up);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return press_(SearchKey::Enter);
+        case Qt::Key_Escape:
+            return press_(SearchKey::Escape);
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<bool(SearchKey)> press_;
+};
 
 } // namespace
 
@@ -100,6 +139,20 @@ frmFormulas::frmFormulas(SettingsStore& settings, QWidget* parent)
     columns->addWidget(analysisColumn_, 3);
     placeAnalysis();
     setCentralWidget(central);
+    // A chart is saved where the case files are, under the chart's own name.
+    plotsPanel_->askFileName = [this](const QString& title, const QString& filter,
+                                      const QString& name) {
+        const QString folder = QString::fromStdString(ReadLastFolder(settings_));
+        return AskSaveFileName(this, title, filter,
+                               folder.isEmpty() ? name : QDir(folder).filePath(name));
+    };
+    // Copy is also offered where the result is shown: the panel, the
+    // equation over it and the analysis.
+    for (QWidget* shown : {static_cast<QWidget*>(panel_), static_cast<QWidget*>(picEquation_),
+                           static_cast<QWidget*>(rangesPanel_)}) {
+        shown->addAction(mnuCopy_);
+        shown->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
     // Ctrl+E and the other menu shortcuts work in the value and comments boxes too.
     LetWindowShortcutsWin(*this);
     KeepOnScreenWhenShown(*this);
@@ -116,6 +169,11 @@ void frmFormulas::buildMenus() {
         if (tools.newOpenFile)
             tools.newOpenFile();
     });
+    // One entry opens and makes files: both the usual keys reach it.
+    mnuFileNew_->setShortcuts({QKeySequence::New, QKeySequence::Open});
+    mnuFileRecent_ = file->addMenu("Recent &Files");
+    // Read when opened: another window or run may have changed the list.
+    connect(mnuFileRecent_, &QMenu::aboutToShow, this, &frmFormulas::fillRecentFiles);
     mnuFileClose_ = file->addAction("&Close File", this, [this] {
         if (tools.closeFile)
             tools.closeFile();
@@ -134,6 +192,15 @@ void frmFormulas::buildMenus() {
             tools.closeFile();
         close();
     });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    mnuFind_ = edit->addAction("&Find Formula", this, &frmFormulas::focusSearch);
+    mnuFind_->setShortcut(QKeySequence::Find);
+    mnuCopy_ = edit->addAction("&Copy Result", this, &frmFormulas::copyResult);
+    mnuCopy_->setShortcut(QKeySequence("Ctrl+Shift+C"));
+    // "/" finds as in a browser or a pager; a text box still types it.
+    auto* slash = new QShortcut(QKeySequence(Qt::Key_Slash), this);
+    connect(slash, &QShortcut::activated, this, &frmFormulas::focusSearch);
 
     QMenu* formulas = menuBar()->addMenu("F&ormulas");
     for (const Category& category : kCategories) {
@@ -166,7 +233,7 @@ void frmFormulas::buildMenus() {
         bool visible;
     };
     const AddInEntry entries[] = {
-        {AddIn::FormulaCreator, "Formula Creator", "Shift+F1", &Tools::showFormulaCreator, false},
+        {AddIn::FormulaCreator, "Formula Creator", "Shift+F1", &Tools::showFormulaCreator, true},
         {AddIn::FrictionTable, "Friction Value Table", "Shift+F2", &Tools::showFriction, true},
         {AddIn::Conversions, "Conversions", "Shift+F3", &Tools::showConversions, true},
         {AddIn::Calculator, "Calculator", "Shift+F4", &Tools::runCalculator, false},
@@ -181,13 +248,6 @@ void frmFormulas::buildMenus() {
         action->setVisible(entry.visible);
         addInActions_.at(static_cast<std::size_t>(entry.addIn)) = action;
     }
-    // A hidden menu entry's shortcut does not fire in Qt: the Formula Creator's
-    // Shift+F1 is attached to the window as well.
-    auto* creatorKey = new QShortcut(QKeySequence("Shift+F1"), this);
-    connect(creatorKey, &QShortcut::activated, this, [this] {
-        if (tools.showFormulaCreator)
-            tools.showFormulaCreator();
-    });
 
     QMenu* analysis = menuBar()->addMenu("&Analysis");
     mnuRanges_ = analysis->addAction("&Ranges");
@@ -219,7 +279,7 @@ void frmFormulas::showHowCalculated() {
         howCalculated_ = new HowCalculatedDialog(controller_, this);
         OpenHelpOnF1(*howCalculated_, kHelpHowCalculated,
                      [this](int topic) { showHelpTopic(topic); });
-        PlaceBeside(*howCalculated_, *this);
+        PlaceBesideOpenWindows(*howCalculated_, *this);
     }
     howCalculated_->refresh();
     howCalculated_->show();
@@ -254,22 +314,16 @@ QWidget* frmFormulas::buildFormulaArea() {
     lvFormulas_->setMinimumHeight(QFontMetrics(font()).height() * 3);
     column->addWidget(lvFormulas_, 1);
     connect(lvFormulas_, &FormulaListView::formulaChosen, this, &frmFormulas::chooseListRow);
+    lblSearchStatus_ = new QLabel(area);
+    lblSearchStatus_->setObjectName("lblSearchStatus");
+    lblSearchStatus_->hide();
+    column->addWidget(lblSearchStatus_);
     connect(txtSearch_, &QLineEdit::textChanged, this, [this] {
         showSearchHits();
         refresh();
     });
-    // Enter takes the first hit; the down arrow goes on into the list.
-    connect(txtSearch_, &QLineEdit::returnPressed, this, [this] {
-        if (showingSearchHits_ && lvFormulas_->count() > 0)
-            chooseListRow(lvFormulas_->item(0), true);
-    });
-    auto* down =
-        new QShortcut(QKeySequence(Qt::Key_Down), txtSearch_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(down, &QShortcut::activated, this, [this] {
-        lvFormulas_->setFocus(Qt::TabFocusReason);
-        if (!lvFormulas_->currentItem() && lvFormulas_->count() > 0)
-            lvFormulas_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    });
+    txtSearch_->installEventFilter(new SearchFieldKeys(
+        [this](SearchKey key) { return pressSearchKey(key); }, txtSearch_));
     return area;
 }
 
@@ -489,6 +543,8 @@ void frmFormulas::refresh() {
     mnuFileClose_->setEnabled(controller_.fileOpen());
     mnuFileVerify_->setEnabled(controller_.fileOpen());
     mnuFileSign_->setEnabled(controller_.fileOpen());
+    mnuFileRecent_->setEnabled(!controller_.fileOpen());
+    mnuCopy_->setEnabled(controller_.resultCurrent());
     if (howCalculated_ && howCalculated_->isVisible())
         howCalculated_->refresh();
     const QString comments = QString::fromStdString(controller_.comments());
@@ -570,13 +626,83 @@ void frmFormulas::showSearchHits() {
     const QString query = txtSearch_->text().trimmed();
     showingSearchHits_ = !query.isEmpty();
     shownListKeys_.clear(); // the category's list is shown afresh after a search
-    if (!showingSearchHits_)
-        return;
     std::vector<FormulaListEntry> entries;
-    for (const FormulaSearchHit& hit : SearchFormulas(query.toStdString(), controller_.units()))
-        entries.push_back(
-            {hit.item.key, hit.item.caption, hit.item.iconKey, hit.category, hit.category.caption});
-    lvFormulas_->showEntries(entries);
+    if (showingSearchHits_)
+        for (const FormulaSearchHit& hit :
+             SearchFormulas(query.toStdString(), controller_.units()))
+            entries.push_back({hit.item.key, hit.item.caption, hit.item.iconKey, hit.category,
+                               hit.category.caption});
+    const QString status =
+        QString::fromStdString(SearchStatusText(query.toStdString(), entries.size()));
+    lblSearchStatus_->setText(status);
+    lblSearchStatus_->setVisible(!status.isEmpty());
+    if (showingSearchHits_)
+        lvFormulas_->showEntries(entries);
+}
+
+bool frmFormulas::pressSearchKey(SearchKey key) {
+    if (!showingSearchHits_) {
+        // With nothing typed, the down arrow goes on into the category's list.
+        if (key != SearchKey::Down)
+            return false;
+        lvFormulas_->setFocus(Qt::TabFocusReason);
+        if (!lvFormulas_->currentItem() && lvFormulas_->count() > 0)
+            lvFormulas_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        return true;
+    }
+    const SearchKeyOutcome outcome =
+        PressSearchKey(key, lvFormulas_->currentRow(), lvFormulas_->count());
+    if (outcome.clearQuery) {
+        txtSearch_->clear();
+        return true;
+    }
+    if (outcome.marked >= 0) {
+        lvFormulas_->setCurrentRow(outcome.marked, QItemSelectionModel::ClearAndSelect);
+        lvFormulas_->scrollToItem(lvFormulas_->currentItem());
+    }
+    if (outcome.choose)
+        chooseListRow(lvFormulas_->item(outcome.marked), true);
+    return true;
+}
+
+void frmFormulas::fillRecentFiles() {
+    mnuFileRecent_->clear();
+    const std::vector<std::string> files = ReadRecentFiles(settings_);
+    int number = 0;
+    for (const std::string& path : files) {
+        // Numbered for the keyboard; the name first, the folder after it.
+        const QFileInfo file(QString::fromStdString(path));
+        const QString caption = QString("&%1 %2  (%3)")
+                                    .arg(++number)
+                                    .arg(file.fileName().replace('&', "&&"))
+                                    .arg(QDir::toNativeSeparators(file.path()).replace('&', "&&"));
+        QAction* entry = mnuFileRecent_->addAction(caption, this, [this, path] {
+            if (tools.openRecentFile)
+                tools.openRecentFile(path);
+        });
+        entry->setEnabled(!controller_.fileOpen());
+    }
+    if (files.empty())
+        mnuFileRecent_->addAction("(none)")->setEnabled(false);
+}
+
+std::string frmFormulas::clipboardText() const {
+    std::optional<CopiedAnalysis> analysis;
+    // A figure still being worked out is not copied beside a result it no longer fits.
+    if (ranges_->on() && !ranges_->busy())
+        analysis = CopiedAnalysis{ranges_->view(), ranges_->seed()};
+    return ResultClipboardText(controller_, analysis);
+}
+
+void frmFormulas::copyResult() {
+    const std::string text = clipboardText();
+    if (!text.empty())
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void frmFormulas::focusSearch() {
+    txtSearch_->setFocus(Qt::ShortcutFocusReason);
+    txtSearch_->selectAll();
 }
 
 void frmFormulas::chooseListRow(QListWidgetItem* item, bool moveFocus) {
@@ -686,8 +812,10 @@ std::optional<std::string> frmFormulas::secretBox(const std::string& prompt,
 
 std::optional<std::string> frmFormulas::chooseExistingFile(const std::string& title,
                                                            const std::string& filter) {
-    const QString chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(title), {},
-                                                        QString::fromStdString(filter));
+    // The folder a calculation file was last opened from: keys are kept with the cases.
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, QString::fromStdString(title), QString::fromStdString(ReadLastFolder(settings_)),
+        QString::fromStdString(filter));
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/logic/FormulaSearch.h"
 #include "app/logic/FormulasController.h"
 #include "app/ranges/LiveRanges.h"
 #include "app/logic/UserInterface.h"
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QToolButton;
@@ -47,6 +49,15 @@ public:
     FormulasController& controller() { return controller_; }
     QListWidget* formulaList() const;
     QLineEdit* searchField() const { return txtSearch_; }
+    // The text under the search field ("No formula matches ..."), hidden when empty.
+    QLabel* searchStatus() const { return lblSearchStatus_; }
+    // Edit ▸ Copy Result (Ctrl+Shift+C): ResultClipboardText on the clipboard.
+    void copyResult();
+    std::string clipboardText() const;
+    QAction* copyAction() const { return mnuCopy_; }
+    QMenu* recentFilesMenu() const { return mnuFileRecent_; }
+    // Ctrl+F and "/": the search field, its text selected for typing over.
+    void focusSearch();
     QLineEdit* commentsBox() const { return txtComments_; }
     VariablePanel* panel() const { return panel_; }
     // The entries of the "&Add-Ins" menu, in its order.
@@ -85,6 +96,7 @@ public:
         std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
         std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile, verifyFile;
         std::function<void()> signFile;
+        std::function<void(const std::string& path)> openRecentFile;
     };
     Tools tools;
 
@@ -110,6 +122,7 @@ protected:
 
 private:
     void buildMenus();
+    void fillRecentFiles();
     // Help ▸ "How is this calculated?": opens (or brings up) the explanation
     // of the chosen formula, which then follows the panel.
     void showHowCalculated();
@@ -123,6 +136,8 @@ private:
     void refreshFormulaList();
     void refreshChosenPicture();
     void showSearchHits();
+    // A key pressed in the search field; whether the field leaves it alone.
+    bool pressSearchKey(SearchKey key);
     // The user chose a row of the list: a formula of the category, or a
     // search hit, whose category is chosen first as the menu would.
     void chooseListRow(QListWidgetItem* item, bool moveFocus);
@@ -135,6 +150,7 @@ private:
     FormulasController controller_;
 
     QLineEdit* txtSearch_ = nullptr;
+    QLabel* lblSearchStatus_ = nullptr;
     FormulaListView* lvFormulas_ = nullptr;
     QLabel* picEquation_ = nullptr; // the chosen formula's equation, large
     VariablePanel* panel_ = nullptr;
@@ -144,6 +160,8 @@ private:
     QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
     QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
     QAction* mnuFileSign_ = nullptr;
+    QMenu* mnuFileRecent_ = nullptr;
+    QAction *mnuFind_ = nullptr, *mnuCopy_ = nullptr;
     HowCalculatedDialog* howCalculated_ = nullptr; // made on first use
     std::map<int, QAction*> categoryActions_;      // by category number
     QAction *mnuEnglish_ = nullptr, *mnuMetric_ = nullptr;

@@ -21,6 +21,7 @@ frmFriction::frmFriction(QWidget* parent)
 frmFriction::frmFriction(const QString& rtfPath, QWidget* parent)
     : QWidget(parent, Qt::Window), rtfPath_(rtfPath) {
     setWindowTitle("Friction Value Table");
+    CloseOnEscape(*this);
     KeepOnScreenWhenShown(*this);
     createControls();
     resize(TwipsToPixels(kFrictionDesignWidth, this), TwipsToPixels(kFrictionDesignHeight, this));
