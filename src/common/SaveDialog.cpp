@@ -17,8 +17,8 @@ std::string ExtensionOfFilter(const std::string& filter) {
     return extension == "*" ? std::string() : extension;
 }
 
-std::optional<QString> AskSaveFileName(QWidget* parent, const QString& title,
-                                       const QString& filter, const QString& suggested) {
+std::optional<QString> AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                       const QString& suggested) {
     QFileDialog dialog(parent, title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);

@@ -16,7 +16,7 @@ std::string ExtensionOfFilter(const std::string& filter);
 // The desktop's save dialog, opened at `suggested` (a path, or a bare name in
 // the dialog's own folder). A name typed without an extension gets the chosen
 // filter's; the dialog asks before a file is replaced. nullopt when cancelled.
-std::optional<QString> AskSaveFileName(QWidget* parent, const QString& title,
-                                       const QString& filter, const QString& suggested);
+std::optional<QString> AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                       const QString& suggested);
 
 } // namespace velquor

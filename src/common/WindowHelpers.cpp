@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QShortcut>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWidget>
@@ -183,8 +183,7 @@ void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
     }
     // One title bar down and across: the next window's title shows under it.
     const int step = std::max(frame.top(), window.fontMetrics().height() * 2);
-    applyFrame(window,
-               FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step));
+    applyFrame(window, FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step));
 }
 
 int TitleWidthNeeded(const QWidget& window) {

@@ -90,8 +90,8 @@ bool coversAny(const QRect& frame, const std::vector<QRect>& frames) {
 // The free place nearest in reading order among those beside the anchor or
 // beside another window, each at the anchor's top, another's top or just
 // below another; none when every one covers a window or leaves the screen.
-std::optional<QRect> freePlace(const QRect& anchorFrame, const QSize& size,
-                               const QRect& available, const std::vector<QRect>& others) {
+std::optional<QRect> freePlace(const QRect& anchorFrame, const QSize& size, const QRect& available,
+                               const std::vector<QRect>& others) {
     std::vector<int> lefts = {anchorFrame.right() + 1, anchorFrame.left() - size.width()};
     std::vector<int> tops = {anchorFrame.top()};
     for (const QRect& other : others) {

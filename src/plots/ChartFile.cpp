@@ -66,8 +66,7 @@ bool savePdf(const ChartPainter& paint, const QSizeF& size, const QFont& font,
     QPdfWriter pdf(path);
     pdf.setResolution(kChartDpi);
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    pdf.setPageSize(QPageSize(size / kChartDpi, QPageSize::Inch, QString(),
-                              QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(size / kChartDpi, QPageSize::Inch, QString(), QPageSize::ExactMatch));
     QPainter painter;
     if (!painter.begin(&pdf))
         return false;

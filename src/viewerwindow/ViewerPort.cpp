@@ -1,7 +1,7 @@
 #include "viewerwindow/ViewerPort.h"
 
-#include "common/WindowHelpers.h"
 #include "common/SaveDialog.h"
+#include "common/WindowHelpers.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

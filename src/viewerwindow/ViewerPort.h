@@ -33,8 +33,7 @@ class QtViewerPort : public ViewerPort {
 public:
     explicit QtViewerPort(QWidget* parent) : parent_(parent) {}
     void showMessage(const std::string& text, const std::string& title) override;
-    std::optional<std::string> askSaveFileName(const std::string& title,
-                                               const std::string& filter,
+    std::optional<std::string> askSaveFileName(const std::string& title, const std::string& filter,
                                                const std::string& suggested) override;
     std::unique_ptr<QPrinter> askPrinter(const std::string& suggestedPdf) override;
 

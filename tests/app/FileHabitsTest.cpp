@@ -39,15 +39,15 @@ TEST_P(CalcFileToOpenTest, NewNameGetsTheExtension) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CalcFileToOpenTest,
     ::testing::Values(NameCase{"BareName", "/cases/smith", "/cases/smith.vqx"},
-                    NameCase{"AlreadyThere", "/cases/smith.vqx", "/cases/smith.vqx"},
-                    NameCase{"AnyCase", "/cases/SMITH.VQX", "/cases/SMITH.VQX"},
-                    NameCase{"OtherExtensionOfANewName", "/cases/smith.2024",
-                             "/cases/smith.2024.vqx"},
-                    NameCase{"DotInTheFolderOnly", "/cases.d/smith", "/cases.d/smith.vqx"},
-                    NameCase{"JustTheExtensionIsNoName", "/cases/.vqx", "/cases/.vqx.vqx"},
-                    NameCase{"ExistingFileAsItIs", "/cases/old.mdb", "/cases/old.mdb"},
-                    NameCase{"ExistingWithoutExtension", "/cases/notes", "/cases/notes"},
-                    NameCase{"Nothing", "", ""}),
+                      NameCase{"AlreadyThere", "/cases/smith.vqx", "/cases/smith.vqx"},
+                      NameCase{"AnyCase", "/cases/SMITH.VQX", "/cases/SMITH.VQX"},
+                      NameCase{"OtherExtensionOfANewName", "/cases/smith.2024",
+                               "/cases/smith.2024.vqx"},
+                      NameCase{"DotInTheFolderOnly", "/cases.d/smith", "/cases.d/smith.vqx"},
+                      NameCase{"JustTheExtensionIsNoName", "/cases/.vqx", "/cases/.vqx.vqx"},
+                      NameCase{"ExistingFileAsItIs", "/cases/old.mdb", "/cases/old.mdb"},
+                      NameCase{"ExistingWithoutExtension", "/cases/notes", "/cases/notes"},
+                      NameCase{"Nothing", "", ""}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 TEST(CalcFileToOpen, AsksTheFileSystem) {

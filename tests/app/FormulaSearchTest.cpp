@@ -73,11 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"KeyMustStartTheWord", "c3", Units::Metric, {}, {"1:ac3"}},
         SearchCase{
             "BothSpeedModesListTheSameFormula", "sp12", Units::Metric, {"15:sp12", "16:sp12"}, {}},
-        SearchCase{"CategoryCaption",
-                   "momentum",
-                   Units::Metric,
-                   {"9:mo1", "9:mo2"},
-                   {"1:ac1", "15:sp1"}},
+        SearchCase{
+            "CategoryCaption", "momentum", Units::Metric, {"9:mo1", "9:mo2"}, {"1:ac1", "15:sp1"}},
         SearchCase{"CategoryCaptionNarrowedByACaptionWord",
                    "rollover speed",
                    Units::Metric,
@@ -148,8 +145,7 @@ TEST_P(SearchKeysTest, ArrowsMoveEnterChooses) {
     std::string chosen;
     bool cleared = false;
     for (SearchKey key : c.keys) {
-        const SearchKeyOutcome outcome =
-            PressSearchKey(key, marked, static_cast<int>(hits.size()));
+        const SearchKeyOutcome outcome = PressSearchKey(key, marked, static_cast<int>(hits.size()));
         marked = outcome.marked;
         cleared = cleared || outcome.clearQuery;
         if (outcome.choose) {
@@ -169,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // "ac" finds ac1, ac2, ac3, ... in list order.
         SearchKeysCase{"EnterAloneTakesTheFirstHit", "ac", {K::Enter}, "1:ac1", false},
-        SearchKeysCase{"DownMarksTheFirstThenTheNext", "ac", {K::Down, K::Down, K::Enter},
-                       "1:ac2", false},
-        SearchKeysCase{"UpGoesBack", "ac", {K::Down, K::Down, K::Down, K::Up, K::Enter}, "1:ac2",
-                       false},
+        SearchKeysCase{
+            "DownMarksTheFirstThenTheNext", "ac", {K::Down, K::Down, K::Enter}, "1:ac2", false},
+        SearchKeysCase{
+            "UpGoesBack", "ac", {K::Down, K::Down, K::Down, K::Up, K::Enter}, "1:ac2", false},
         SearchKeysCase{"UpStopsAtTheFirst", "ac", {K::Up, K::Up, K::Enter}, "1:ac1", false},
-        SearchKeysCase{"DownStopsAtTheLast", "ac3", {K::Down, K::Down, K::Down, K::Enter},
-                       "1:ac3", false},
+        SearchKeysCase{
+            "DownStopsAtTheLast", "ac3", {K::Down, K::Down, K::Down, K::Enter}, "1:ac3", false},
         SearchKeysCase{"NoHitsNothingChosen", "xyzzy", {K::Down, K::Enter}, "", false},
         SearchKeysCase{"EscapeEmptiesTheField", "ac", {K::Down, K::Escape}, "", true},
         SearchKeysCase{"EscapeWithoutHitsEmptiesTheFieldToo", "xyzzy", {K::Escape}, "", true}),

@@ -20,16 +20,16 @@
 
 #include <QClipboard>
 #include <QFrame>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <QSysInfo>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -267,7 +267,7 @@ private slots:
     }
 
     void systemInfoTextNamesAQtBuiltOtherThanLoaded() {
-        SystemVersions versions{"1.2.0", "6.4.2", "6.4.0", "3.40.1", "Debian GNU/Linux 12",
+        SystemVersions versions{"1.2.0",       "6.4.2", "6.4.0", "3.40.1", "Debian GNU/Linux 12",
                                 "linux 6.1.0", "x86_64"};
         QCOMPARE(QString::fromStdString(SystemInfoText(versions)),
                  QString("Velquor 1.2.0\nQt 6.4.2 (built with 6.4.0)\nSQLite 3.40.1\n"

@@ -11,11 +11,11 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QMenu>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>

@@ -7,9 +7,12 @@ namespace {
 
 TEST(SaveDialog, ExtensionOfEachFilter) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1-bit Bitmap (*.bmp)", "bmp"},   {"PNG Image (*.png)", "png"},
-        {"PDF Document (*.pdf)", "pdf"},   {"All Files(*.*)", ""},
-        {"Everything", ""},                {"Broken (*.svg", ""},
+        {"1-bit Bitmap (*.bmp)", "bmp"},
+        {"PNG Image (*.png)", "png"},
+        {"PDF Document (*.pdf)", "pdf"},
+        {"All Files(*.*)", ""},
+        {"Everything", ""},
+        {"Broken (*.svg", ""},
     };
     for (const auto& [filter, extension] : cases)
         EXPECT_EQ(ExtensionOfFilter(filter), extension) << filter;

@@ -32,18 +32,17 @@ TEST_P(RecentFilesTest, OpenedFileGoesFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RecentFilesTest,
-    testing::Values(
-        RecentCase{"FirstFile", {}, "/c/a.vqx", {"/c/a.vqx"}},
-        RecentCase{"NewestFirst", {"/c/a.vqx"}, "/c/b.vqx", {"/c/b.vqx", "/c/a.vqx"}},
-        RecentCase{"ReopenedMovesUpNotRepeated",
-                   {"/c/a.vqx", "/c/b.vqx", "/c/c.vqx"},
-                   "/c/c.vqx",
-                   {"/c/c.vqx", "/c/a.vqx", "/c/b.vqx"}},
-        RecentCase{"NinthDropsTheOldest",
-                   {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"},
-                   "/9",
-                   {"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"}},
-        RecentCase{"EmptyPathIsNotAFile", {"/c/a.vqx"}, "", {"/c/a.vqx"}}),
+    testing::Values(RecentCase{"FirstFile", {}, "/c/a.vqx", {"/c/a.vqx"}},
+                    RecentCase{"NewestFirst", {"/c/a.vqx"}, "/c/b.vqx", {"/c/b.vqx", "/c/a.vqx"}},
+                    RecentCase{"ReopenedMovesUpNotRepeated",
+                               {"/c/a.vqx", "/c/b.vqx", "/c/c.vqx"},
+                               "/c/c.vqx",
+                               {"/c/c.vqx", "/c/a.vqx", "/c/b.vqx"}},
+                    RecentCase{"NinthDropsTheOldest",
+                               {"/1", "/2", "/3", "/4", "/5", "/6", "/7", "/8"},
+                               "/9",
+                               {"/9", "/1", "/2", "/3", "/4", "/5", "/6", "/7"}},
+                    RecentCase{"EmptyPathIsNotAFile", {"/c/a.vqx"}, "", {"/c/a.vqx"}}),
     [](const testing::TestParamInfo<RecentCase>& info) { return std::string(info.param.name); });
 
 // Through the settings file and back, as the next start reads it.
@@ -60,9 +59,9 @@ TEST(RecentFiles, KeptInTheSettingsFile) {
         RememberLastFolder(store, "/cases");
     }
     QSettingsStore next(ini);
-    EXPECT_EQ(ReadRecentFiles(next), (Files{"/cases/5.vqx", "/cases/10.vqx", "/cases/8.vqx",
-                                            "/cases/7.vqx", "/cases/6.vqx", "/cases/4.vqx",
-                                            "/cases/3.vqx"}));
+    EXPECT_EQ(ReadRecentFiles(next),
+              (Files{"/cases/5.vqx", "/cases/10.vqx", "/cases/8.vqx", "/cases/7.vqx",
+                     "/cases/6.vqx", "/cases/4.vqx", "/cases/3.vqx"}));
     EXPECT_EQ(ReadLastFolder(next), "/cases");
     // The program's own settings are left as they were.
     EXPECT_EQ(next.ReadSetting("Settings", "Formula List", "none"), "none");

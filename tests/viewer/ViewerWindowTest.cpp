@@ -30,8 +30,7 @@ public:
     void showMessage(const std::string& text, const std::string& title) override {
         messages.push_back(title + ": " + text);
     }
-    std::optional<std::string> askSaveFileName(const std::string& title,
-                                               const std::string& filter,
+    std::optional<std::string> askSaveFileName(const std::string& title, const std::string& filter,
                                                const std::string& suggested) override {
         saveRequests.push_back(title + " | " + filter + " | " + suggested);
         return saveAnswer;

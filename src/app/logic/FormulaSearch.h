@@ -33,8 +33,8 @@ std::string SearchStatusText(const std::string& query, std::size_t hitCount);
 // chooses it (the first when none is marked), Escape empties the field.
 enum class SearchKey { Down, Up, Enter, Escape };
 struct SearchKeyOutcome {
-    int marked = -1;       // the hit marked now; -1 for none
-    bool choose = false;   // choose the marked hit
+    int marked = -1;     // the hit marked now; -1 for none
+    bool choose = false; // choose the marked hit
     bool clearQuery = false;
 };
 SearchKeyOutcome PressSearchKey(SearchKey key, int marked, int hitCount);

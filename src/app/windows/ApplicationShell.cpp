@@ -42,7 +42,8 @@ void present(QWidget& window) {
 } // namespace
 
 ApplicationShell::ApplicationShell(SettingsStore& settings)
-    : settings_(settings), pictures_(PictureStore::InUserCache()), window_(std::make_unique<frmFormulas>(settings)) {
+    : settings_(settings), pictures_(PictureStore::InUserCache()),
+      window_(std::make_unique<frmFormulas>(settings)) {
     window_->usePictureStore(pictures_);
     connectTools();
 }
@@ -114,8 +115,7 @@ void ApplicationShell::openRecentFile(const std::string& path) {
 void ApplicationShell::openCalcFile(const std::optional<std::string>& path) {
     if (NewOpenFile(window_->controller(), *window_, path) && path) {
         RememberRecentFile(settings_, *path);
-        RememberLastFolder(settings_,
-                           std::filesystem::path(*path).parent_path().string());
+        RememberLastFolder(settings_, std::filesystem::path(*path).parent_path().string());
     }
     window_->refresh();
 }

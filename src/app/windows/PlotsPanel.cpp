@@ -132,13 +132,12 @@ void PlotsPanel::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void PlotsPanel::saveChart(Chart chart) {
-    const QString title =
-        chart == Chart::Histogram ? "Save Histogram" : "Save Sensitivity Chart";
+    const QString title = chart == Chart::Histogram ? "Save Histogram" : "Save Sensitivity Chart";
     const QString filter = QString::fromStdString(plots::ChartFileFilter());
     const QString suggested = chart == Chart::Histogram ? "histogram.png" : "sensitivity.png";
-    const std::optional<QString> path =
-        askFileName ? askFileName(title, filter, suggested)
-                    : AskSaveFileName(window(), title, filter, suggested);
+    const std::optional<QString> path = askFileName
+                                            ? askFileName(title, filter, suggested)
+                                            : AskSaveFileName(window(), title, filter, suggested);
     if (!path || path->isEmpty())
         return;
     const QRectF area = areaOf(chart);

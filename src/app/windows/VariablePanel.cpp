@@ -72,7 +72,7 @@ BoxLook lookOf(const QPalette& window, bool takesTyping, bool empty, ValueOrigin
     if (!takesTyping) {
         look.palette = resultBoxPalette(window);
         look.italic = !empty;
-        look.origin = "result, computed";
+        look.origin = empty ? "result" : "result, computed";
         look.toolTip = "Computed by Calculate; this box takes no typing";
         return look;
     }

@@ -27,8 +27,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -322,8 +322,8 @@ QWidget* frmFormulas::buildFormulaArea() {
         showSearchHits();
         refresh();
     });
-    txtSearch_->installEventFilter(new SearchFieldKeys(
-        [this](SearchKey key) { return pressSearchKey(key); }, txtSearch_));
+    txtSearch_->installEventFilter(
+        new SearchFieldKeys([this](SearchKey key) { return pressSearchKey(key); }, txtSearch_));
     return area;
 }
 
@@ -628,8 +628,7 @@ void frmFormulas::showSearchHits() {
     shownListKeys_.clear(); // the category's list is shown afresh after a search
     std::vector<FormulaListEntry> entries;
     if (showingSearchHits_)
-        for (const FormulaSearchHit& hit :
-             SearchFormulas(query.toStdString(), controller_.units()))
+        for (const FormulaSearchHit& hit : SearchFormulas(query.toStdString(), controller_.units()))
             entries.push_back({hit.item.key, hit.item.caption, hit.item.iconKey, hit.category,
                                hit.category.caption});
     const QString status =

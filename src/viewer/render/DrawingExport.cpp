@@ -40,8 +40,7 @@ void SavePng(const PixelSource& source, const std::string& path) {
                               std::to_string(source.height()) +
                               " pixels, too large for a PNG image; save it as a bitmap");
     checkWritable(path);
-    QImage image(std::max(1, source.width()), std::max(1, source.height()),
-                 QImage::Format_RGB32);
+    QImage image(std::max(1, source.width()), std::max(1, source.height()), QImage::Format_RGB32);
     image.fill(Qt::white);
     std::vector<std::uint32_t> row;
     for (int y = 0; y < source.height(); ++y) {
@@ -58,16 +57,16 @@ void SaveDrawingPdf(const FileDrawing& drawing, const QFont& font, int dpi, int 
                     const std::string& path) {
     checkWritable(path);
     const QtTextMetrics metrics(SharpFont(font), dpi);
-    const long long height =
-        std::max<long long>(1, static_cast<long long>(std::ceil(metrics.toPixels(drawing.height()))));
+    const long long height = std::max<long long>(
+        1, static_cast<long long>(std::ceil(metrics.toPixels(drawing.height()))));
     const auto mostPageRows = static_cast<long long>(kMostPageInches * dpi);
     const int pageRows = static_cast<int>(std::min(height, mostPageRows));
     QPdfWriter writer(QString::fromStdString(path));
     writer.setResolution(dpi);
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setPageSize(QPageSize(QSizeF(static_cast<double>(std::max(1, width)) / dpi,
-                                        static_cast<double>(pageRows) / dpi),
-                                 QPageSize::Inch, QString(), QPageSize::ExactMatch));
+    writer.setPageSize(QPageSize(
+        QSizeF(static_cast<double>(std::max(1, width)) / dpi, static_cast<double>(pageRows) / dpi),
+        QPageSize::Inch, QString(), QPageSize::ExactMatch));
     QPainter painter;
     if (!painter.begin(&writer))
         throw cannotWrite(path);
