@@ -16,13 +16,19 @@ const std::vector<Verb>& AllVerbs() {
         {"list", "list [--units metric|english] [--category N] [--json]", ListVerb},
         {"solve",
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
-         "[--set I=TEXT]... [--vary I=SPEC]... [--mc N] [--seed S] [--above X | --below X] "
+         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=SPEC]... [--mc N] [--seed S] [--above X | --below X] "
          "[--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
         {"verify",
          "verify FILE [--allow-unverifiable] [--expect-head HEX [--expect-records N]] [--json]",
          VerifyVerb},
+        {"case",
+         "case FILE [--json] | case FILE set NAME=VALUE --unit U [--vary SPEC] [--source TEXT] | "
+         "case FILE correlate NAME NAME RHO | case FILE details [--number N] [--investigator "
+         "TEXT] [--agency TEXT] [--date TEXT] [--description TEXT] | case FILE analyse [--mc N] "
+         "[--seed S] [--result N [--above X | --below X]] [--json] | case FILE recompute",
+         CaseVerb, Verb::Draws::WhenRecomputing},
         {"key", "key new --name NAME --out KEY [--passphrase-file F]", KeyVerb},
         {"sign", "sign FILE --key KEY [--passphrase-file F]", SignVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
@@ -37,6 +43,8 @@ const std::vector<Verb>& AllVerbs() {
 bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
     if (draws == Draws::WhenAddingToFile)
         return std::find(arguments.begin(), arguments.end(), "--add-to") != arguments.end();
+    if (draws == Draws::WhenRecomputing)
+        return arguments.size() > 2 && arguments[2] == "recompute";
     return draws == Draws::Always;
 }
 

@@ -90,6 +90,10 @@ double NormalQuantile(double p) {
 
 double Sampler::draw(const Distribution& d, double& u) {
     u = open01();
+    return ValueAtProbability(d, u);
+}
+
+double ValueAtProbability(const Distribution& d, double u) {
     switch (d.shape) {
     case Distribution::Shape::Normal:
         return d.mean + d.sd * NormalQuantile(u);

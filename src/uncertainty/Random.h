@@ -30,6 +30,10 @@ private:
     std::mt19937_64 engine_;
 };
 
+// The value of `d` whose probability is u, 0 < u < 1: the transform every
+// draw goes through, for callers that bring their own uniform draws.
+double ValueAtProbability(const Distribution& d, double u);
+
 // The natural logarithm of a positive finite x from basic operations only.
 double PortableLog(double x);
 // The standard normal quantile (Wichura's algorithm AS 241, about 16 digits).

@@ -8,6 +8,7 @@
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
+#include "calcfile/Sqlite.h"
 #include "catalogue/Categories.h"
 #include "catalogue/PictureNames.h"
 #include "common/Paths.h"
@@ -156,15 +157,32 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
     return row;
 }
 
+namespace {
+
+void appendWith(const FormulasController& controller, const std::optional<std::string>& uncertainty,
+                const std::string& bitmap, const AlsoStore& alsoStore) {
+    auto db = OpenCalcFileForAppend(controller.calcFilePath(), BusyTimeout());
+    sqlite::Transaction transaction(*db);
+    const CalculationRow row = AppendCalculation(
+        *db, MakeCalculationRow(controller, UtcTimestamp(), uncertainty), bitmap);
+    alsoStore(*db, row);
+    transaction.commit();
+}
+
+} // namespace
+
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::optional<std::string>& uncertainty) {
+               const std::optional<std::string>& uncertainty, const AlsoStore& alsoStore) {
     const FormulaListItem* item = controller.selectedItem();
     if (!controller.fileOpen() || !item || !controller.addToFileEnabled())
         return false;
     try {
-        AppendCalculation(controller.calcFilePath(),
-                          MakeCalculationRow(controller, UtcTimestamp(), uncertainty),
-                          bitmapBytes(picture));
+        if (alsoStore)
+            appendWith(controller, uncertainty, bitmapBytes(picture), alsoStore);
+        else
+            AppendCalculation(controller.calcFilePath(),
+                              MakeCalculationRow(controller, UtcTimestamp(), uncertainty),
+                              bitmapBytes(picture));
     } catch (const std::exception& failure) {
         ui.showMessage(failureReport(failure) + "\n\nThe calculation was not added to " +
                            fullPath(controller.calcFilePath()) + ".",

@@ -3,9 +3,14 @@
 #include "calcfile/CalcRecord.h"
 #include "calcfile/CalculationRow.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace velquor::sqlite {
+class Connection;
+} // namespace velquor::sqlite
 
 namespace velquor {
 
@@ -62,7 +67,13 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
 // stays enabled so the user can try again. While "Add to File" is disabled
 // (no result of the panel as it stands) nothing happens. Returns whether the
 // record was added.
+//
+// `alsoStore`, when given, writes what belongs with the record (a case's
+// bindings) inside the same transaction, after the record and its row: a
+// failure in it leaves the file as it was, record included.
+using AlsoStore = std::function<void(sqlite::Connection&, const CalculationRow&)>;
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::optional<std::string>& uncertainty = std::nullopt);
+               const std::optional<std::string>& uncertainty = std::nullopt,
+               const AlsoStore& alsoStore = {});
 
 } // namespace velquor

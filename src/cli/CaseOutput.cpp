@@ -1,0 +1,309 @@
+#include "cli/CaseOutput.h"
+
+#include "base/Json.h"
+#include "case/Bindings.h"
+#include "case/CaseUnits.h"
+#include "uncertainty/Distribution.h"
+#include "uncertainty/NumberFormat.h"
+
+#include <ostream>
+
+namespace velquor::cli {
+
+namespace {
+
+using uncertainty::FormatInput;
+using uncertainty::FormatPercent;
+using uncertainty::FormatValue;
+
+std::string unitSuffix(const std::string& unit) {
+    return unit.empty() ? "" : " " + unit;
+}
+
+std::string uncertaintyText(const std::string& vary, double value) {
+    if (vary.empty())
+        return "exact";
+    try {
+        return uncertainty::ParseDistribution(vary, value).describe();
+    } catch (const uncertainty::SpecError&) {
+        return "\"" + vary + "\" (does not read)";
+    }
+}
+
+std::string bindingText(const cases::CaseBinding& b) {
+    std::string from = b.from == cases::CaseBinding::From::Variable
+                           ? b.variable + " version " + std::to_string(b.version)
+                           : "record " + std::to_string(b.fromRecord) + " box " +
+                                 std::to_string(b.fromBox);
+    return "box " + std::to_string(b.slot) + " <- " + from + " = " + FormatValue(b.value) +
+           unitSuffix(b.toUnit) + (b.conversion.empty() ? "" : " (converted " + b.conversion + ")");
+}
+
+std::string detailsJson(const cases::CaseDetails* d) {
+    if (!d)
+        return "null";
+    return "{\"number\":" + JsonString(d->number) + ",\"investigator\":" +
+           JsonString(d->investigator) + ",\"agency\":" + JsonString(d->agency) +
+           ",\"crash_date\":" + JsonString(d->crashDate) + ",\"description\":" +
+           JsonString(d->description) + ",\"stored_at_utc\":" + JsonString(d->storedAtUtc) + "}";
+}
+
+std::string bindingJson(const cases::CaseBinding& b) {
+    const bool variable = b.from == cases::CaseBinding::From::Variable;
+    return "{\"box\":" + std::to_string(b.slot) + ",\"from\":" +
+           (variable ? "\"variable\",\"variable\":" + JsonString(b.variable) +
+                           ",\"version\":" + std::to_string(b.version)
+                     : "\"record\",\"record\":" + std::to_string(b.fromRecord) +
+                           ",\"result_box\":" + std::to_string(b.fromBox)) +
+           ",\"value\":" + JsonNumber(b.value) + ",\"from_unit\":" + JsonString(b.fromUnit) +
+           ",\"to_unit\":" + JsonString(b.toUnit) + ",\"conversion\":" + JsonString(b.conversion) +
+           "}";
+}
+
+std::string percentileText(const uncertainty::MonteCarloResult& mc, double percent) {
+    for (const auto& p : mc.percentiles)
+        if (p.percent == percent)
+            return FormatValue(p.value);
+    return "n/a";
+}
+
+void printOutcome(std::ostream& out, const cases::RecordOutcome& o) {
+    const auto& mc = o.monteCarlo;
+    out << "record " << o.record << "  " << o.key << "  " << o.symbol << unitSuffix(o.unit)
+        << ": nominal " << (o.nominal ? FormatValue(*o.nominal) : "(no answer)") << "\n";
+    if (mc.percentiles.empty()) {
+        out << "  no sample has an answer (" << mc.withoutAnswer << " without)\n";
+        return;
+    }
+    out << "  median " << percentileText(mc, 50) << ", 95% band " << percentileText(mc, 2.5)
+        << " .. " << percentileText(mc, 97.5) << ", mean " << FormatValue(mc.mean) << ", SD "
+        << FormatValue(mc.sd) << ", samples without an answer " << mc.withoutAnswer << "\n";
+    out << "  percentiles:";
+    for (const auto& p : mc.percentiles)
+        out << " " << FormatInput(p.percent) << "% " << FormatValue(p.value) << ";";
+    out << "\n";
+    if (mc.threshold)
+        out << "  P(" << o.symbol << (mc.threshold->threshold.atOrAbove ? " >= " : " <= ")
+            << FormatInput(mc.threshold->threshold.value) << ") = "
+            << FormatValue(mc.threshold->probability) << " (95% interval "
+            << FormatValue(mc.threshold->low95) << " .. " << FormatValue(mc.threshold->high95)
+            << ")\n";
+}
+
+std::string endText(const uncertainty::RangeEndResult& end, const cases::ChosenOutcome& chosen,
+                    const std::vector<cases::ChainInput>& inputs) {
+    std::string text = FormatValue(end.value);
+    text += end.unbounded ? " (unbounded)" : end.proven ? " (proven)" : " (not proven)";
+    std::string at;
+    for (std::size_t k = 0; k < end.at.size() && k < chosen.rangeInputs.size(); ++k)
+        at += (at.empty() ? "" : ", ") + inputs[static_cast<std::size_t>(chosen.rangeInputs[k])].name +
+              " = " + FormatInput(end.at[k]);
+    return text + (at.empty() ? "" : " at " + at);
+}
+
+std::string monteCarloJson(const uncertainty::MonteCarloResult& mc) {
+    std::string s = "{\"without_answer\":" + std::to_string(mc.withoutAnswer) + ",\"percentiles\":[";
+    for (std::size_t i = 0; i < mc.percentiles.size(); ++i)
+        s += std::string(i ? "," : "") + "{\"percent\":" + JsonNumber(mc.percentiles[i].percent) +
+             ",\"value\":" + JsonNumber(mc.percentiles[i].value) + "}";
+    s += "],\"mean\":" + JsonNumber(mc.mean) + ",\"sd\":" + JsonNumber(mc.sd) +
+         ",\"min\":" + JsonNumber(mc.min) + ",\"max\":" + JsonNumber(mc.max) + ",\"threshold\":";
+    if (mc.threshold)
+        s += std::string("{\"side\":\"") + (mc.threshold->threshold.atOrAbove ? "above" : "below") +
+             "\",\"value\":" + JsonNumber(mc.threshold->threshold.value) + ",\"probability\":" +
+             JsonNumber(mc.threshold->probability) + ",\"ci95_low\":" +
+             JsonNumber(mc.threshold->low95) + ",\"ci95_high\":" + JsonNumber(mc.threshold->high95) +
+             "}";
+    else
+        s += "null";
+    s += ",\"histogram\":{\"low\":" + JsonNumber(mc.histogramLow) + ",\"high\":" +
+         JsonNumber(mc.histogramHigh) + ",\"counts\":[";
+    for (std::size_t i = 0; i < mc.histogram.size(); ++i)
+        s += (i ? "," : "") + std::to_string(mc.histogram[i]);
+    return s + "]}}";
+}
+
+std::string endJson(const uncertainty::RangeEndResult& end, const cases::ChosenOutcome& chosen,
+                    const std::vector<cases::ChainInput>& inputs) {
+    std::string at;
+    for (std::size_t k = 0; k < end.at.size() && k < chosen.rangeInputs.size(); ++k)
+        at += std::string(k ? "," : "") + "{\"variable\":" +
+              JsonString(inputs[static_cast<std::size_t>(chosen.rangeInputs[k])].name) +
+              ",\"value\":" + JsonNumber(end.at[k]) + "}";
+    return "{\"value\":" + JsonNumber(end.value) + ",\"at\":[" + at + "],\"proven\":" +
+           (end.proven ? "true" : "false") + ",\"unbounded\":" + (end.unbounded ? "true" : "false") +
+           "}";
+}
+
+} // namespace
+
+std::string VariableText(const cases::CaseVariable& v) {
+    return FormatInput(v.value) + (v.unit.empty() ? " (no unit)" : " " + v.unit) + ", " +
+           uncertaintyText(v.vary, v.value) + (v.source.empty() ? "" : "; source: " + v.source);
+}
+
+void PrintDetails(std::ostream& out, const cases::CaseDetails* d) {
+    if (!d) {
+        out << "details: none\n";
+        return;
+    }
+    out << "case number: " << d->number << "\ninvestigator: " << d->investigator
+        << "\nagency: " << d->agency << "\ndate of the crash: " << d->crashDate
+        << "\ndescription: " << d->description << "\n";
+}
+
+void PrintCaseHuman(std::ostream& out, const std::string& file, const cases::CaseData& data,
+                    const std::vector<CalculationRow>& rows) {
+    out << "case of " << file << "\n";
+    PrintDetails(out, data.currentDetails());
+    out << "variables:" << (data.variables.empty() ? " none" : "") << "\n";
+    for (const cases::CaseVariable& v : data.variables)
+        out << "  " << v.name << " version " << v.version << " = " << VariableText(v)
+            << "  (stored " << v.storedAtUtc << ")\n";
+    const auto correlations = data.currentCorrelations();
+    out << "correlations:" << (correlations.empty() ? " none" : "") << "\n";
+    for (const cases::CaseCorrelation& c : correlations)
+        out << "  " << c.first << " and " << c.second << ": " << JsonNumber(c.rho) << "\n";
+    out << "records:" << (rows.empty() ? " none" : "") << "\n";
+    for (const CalculationRow& row : rows) {
+        out << "  record " << row.formulasRowId << "  " << row.formulaKey << "  " << row.caption;
+        if (auto by = data.supersededBy(row.formulasRowId))
+            out << "  (superseded by record " << *by << ")";
+        out << "\n";
+        for (std::size_t i = 0; i < row.solvedSlots.size() && i < row.results.size(); ++i) {
+            const CalculationBox& box = row.boxes[static_cast<std::size_t>(row.solvedSlots[i])];
+            out << "    result box " << row.solvedSlots[i] << ": " << box.symbol.value_or("")
+                << " = " << FormatValue(row.results[i]) << unitSuffix(box.unit.value_or(""))
+                << "\n";
+        }
+        for (const cases::CaseBinding& b : data.bindingsOf(row.formulasRowId))
+            out << "    " << bindingText(b) << "\n";
+    }
+}
+
+void PrintCaseJson(std::ostream& out, const std::string& file, const cases::CaseData& data,
+                   const std::vector<CalculationRow>& rows) {
+    out << "{\"file\":" << JsonString(file) << ",\"details\":" << detailsJson(data.currentDetails())
+        << ",\"variables\":[";
+    for (std::size_t i = 0; i < data.variables.size(); ++i) {
+        const cases::CaseVariable& v = data.variables[i];
+        out << (i ? "," : "") << "{\"name\":" << JsonString(v.name) << ",\"version\":" << v.version
+            << ",\"value\":" << JsonNumber(v.value) << ",\"unit\":" << JsonString(v.unit)
+            << ",\"vary\":" << JsonString(v.vary) << ",\"source\":" << JsonString(v.source)
+            << ",\"stored_at_utc\":" << JsonString(v.storedAtUtc) << "}";
+    }
+    out << "],\"correlations\":[";
+    const auto correlations = data.currentCorrelations();
+    for (std::size_t i = 0; i < correlations.size(); ++i)
+        out << (i ? "," : "") << "{\"first\":" << JsonString(correlations[i].first)
+            << ",\"second\":" << JsonString(correlations[i].second)
+            << ",\"rho\":" << JsonNumber(correlations[i].rho) << "}";
+    out << "],\"records\":[";
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const CalculationRow& row = rows[r];
+        out << (r ? "," : "") << "{\"record\":" << row.formulasRowId
+            << ",\"key\":" << JsonString(row.formulaKey) << ",\"results\":[";
+        for (std::size_t i = 0; i < row.solvedSlots.size() && i < row.results.size(); ++i) {
+            const CalculationBox& box = row.boxes[static_cast<std::size_t>(row.solvedSlots[i])];
+            out << (i ? "," : "") << "{\"box\":" << row.solvedSlots[i]
+                << ",\"symbol\":" << JsonString(box.symbol.value_or(""))
+                << ",\"value\":" << JsonNumber(row.results[i])
+                << ",\"unit\":" << JsonString(box.unit.value_or("")) << "}";
+        }
+        out << "],\"bindings\":[";
+        const auto bindings = data.bindingsOf(row.formulasRowId);
+        for (std::size_t i = 0; i < bindings.size(); ++i)
+            out << (i ? "," : "") << bindingJson(bindings[i]);
+        auto by = data.supersededBy(row.formulasRowId);
+        out << "],\"superseded_by\":" << (by ? std::to_string(*by) : "null") << "}";
+    }
+    out << "]}\n";
+}
+
+void PrintJointHuman(std::ostream& out, const cases::JointResult& result) {
+    out << "joint analysis: " << result.samples << " samples, seed " << result.seed << "; "
+        << result.inputs.size() << " variables, " << result.outcomes.size() << " results\n";
+    for (const cases::ChainInput& input : result.inputs)
+        out << "  " << input.name << " version " << input.version << " = "
+            << FormatInput(input.value) << unitSuffix(input.unit) << ", "
+            << (input.distribution ? input.distribution->describe() : std::string("exact"))
+            << (input.source.empty() ? "" : "; source: " + input.source) << "\n";
+    for (const cases::CaseCorrelation& c : result.correlations)
+        out << "  correlation of " << c.first << " and " << c.second << ": " << JsonNumber(c.rho)
+            << "\n";
+    for (const std::string& note : result.notes)
+        out << "note: " << note << "\n";
+    for (const cases::RecordOutcome& o : result.outcomes)
+        printOutcome(out, o);
+    if (!result.chosen)
+        return;
+    const cases::ChosenOutcome& chosen = *result.chosen;
+    const cases::RecordOutcome& o = result.outcomes[static_cast<std::size_t>(chosen.outcome)];
+    out << "result of record " << chosen.record << ", " << o.symbol << unitSuffix(o.unit)
+        << ", over the case's variables:\n";
+    if (!chosen.range.hasAnswer) {
+        out << "  range: no combination has an answer\n";
+    } else {
+        out << "  range: " << FormatValue(chosen.range.low.value) << " .. "
+            << FormatValue(chosen.range.high.value) << unitSuffix(o.unit) << "\n";
+        out << "  low " << endText(chosen.range.low, chosen, result.inputs) << "\n";
+        out << "  high " << endText(chosen.range.high, chosen, result.inputs) << "\n";
+    }
+    out << "  sensitivity (each variable alone, the others at their values):\n";
+    for (const cases::VariableSensitivity& s : chosen.sensitivity) {
+        const cases::ChainInput& input = result.inputs[static_cast<std::size_t>(s.input)];
+        out << "    " << input.name << ": at its low end "
+            << (s.atLow ? FormatValue(*s.atLow) : "n/a") << ", at its high end "
+            << (s.atHigh ? FormatValue(*s.atHigh) : "n/a") << ", share " << FormatPercent(s.share)
+            << "\n";
+    }
+}
+
+void PrintJointJson(std::ostream& out, const cases::JointResult& result) {
+    out << "{\"samples\":" << result.samples << ",\"seed\":" << result.seed << ",\"variables\":[";
+    for (std::size_t i = 0; i < result.inputs.size(); ++i) {
+        const cases::ChainInput& v = result.inputs[i];
+        out << (i ? "," : "") << "{\"name\":" << JsonString(v.name) << ",\"version\":" << v.version
+            << ",\"value\":" << JsonNumber(v.value) << ",\"unit\":" << JsonString(v.unit)
+            << ",\"low\":" << (v.distribution ? JsonNumber(v.distribution->low) : "null")
+            << ",\"high\":" << (v.distribution ? JsonNumber(v.distribution->high) : "null")
+            << ",\"source\":" << JsonString(v.source) << "}";
+    }
+    out << "],\"correlations\":[";
+    for (std::size_t i = 0; i < result.correlations.size(); ++i)
+        out << (i ? "," : "") << "{\"first\":" << JsonString(result.correlations[i].first)
+            << ",\"second\":" << JsonString(result.correlations[i].second)
+            << ",\"rho\":" << JsonNumber(result.correlations[i].rho) << "}";
+    out << "],\"records\":[";
+    for (std::size_t i = 0; i < result.outcomes.size(); ++i) {
+        const cases::RecordOutcome& o = result.outcomes[i];
+        out << (i ? "," : "") << "{\"record\":" << o.record << ",\"key\":" << JsonString(o.key)
+            << ",\"box\":" << o.slot << ",\"symbol\":" << JsonString(o.symbol)
+            << ",\"unit\":" << JsonString(o.unit) << ",\"nominal\":" << JsonNumber(o.nominal)
+            << ",\"monte_carlo\":" << monteCarloJson(o.monteCarlo) << "}";
+    }
+    out << "],\"notes\":[";
+    for (std::size_t i = 0; i < result.notes.size(); ++i)
+        out << (i ? "," : "") << JsonString(result.notes[i]);
+    out << "],\"result\":";
+    if (!result.chosen) {
+        out << "null}\n";
+        return;
+    }
+    const cases::ChosenOutcome& c = *result.chosen;
+    out << "{\"record\":" << c.record << ",\"has_answer\":" << (c.range.hasAnswer ? "true" : "false")
+        << ",\"low\":" << endJson(c.range.low, c, result.inputs)
+        << ",\"high\":" << endJson(c.range.high, c, result.inputs) << ",\"sensitivity\":[";
+    for (std::size_t i = 0; i < c.sensitivity.size(); ++i) {
+        const cases::VariableSensitivity& s = c.sensitivity[i];
+        out << (i ? "," : "") << "{\"variable\":"
+            << JsonString(result.inputs[static_cast<std::size_t>(s.input)].name)
+            << ",\"result_at_low\":" << JsonNumber(s.atLow) << ",\"result_at_high\":"
+            << JsonNumber(s.atHigh) << ",\"share\":" << JsonNumber(s.share)
+            << ",\"lowest\":" << JsonNumber(s.lowest) << ",\"highest\":" << JsonNumber(s.highest)
+            << "}";
+    }
+    out << "]}}\n";
+}
+
+} // namespace velquor::cli
