@@ -1,6 +1,6 @@
 #include "case/Bindings.h"
 
-#include "base/LocaleFreeNumber.h"
+#include "base/Json.h"
 #include "case/CaseUnits.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/NumberFormat.h"
@@ -56,8 +56,8 @@ UnitRelation relate(const std::string& from, const std::string& to, const std::s
     return *relation;
 }
 
-std::string withUnit(double value, const std::string& unit) {
-    return uncertainty::FormatValue(value) + (unit.empty() ? "" : " " + unit);
+std::string withUnit(const std::string& value, const std::string& unit) {
+    return value + (unit.empty() ? "" : " " + unit);
 }
 
 ResolvedBinding finish(CaseBinding binding, const UnitRelation& relation, double sourceValue,
@@ -66,9 +66,11 @@ ResolvedBinding finish(CaseBinding binding, const UnitRelation& relation, double
     binding.value = relation.apply(sourceValue);
     binding.conversion = relation.text;
     ResolvedBinding resolved{binding, BoundBoxText(binding.value), {}};
-    resolved.shown = box.symbol + " = " + sourceName + " = " + withUnit(sourceValue, binding.fromUnit);
+    resolved.shown = box.symbol + " = " + sourceName + " = " +
+                     withUnit(BoundValueText(binding, sourceValue), binding.fromUnit);
     if (!relation.text.empty())
-        resolved.shown += " " + relation.text + " = " + withUnit(binding.value, binding.toUnit);
+        resolved.shown += " " + relation.text + " = " +
+                          withUnit(uncertainty::FormatValue(binding.value), binding.toUnit);
     return resolved;
 }
 
@@ -162,6 +164,11 @@ std::optional<double> ResultOf(const CalculationRow& row, int box) {
         if (row.solvedSlots[i] == box)
             return row.results[i];
     return std::nullopt;
+}
+
+std::string BoundValueText(const CaseBinding& binding, double value) {
+    return binding.from == CaseBinding::From::Variable ? JsonNumber(value)
+                                                      : uncertainty::FormatValue(value);
 }
 
 std::string BoundBoxText(double value) {

@@ -49,6 +49,10 @@ ResolvedBinding ResolveBinding(const std::string& text, const TargetBox& box,
 // box is not among its results.
 std::optional<double> ResultOf(const CalculationRow& row, int box);
 
+// A value as the working names it: a variable's exactly as it was stored
+// ("0.7", "20"), a record's result with four decimals as its box shows it.
+std::string BoundValueText(const CaseBinding& binding, double value);
+
 // The text a box shows for a bound value: the most digits its nine characters hold.
 std::string BoundBoxText(double value);
 

@@ -4,7 +4,6 @@
 #include "case/Bindings.h"
 #include "case/CaseTables.h"
 #include "case/CaseUnits.h"
-#include "uncertainty/NumberFormat.h"
 
 #include <algorithm>
 
@@ -84,9 +83,8 @@ std::vector<std::string> CheckBindings(const CaseData& data,
         }
         const double expected = relation->apply(*value);
         if (expected != b.value)
-            findings.push_back(where + "the bound input " + uncertainty::FormatValue(b.value) +
-                               " is not " + named(b) + " (" +
-                               uncertainty::FormatValue(expected) + ")");
+            findings.push_back(where + "the bound input " + BoundValueText(b, b.value) +
+                               " is not " + named(b) + " (" + BoundValueText(b, expected) + ")");
         const std::string shown = row->boxes[static_cast<std::size_t>(b.slot)].text.value_or("");
         if (shown != BoundBoxText(b.value))
             findings.push_back(where + "the box shows \"" + shown + "\", not the bound value " +

@@ -35,7 +35,8 @@ std::string bindingText(const cases::CaseBinding& b) {
                            ? b.variable + " version " + std::to_string(b.version)
                            : "record " + std::to_string(b.fromRecord) + " box " +
                                  std::to_string(b.fromBox);
-    return "box " + std::to_string(b.slot) + " <- " + from + " = " + FormatValue(b.value) +
+    return "box " + std::to_string(b.slot) + " <- " + from + " = " +
+           (b.conversion.empty() ? cases::BoundValueText(b, b.value) : FormatValue(b.value)) +
            unitSuffix(b.toUnit) + (b.conversion.empty() ? "" : " (converted " + b.conversion + ")");
 }
 

@@ -1,5 +1,7 @@
 // velquor-cli case: the case's details and variables, and the joint analysis.
+#include "app/logic/CalcFileActions.h"
 #include "base/Json.h"
+#include "calcfile/CalcFile.h"
 #include "calcfile/CalculationTable.h"
 #include "case/Bindings.h"
 #include "case/CaseChain.h"
@@ -30,6 +32,12 @@ struct CaseCommand {
     std::vector<std::string> operands;
 };
 
+// The actions that store make the file from the template when it is not
+// there, as `solve --add-to` does; the others need it.
+bool stores(const std::string& action) {
+    return action == "set" || action == "correlate" || action == "details";
+}
+
 CaseCommand commandOf(const Args& args) {
     const auto& p = args.positionals();
     if (p.empty())
@@ -37,6 +45,14 @@ CaseCommand commandOf(const Args& args) {
     CaseCommand command{p[0], p.size() > 1 ? p[1] : "", {}};
     if (p.size() > 2)
         command.operands.assign(p.begin() + 2, p.end());
+    if (stores(command.action) && !std::filesystem::exists(std::filesystem::symlink_status(command.file))) {
+        try {
+            EnsureTemplate(TemplatePath());
+            CreateCalcFileIfAbsent(command.file, TemplatePath());
+        } catch (const AppError& error) {
+            ThrowCalcFileFailure(error, command.file);
+        }
+    }
     if (!std::filesystem::is_regular_file(command.file))
         throw Failure("no such calculation file: " + command.file);
     CheckCalcFile(command.file);

@@ -288,7 +288,7 @@ TEST(Bindings, RelatedUnitsAreConvertedAndTheWorkingShowsIt) {
     const ResolvedBinding b = ResolveBinding("@d1", {1, "d", "ft"}, skid.data, skid.rows, 4);
     EXPECT_DOUBLE_EQ(b.binding.value, 20 * 3.281);
     EXPECT_EQ(b.boxText, "65.62");
-    EXPECT_EQ(b.shown, "d = d1 = 20.0000 m × 3.281 (Feet <-> Meters) = 65.6200 ft");
+    EXPECT_EQ(b.shown, "d = d1 = 20 m × 3.281 (Feet <-> Meters) = 65.6200 ft");
     const ResolvedBinding speed = ResolveBinding("@1", {0, "S", "MPH"}, skid.data, skid.rows, 4);
     EXPECT_DOUBLE_EQ(speed.binding.value, skid.rows[0].results[0] / 1.609);
 }

@@ -36,7 +36,7 @@ check "set says" "surface_f version 1 = 0.7 (no unit), 0.65..0.75 (uniform); sou
     --date 2026-11-01 --description "two skids, one surface" >/dev/null
 out=$("$cli" solve sp1 --set 1=@d1 --set 2=@surface_f --add-to case.vqx 2>/dev/null); rc=$?
 check "bound solve exit" 0 "$rc"
-contains "bound box reads as bound" "bound: f = surface_f = 0.7000" "$out"
+contains "bound box reads as bound" "bound: f = surface_f = 0.7" "$out"
 contains "bound value typed" "[1] d = 20  m" "$out"
 "$cli" solve sp1 --set 1=@d2 --set 2=@surface_f --add-to case.vqx >/dev/null 2>&1
 out=$("$cli" solve sp5 --set 1=@2 --set 2=@3 --add-to case.vqx --json 2>/dev/null); rc=$?
@@ -128,7 +128,7 @@ contains "record 4 again" "stored as record 6; record 4 superseded by record 6" 
 contains "two solved" "2 records solved again" "$out"
 out=$("$cli" case case.vqx)
 contains "old marked" "record 2  sp1  Speed from skidmarks  (superseded by record 5)" "$out"
-contains "new bound to version 2" "box 1 <- d1 version 2 = 21.0000 m" "$out"
+contains "new bound to version 2" "box 1 <- d1 version 2 = 21 m" "$out"
 contains "chain follows" "box 1 <- record 5 box 0 = 61.1532 KPH" "$out"
 out=$("$cli" case case.vqx recompute 2>/dev/null)
 contains "nothing left" "nothing to recompute" "$out"
@@ -143,7 +143,7 @@ sqlite3 edited.vqx "UPDATE CaseVariables SET Value = 0.72 WHERE Name = 'surface_
 out=$("$cli" verify edited.vqx); rc=$?
 check "edited exit" 1 "$rc"
 contains "edited row named" "case: case variable surface_f version 1: the stored row does not match its hash (edited)" "$out"
-contains "edited binding named" "case: record 3 box 2: the bound input 0.7000 is not case variable surface_f version 1 (0.7200)" "$out"
+contains "edited binding named" "case: record 3 box 2: the bound input 0.7 is not case variable surface_f version 1 (0.72)" "$out"
 
 # A file without a case verifies as before: no case line.
 "$cli" solve sp1 --set 1=5 --set 2=0.5 --add-to plain.vqx >/dev/null 2>&1
