@@ -20,6 +20,11 @@ std::string unitSuffix(const std::string& unit) {
     return unit.empty() ? "" : " " + unit;
 }
 
+// "s (KPH)", or "f" for a pure number.
+std::string symbolWithUnit(const std::string& symbol, const std::string& unit) {
+    return unit.empty() ? symbol : symbol + " (" + unit + ")";
+}
+
 std::string uncertaintyText(const std::string& vary, double value) {
     if (vary.empty())
         return "exact";
@@ -70,7 +75,7 @@ std::string percentileText(const uncertainty::MonteCarloResult& mc, double perce
 
 void printOutcome(std::ostream& out, const cases::RecordOutcome& o) {
     const auto& mc = o.monteCarlo;
-    out << "record " << o.record << "  " << o.key << "  " << o.symbol << unitSuffix(o.unit)
+    out << "record " << o.record << "  " << o.key << "  " << symbolWithUnit(o.symbol, o.unit)
         << ": nominal " << (o.nominal ? FormatValue(*o.nominal) : "(no answer)") << "\n";
     if (mc.percentiles.empty()) {
         out << "  no sample has an answer (" << mc.withoutAnswer << " without)\n";
@@ -80,8 +85,9 @@ void printOutcome(std::ostream& out, const cases::RecordOutcome& o) {
         << " .. " << percentileText(mc, 97.5) << ", mean " << FormatValue(mc.mean) << ", SD "
         << FormatValue(mc.sd) << ", samples without an answer " << mc.withoutAnswer << "\n";
     out << "  percentiles:";
-    for (const auto& p : mc.percentiles)
-        out << " " << FormatInput(p.percent) << "% " << FormatValue(p.value) << ";";
+    for (std::size_t i = 0; i < mc.percentiles.size(); ++i)
+        out << (i ? "; " : " ") << FormatInput(mc.percentiles[i].percent) << "% "
+            << FormatValue(mc.percentiles[i].value);
     out << "\n";
     if (mc.threshold)
         out << "  P(" << o.symbol << (mc.threshold->threshold.atOrAbove ? " >= " : " <= ")
@@ -240,7 +246,7 @@ void PrintJointHuman(std::ostream& out, const cases::JointResult& result) {
         return;
     const cases::ChosenOutcome& chosen = *result.chosen;
     const cases::RecordOutcome& o = result.outcomes[static_cast<std::size_t>(chosen.outcome)];
-    out << "result of record " << chosen.record << ", " << o.symbol << unitSuffix(o.unit)
+    out << "result of record " << chosen.record << ", " << symbolWithUnit(o.symbol, o.unit)
         << ", over the case's variables:\n";
     if (!chosen.range.hasAnswer) {
         out << "  range: no combination has an answer\n";

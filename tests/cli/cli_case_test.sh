@@ -53,7 +53,7 @@ contains "json bindings" '"bindings":[{"box":1,"from":"record","record":2,"resul
 # The joint analysis: the same figures as one skid of 30 m.
 out=$("$cli" case case.vqx analyse --result 4 --above 75); rc=$?
 check "analyse exit" 0 "$rc"
-contains "joint band" "record 4  sp5  Sc KPH: nominal 73.0921" "$out"
+contains "joint band" "record 4  sp5  Sc (KPH): nominal 73.0921" "$out"
 contains "joint percentiles" "95% band 70.5678 .. 75.5314" "$out"
 contains "joint probability" "P(Sc >= 75) = 0.1298" "$out"
 contains "exact range" "range: 70.4333 .. 75.6575 KPH" "$out"
