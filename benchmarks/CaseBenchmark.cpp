@@ -39,14 +39,14 @@ struct Chain {
         r.formulaKey = key;
         r.category = Category::SpeedMphKph.caption;
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            r.boxes[i] = {std::string(boxes[i].text), std::nullopt, std::string(boxes[i].symbol),
+            r.boxes[i] = {std::string(boxes[i].text), std::nullopt,  std::string(boxes[i].symbol),
                           std::string(boxes[i].unit), std::string(), false};
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (!IsBindingText(boxes[i].text))
                 continue;
             const int slot = static_cast<int>(i);
-            ResolvedBinding b = ResolveBinding(boxes[i].text, {slot, boxes[i].symbol, boxes[i].unit},
-                                               data, rows, r.formulasRowId);
+            ResolvedBinding b = ResolveBinding(
+                boxes[i].text, {slot, boxes[i].symbol, boxes[i].unit}, data, rows, r.formulasRowId);
             b.binding.record = r.formulasRowId;
             r.boxes[i].text = b.boxText;
             data.bindings.push_back(b.binding);
@@ -60,19 +60,20 @@ struct Chain {
 
 Chain fiveOverSix() {
     Chain c;
-    c.data.variables = {{"d1", 1, 20, "m", "18..22", "", ""},
-                        {"d2", 1, 10, "m", "9..11", "", ""},
-                        {"d3", 1, 5, "m", "4..6", "", ""},
-                        {"f", 1, 0.7, "", "0.65..0.75", "", ""},
-                        {"Wa", 1, 1500, "kg", "1400..1600", "", ""},
-                        {"Wb", 1, 1200, "kg", "1100..1300", "", ""}};
+    c.data.variables = {
+        {"d1", 1, 20, "m", "18..22", "", ""},        {"d2", 1, 10, "m", "9..11", "", ""},
+        {"d3", 1, 5, "m", "4..6", "", ""},           {"f", 1, 0.7, "", "0.65..0.75", "", ""},
+        {"Wa", 1, 1500, "kg", "1400..1600", "", ""}, {"Wb", 1, 1200, "kg", "1100..1300", "", ""}};
     const double a = kSkid * std::sqrt(20 * 0.7), b = kSkid * std::sqrt(10 * 0.7);
     const double cc = (a * 1500 + b * 1200) / 1500, d = kSkid * std::sqrt(5 * 0.7);
     const Box s{"s", "KPH", ""};
     c.add("sp1", {s, {"d", "m", "@d1"}, {"f", "", "@f"}}, a);
     c.add("sp1", {s, {"d", "m", "@d2"}, {"f", "", "@f"}}, b);
     c.add("sp4",
-          {{"Sa", "KPH", ""}, {"Wa", "kg", "@Wa"}, {"Wb", "kg", "@Wb"}, {"Saa", "KPH", "@1"},
+          {{"Sa", "KPH", ""},
+           {"Wa", "kg", "@Wa"},
+           {"Wb", "kg", "@Wb"},
+           {"Saa", "KPH", "@1"},
            {"Sbb", "KPH", "@2"}},
           cc);
     c.add("sp1", {s, {"d", "m", "@d3"}, {"f", "", "@f"}}, d);

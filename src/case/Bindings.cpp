@@ -76,7 +76,8 @@ ResolvedBinding finish(CaseBinding binding, const UnitRelation& relation, double
 
 ResolvedBinding toVariable(const std::string& name, const TargetBox& box, const CaseData& data) {
     if (!WellFormedName(name))
-        throw BindingRefused("\"@" + name + "\" names no case variable: a name is letters, "
+        throw BindingRefused("\"@" + name +
+                             "\" names no case variable: a name is letters, "
                              "digits and '_', beginning with a letter or '_'");
     const CaseVariable* variable = data.latest(name);
     if (!variable)
@@ -87,8 +88,7 @@ ResolvedBinding toVariable(const std::string& name, const TargetBox& box, const 
     binding.version = variable->version;
     binding.fromUnit = variable->unit;
     binding.toUnit = box.unit;
-    const UnitRelation relation =
-        relate(variable->unit, box.unit, "case variable " + name, box);
+    const UnitRelation relation = relate(variable->unit, box.unit, "case variable " + name, box);
     return finish(binding, relation, variable->value, name, box);
 }
 
@@ -97,9 +97,9 @@ ResolvedBinding toRecord(const RecordReference& reference, const TargetBox& box,
                          std::int64_t newRecord) {
     const std::string named = "record " + std::to_string(reference.record);
     if (reference.record >= newRecord)
-        throw BindingRefused(
-            named + " is not stored before this calculation, which becomes record " +
-            std::to_string(newRecord) + ": a binding to it would make a loop");
+        throw BindingRefused(named +
+                             " is not stored before this calculation, which becomes record " +
+                             std::to_string(newRecord) + ": a binding to it would make a loop");
     auto row = std::find_if(rows.begin(), rows.end(), [&](const CalculationRow& r) {
         return r.formulasRowId == reference.record;
     });
@@ -112,8 +112,8 @@ ResolvedBinding toRecord(const RecordReference& reference, const TargetBox& box,
     if (!reference.box) {
         if (row->solvedSlots.size() != 1)
             throw BindingRefused(named + " has " + std::to_string(row->solvedSlots.size()) +
-                                 " results: name the box, as @" +
-                                 std::to_string(reference.record) + ".J");
+                                 " results: name the box, as @" + std::to_string(reference.record) +
+                                 ".J");
         resultBox = row->solvedSlots.front();
     }
     auto value = ResultOf(*row, resultBox);
@@ -121,9 +121,9 @@ ResolvedBinding toRecord(const RecordReference& reference, const TargetBox& box,
         std::string results;
         for (int s : row->solvedSlots)
             results += (results.empty() ? "box " : ", box ") + std::to_string(s);
-        throw BindingRefused("box " + std::to_string(resultBox) + " of " + named +
-                             " is not a result of it (its results: " +
-                             (results.empty() ? "none" : results) + ")");
+        throw BindingRefused(
+            "box " + std::to_string(resultBox) + " of " + named +
+            " is not a result of it (its results: " + (results.empty() ? "none" : results) + ")");
     }
     const std::string fromUnit = row->boxes[static_cast<std::size_t>(resultBox)].unit.value_or("");
     CaseBinding binding;
@@ -132,8 +132,8 @@ ResolvedBinding toRecord(const RecordReference& reference, const TargetBox& box,
     binding.fromBox = resultBox;
     binding.fromUnit = fromUnit;
     binding.toUnit = box.unit;
-    const std::string symbol =
-        row->boxes[static_cast<std::size_t>(resultBox)].symbol.value_or("box " + std::to_string(resultBox));
+    const std::string symbol = row->boxes[static_cast<std::size_t>(resultBox)].symbol.value_or(
+        "box " + std::to_string(resultBox));
     const UnitRelation relation = relate(fromUnit, box.unit, named + " " + symbol, box);
     return finish(binding, relation, *value, named + " " + symbol, box);
 }
@@ -144,9 +144,8 @@ bool IsBindingText(const std::string& text) {
     return !text.empty() && text.front() == '@';
 }
 
-ResolvedBinding ResolveBinding(const std::string& text, const TargetBox& box,
-                               const CaseData& data, const std::vector<CalculationRow>& rows,
-                               std::int64_t newRecord) {
+ResolvedBinding ResolveBinding(const std::string& text, const TargetBox& box, const CaseData& data,
+                               const std::vector<CalculationRow>& rows, std::int64_t newRecord) {
     if (!IsBindingText(text) || text.size() == 1)
         throw BindingRefused("\"" + text + "\" is not a binding: give @NAME, @N or @N.J");
     const std::string body = text.substr(1);
@@ -168,7 +167,7 @@ std::optional<double> ResultOf(const CalculationRow& row, int box) {
 
 std::string BoundValueText(const CaseBinding& binding, double value) {
     return binding.from == CaseBinding::From::Variable ? JsonNumber(value)
-                                                      : uncertainty::FormatValue(value);
+                                                       : uncertainty::FormatValue(value);
 }
 
 std::string BoundBoxText(double value) {

@@ -41,9 +41,8 @@ bool IsBindingText(const std::string& text);
 // that is the new record itself or comes after it (a loop), that is
 // superseded, a box that is not one of the record's results (or @N of a
 // record with two), and units that neither match nor convert.
-ResolvedBinding ResolveBinding(const std::string& text, const TargetBox& box,
-                               const CaseData& data, const std::vector<CalculationRow>& rows,
-                               std::int64_t newRecord);
+ResolvedBinding ResolveBinding(const std::string& text, const TargetBox& box, const CaseData& data,
+                               const std::vector<CalculationRow>& rows, std::int64_t newRecord);
 
 // The value a record's result box holds, in full precision; none when the
 // box is not among its results.

@@ -21,10 +21,9 @@ int inputFor(CaseChain& chain, const CaseData& data, const CaseBinding& binding)
             return static_cast<int>(i);
     const CaseVariable* v = data.version(binding.variable, binding.version);
     if (!v)
-        throw std::invalid_argument("record " + std::to_string(binding.record) +
-                                    " is bound to " + binding.variable + " version " +
-                                    std::to_string(binding.version) +
-                                    ", which the file does not hold");
+        throw std::invalid_argument(
+            "record " + std::to_string(binding.record) + " is bound to " + binding.variable +
+            " version " + std::to_string(binding.version) + ", which the file does not hold");
     ChainInput input{v->name, v->version, v->unit, v->value, std::nullopt, v->source};
     if (!v->vary.empty()) {
         try {
@@ -70,7 +69,8 @@ std::optional<ChainStep> stepFor(CaseChain& chain, const CaseData& data,
     const std::string named = "record " + std::to_string(row.formulasRowId);
     auto state = worked::StateOfRow(row);
     if (!state) {
-        chain.notes.push_back(named + " (" + row.formulaKey + ") is left out: the program does not carry its formula");
+        chain.notes.push_back(named + " (" + row.formulaKey +
+                              ") is left out: the program does not carry its formula");
         return std::nullopt;
     }
     uncertainty::FormulaModel model;
@@ -110,6 +110,19 @@ std::optional<ChainStep> stepFor(CaseChain& chain, const CaseData& data,
     return step;
 }
 
+// A record still bound to an earlier version of a variable draws that
+// version apart from the latest: the case wants "recompute" first.
+void noteOlderVersions(CaseChain& chain, const CaseData& data) {
+    for (const ChainInput& input : chain.inputs) {
+        const CaseVariable* latest = data.latest(input.name);
+        if (latest && latest->version != input.version)
+            chain.notes.push_back("records use version " + std::to_string(input.version) + " of " +
+                                  input.name + ", which has version " +
+                                  std::to_string(latest->version) +
+                                  " now: run \"case FILE recompute\" first");
+    }
+}
+
 void append(Program& program, Op op, int index = 0, double constant = 0) {
     program.code.push_back(Instruction{op, index, constant});
 }
@@ -147,6 +160,7 @@ CaseChain BuildCaseChain(const CaseData& data, const std::vector<CalculationRow>
     for (const CalculationRow* row : standing)
         if (auto step = stepFor(chain, data, *row))
             chain.steps.push_back(std::move(*step));
+    noteOlderVersions(chain, data);
     return chain;
 }
 
@@ -163,13 +177,14 @@ void ChainEvaluator::run(const std::vector<double>& inputs) {
         std::array<double, uncertainty::kSlots> slots = step.fixed;
         bool fed = true;
         for (const StepFeed& feed : step.feeds) {
-            double value;
+            const auto from = static_cast<std::size_t>(feed.index);
+            double value = 0;
             if (feed.fromInput) {
-                value = inputs[static_cast<std::size_t>(feed.index)];
+                value = inputs[from];
+            } else if (ok_[from]) {
+                value = outputs_[from][static_cast<std::size_t>(feed.output)];
             } else {
-                fed = fed && ok_[static_cast<std::size_t>(feed.index)];
-                value = outputs_[static_cast<std::size_t>(feed.index)]
-                                .empty() ? 0.0 : outputs_[static_cast<std::size_t>(feed.index)][static_cast<std::size_t>(feed.output)];
+                fed = false; // no answer upstream: none here either
             }
             slots[static_cast<std::size_t>(feed.slot)] = feed.relation.apply(value);
         }

@@ -70,7 +70,9 @@ public:
     explicit ChainEvaluator(const CaseChain& chain);
     void run(const std::vector<double>& inputs);
     bool ok(int step) const { return ok_[static_cast<std::size_t>(step)] != 0; }
-    double output(int step, int k) const { return outputs_[static_cast<std::size_t>(step)][static_cast<std::size_t>(k)]; }
+    double output(int step, int k) const {
+        return outputs_[static_cast<std::size_t>(step)][static_cast<std::size_t>(k)];
+    }
 
 private:
     const CaseChain& chain_;

@@ -105,9 +105,8 @@ bool WellFormedName(const std::string& name) {
     auto letter = [](unsigned char c) { return std::isalpha(c) || c == '_'; };
     if (!letter(static_cast<unsigned char>(name[0])))
         return false;
-    return std::all_of(name.begin(), name.end(), [&](unsigned char c) {
-        return c < 0x80 && (letter(c) || std::isdigit(c));
-    });
+    return std::all_of(name.begin(), name.end(),
+                       [&](unsigned char c) { return c < 0x80 && (letter(c) || std::isdigit(c)); });
 }
 
 std::optional<std::string> CollidingName(const CaseData& data, const std::string& name) {

@@ -198,25 +198,27 @@ std::vector<StoredRow> readTable(sqlite::Connection& db, const Table& table) {
 // --------------------------------------------------------- the tables
 
 const Table& variablesTable() {
-    static const Table table{
-        "CaseVariables",
-        {{"Name", Kind::Text},
-         {"Version", Kind::Integer},
-         {"Value", Kind::Real},
-         {"Unit", Kind::Text},
-         {"Vary", Kind::Text},
-         {"Source", Kind::Text},
-         {"StoredAtUtc", Kind::Text}},
-        [](const Fields& f) {
-            return "case variable " + text(f[0]) + " version " + std::to_string(integer(f[1]));
-        }};
+    static const Table table{"CaseVariables",
+                             {{"Name", Kind::Text},
+                              {"Version", Kind::Integer},
+                              {"Value", Kind::Real},
+                              {"Unit", Kind::Text},
+                              {"Vary", Kind::Text},
+                              {"Source", Kind::Text},
+                              {"StoredAtUtc", Kind::Text}},
+                             [](const Fields& f) {
+                                 return "case variable " + text(f[0]) + " version " +
+                                        std::to_string(integer(f[1]));
+                             }};
     return table;
 }
 
 const Table& correlationsTable() {
     static const Table table{
         "CaseCorrelations",
-        {{"First", Kind::Text}, {"Second", Kind::Text}, {"Rho", Kind::Real},
+        {{"First", Kind::Text},
+         {"Second", Kind::Text},
+         {"Rho", Kind::Real},
          {"StoredAtUtc", Kind::Text}},
         [](const Fields& f) { return "case correlation " + text(f[0]) + " " + text(f[1]); }};
     return table;
@@ -235,23 +237,22 @@ const Table& detailsTable() {
 }
 
 const Table& bindingsTable() {
-    static const Table table{
-        "CaseBindings",
-        {{"Record", Kind::Integer},
-         {"Slot", Kind::Integer},
-         {"Variable", Kind::OptionalText},
-         {"Version", Kind::OptionalInteger},
-         {"FromRecord", Kind::OptionalInteger},
-         {"FromBox", Kind::OptionalInteger},
-         {"Value", Kind::Real},
-         {"FromUnit", Kind::Text},
-         {"ToUnit", Kind::Text},
-         {"Conversion", Kind::Text},
-         {"StoredAtUtc", Kind::Text}},
-        [](const Fields& f) {
-            return "case binding of record " + std::to_string(integer(f[0])) + " box " +
-                   std::to_string(integer(f[1]));
-        }};
+    static const Table table{"CaseBindings",
+                             {{"Record", Kind::Integer},
+                              {"Slot", Kind::Integer},
+                              {"Variable", Kind::OptionalText},
+                              {"Version", Kind::OptionalInteger},
+                              {"FromRecord", Kind::OptionalInteger},
+                              {"FromBox", Kind::OptionalInteger},
+                              {"Value", Kind::Real},
+                              {"FromUnit", Kind::Text},
+                              {"ToUnit", Kind::Text},
+                              {"Conversion", Kind::Text},
+                              {"StoredAtUtc", Kind::Text}},
+                             [](const Fields& f) {
+                                 return "case binding of record " + std::to_string(integer(f[0])) +
+                                        " box " + std::to_string(integer(f[1]));
+                             }};
     return table;
 }
 
@@ -275,12 +276,13 @@ const std::vector<const Table*>& allTables() {
 // ------------------------------------------------ rows and their data
 
 Fields fieldsOf(const CaseVariable& v) {
-    return {v.name, static_cast<long long>(v.version), v.value, v.unit, v.vary, v.source,
+    return {v.name,       static_cast<long long>(v.version), v.value, v.unit, v.vary, v.source,
             v.storedAtUtc};
 }
 CaseVariable variableOf(const Fields& f) {
-    return {text(f[0]), static_cast<int>(integer(f[1])), real(f[2]), text(f[3]), text(f[4]),
-            text(f[5]), text(f[6])};
+    return {
+        text(f[0]), static_cast<int>(integer(f[1])), real(f[2]), text(f[3]), text(f[4]), text(f[5]),
+        text(f[6])};
 }
 Fields fieldsOf(const CaseCorrelation& c) {
     return {c.first, c.second, c.rho, c.storedAtUtc};

@@ -19,10 +19,9 @@ struct LabelOfUnit {
     const char* conversionUnit;
 };
 constexpr LabelOfUnit kLabels[] = {
-    {"m", "Meters"},         {"ft", "Feet"},           {"cm", "Centimeters"},
-    {"in", "Inches"},        {"KPH", "KPH"},           {"MPH", "MPH"},
-    {"m/s", "Meters/Second"}, {"ft/s", "Feet/Second"}, {"kg", "Kilograms"},
-    {"lbs", "Pounds"},       {"km", "Kilometers"},     {"mi", "Miles"},
+    {"m", "Meters"},     {"ft", "Feet"},    {"cm", "Centimeters"},    {"in", "Inches"},
+    {"KPH", "KPH"},      {"MPH", "MPH"},    {"m/s", "Meters/Second"}, {"ft/s", "Feet/Second"},
+    {"kg", "Kilograms"}, {"lbs", "Pounds"}, {"km", "Kilometers"},     {"mi", "Miles"},
 };
 
 std::string upper(std::string text) {

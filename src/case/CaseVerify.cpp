@@ -12,9 +12,8 @@ namespace velquor::cases {
 namespace {
 
 const CalculationRow* rowOf(const std::vector<CalculationRow>& rows, std::int64_t record) {
-    auto found = std::find_if(rows.begin(), rows.end(), [&](const CalculationRow& r) {
-        return r.formulasRowId == record;
-    });
+    auto found = std::find_if(rows.begin(), rows.end(),
+                              [&](const CalculationRow& r) { return r.formulasRowId == record; });
     return found == rows.end() ? nullptr : &*found;
 }
 
@@ -25,8 +24,8 @@ std::optional<double> namedValue(const CaseData& data, const std::vector<Calcula
     if (b.from == CaseBinding::From::Variable) {
         const CaseVariable* v = data.version(b.variable, b.version);
         if (!v) {
-            finding = "the case has no variable " + b.variable + " version " +
-                      std::to_string(b.version);
+            finding =
+                "the case has no variable " + b.variable + " version " + std::to_string(b.version);
             return std::nullopt;
         }
         if (v->unit != b.fromUnit) {
@@ -94,8 +93,9 @@ std::vector<std::string> CheckBindings(const CaseData& data,
         const CalculationRow* old = rowOf(rows, s.record);
         const CalculationRow* by = rowOf(rows, s.by);
         if (!old || !by || s.by <= s.record || old->formulaKey != by->formulaKey)
-            findings.push_back("record " + std::to_string(s.record) + " is marked superseded by record " +
-                               std::to_string(s.by) + ", which is not a later calculation of the same formula");
+            findings.push_back("record " + std::to_string(s.record) +
+                               " is marked superseded by record " + std::to_string(s.by) +
+                               ", which is not a later calculation of the same formula");
     }
     return findings;
 }

@@ -78,8 +78,8 @@ ChosenOutcome chooseResult(const CaseChain& chain, int step, int outcome) {
             row.atHigh = outputs[static_cast<std::size_t>(output)];
         if (row.atLow && row.atHigh)
             total += (*row.atHigh - *row.atLow) * (*row.atHigh - *row.atLow);
-        uncertainty::RangeProblem one{&composed.program, problem.fixed, {problem.variedSlots[k]},
-                                      {problem.box[k]}};
+        uncertainty::RangeProblem one{
+            &composed.program, problem.fixed, {problem.variedSlots[k]}, {problem.box[k]}};
         uncertainty::RangeSearch alone(one);
         const uncertainty::FoundEnd lowest = alone.lowest(output);
         if (lowest.found) {
@@ -124,7 +124,8 @@ JointDraws::JointDraws(const CaseChain& chain, const CaseData& data, std::uint64
         for (std::size_t b = 0; b < correlated.size(); ++b)
             matrix[a][b] =
                 a == b ? 1.0
-                       : data.correlation(name, chain.inputs[static_cast<std::size_t>(correlated[b])].name);
+                       : data.correlation(
+                             name, chain.inputs[static_cast<std::size_t>(correlated[b])].name);
     }
     factor_.emplace(matrix, names);
     z_.resize(correlated.size());
@@ -136,7 +137,8 @@ void JointDraws::next(std::vector<double>& values) {
     for (const Drawn& d : drawn_) {
         const double u = sampler_.open01();
         if (d.correlated < 0)
-            values[static_cast<std::size_t>(d.input)] = uncertainty::ValueAtProbability(d.distribution, u);
+            values[static_cast<std::size_t>(d.input)] =
+                uncertainty::ValueAtProbability(d.distribution, u);
         else
             z_[static_cast<std::size_t>(d.correlated)] = uncertainty::NormalQuantile(u);
     }
@@ -209,7 +211,8 @@ JointResult AnalyseCase(const CaseChain& chain, const CaseData& data,
             const bool ok = evaluator.ok(static_cast<int>(s));
             for (std::size_t k = 0; k < chain.steps[s].outputSlots.size(); ++k, ++o) {
                 if (ok)
-                    samples[o].push_back(evaluator.output(static_cast<int>(s), static_cast<int>(k)));
+                    samples[o].push_back(
+                        evaluator.output(static_cast<int>(s), static_cast<int>(k)));
                 else
                     ++without[o];
             }
@@ -219,8 +222,9 @@ JointResult AnalyseCase(const CaseChain& chain, const CaseData& data,
     int chosenOutcome = -1;
     for (std::size_t o = 0; o < result.outcomes.size(); ++o) {
         uncertainty::MonteCarloSettings own = settings.monteCarlo;
-        const bool chosen = chosenOutcome < 0 && chosenStep >= 0 &&
-                            result.outcomes[o].record == chain.steps[static_cast<std::size_t>(chosenStep)].record;
+        const bool chosen =
+            chosenOutcome < 0 && chosenStep >= 0 &&
+            result.outcomes[o].record == chain.steps[static_cast<std::size_t>(chosenStep)].record;
         if (chosen)
             chosenOutcome = static_cast<int>(o);
         else

@@ -40,7 +40,7 @@ private:
 
 struct JointSettings {
     uncertainty::MonteCarloSettings monteCarlo; // its threshold applies to the chosen result
-    std::optional<std::int64_t> result;          // the record whose result is chosen
+    std::optional<std::int64_t> result;         // the record whose result is chosen
 };
 
 // One output of one record over the samples.
@@ -55,8 +55,8 @@ struct RecordOutcome {
 
 struct VariableSensitivity {
     int input = 0;
-    std::optional<double> atLow, atHigh; // the result at the input's ends, others at their values
-    double share = 0;                    // swing² / Σ swing²
+    std::optional<double> atLow, atHigh;   // the result at the input's ends, others at their values
+    double share = 0;                      // swing² / Σ swing²
     std::optional<double> lowest, highest; // over the input's whole range alone
 };
 

@@ -16,8 +16,8 @@ cases::ResolvedBinding BindBox(FormulasController& controller, int slot, const s
     const cases::TargetBox box{slot, row.symbol, row.unit};
     cases::ResolvedBinding resolved;
     try {
-        resolved = cases::ResolveBinding(text, box, cases::ReadCase(file), ReadCalculationRows(file),
-                                         cases::NextRecordNumber(file));
+        resolved = cases::ResolveBinding(text, box, cases::ReadCase(file),
+                                         ReadCalculationRows(file), cases::NextRecordNumber(file));
     } catch (const cases::BindingRefused& refused) {
         throw Failure(std::string(refused.what()) + "; nothing was added to " + file);
     }

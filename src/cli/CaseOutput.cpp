@@ -36,10 +36,10 @@ std::string uncertaintyText(const std::string& vary, double value) {
 }
 
 std::string bindingText(const cases::CaseBinding& b) {
-    std::string from = b.from == cases::CaseBinding::From::Variable
-                           ? b.variable + " version " + std::to_string(b.version)
-                           : "record " + std::to_string(b.fromRecord) + " box " +
-                                 std::to_string(b.fromBox);
+    std::string from =
+        b.from == cases::CaseBinding::From::Variable
+            ? b.variable + " version " + std::to_string(b.version)
+            : "record " + std::to_string(b.fromRecord) + " box " + std::to_string(b.fromBox);
     return "box " + std::to_string(b.slot) + " <- " + from + " = " +
            (b.conversion.empty() ? cases::BoundValueText(b, b.value) : FormatValue(b.value)) +
            unitSuffix(b.toUnit) + (b.conversion.empty() ? "" : " (converted " + b.conversion + ")");
@@ -48,10 +48,11 @@ std::string bindingText(const cases::CaseBinding& b) {
 std::string detailsJson(const cases::CaseDetails* d) {
     if (!d)
         return "null";
-    return "{\"number\":" + JsonString(d->number) + ",\"investigator\":" +
-           JsonString(d->investigator) + ",\"agency\":" + JsonString(d->agency) +
-           ",\"crash_date\":" + JsonString(d->crashDate) + ",\"description\":" +
-           JsonString(d->description) + ",\"stored_at_utc\":" + JsonString(d->storedAtUtc) + "}";
+    return "{\"number\":" + JsonString(d->number) +
+           ",\"investigator\":" + JsonString(d->investigator) +
+           ",\"agency\":" + JsonString(d->agency) + ",\"crash_date\":" + JsonString(d->crashDate) +
+           ",\"description\":" + JsonString(d->description) +
+           ",\"stored_at_utc\":" + JsonString(d->storedAtUtc) + "}";
 }
 
 std::string bindingJson(const cases::CaseBinding& b) {
@@ -91,8 +92,8 @@ void printOutcome(std::ostream& out, const cases::RecordOutcome& o) {
     out << "\n";
     if (mc.threshold)
         out << "  P(" << o.symbol << (mc.threshold->threshold.atOrAbove ? " >= " : " <= ")
-            << FormatInput(mc.threshold->threshold.value) << ") = "
-            << FormatValue(mc.threshold->probability) << " (95% interval "
+            << FormatInput(mc.threshold->threshold.value)
+            << ") = " << FormatValue(mc.threshold->probability) << " (95% interval "
             << FormatValue(mc.threshold->low95) << " .. " << FormatValue(mc.threshold->high95)
             << ")\n";
 }
@@ -103,13 +104,15 @@ std::string endText(const uncertainty::RangeEndResult& end, const cases::ChosenO
     text += end.unbounded ? " (unbounded)" : end.proven ? " (proven)" : " (not proven)";
     std::string at;
     for (std::size_t k = 0; k < end.at.size() && k < chosen.rangeInputs.size(); ++k)
-        at += (at.empty() ? "" : ", ") + inputs[static_cast<std::size_t>(chosen.rangeInputs[k])].name +
-              " = " + FormatInput(end.at[k]);
+        at += (at.empty() ? "" : ", ") +
+              inputs[static_cast<std::size_t>(chosen.rangeInputs[k])].name + " = " +
+              FormatInput(end.at[k]);
     return text + (at.empty() ? "" : " at " + at);
 }
 
 std::string monteCarloJson(const uncertainty::MonteCarloResult& mc) {
-    std::string s = "{\"without_answer\":" + std::to_string(mc.withoutAnswer) + ",\"percentiles\":[";
+    std::string s =
+        "{\"without_answer\":" + std::to_string(mc.withoutAnswer) + ",\"percentiles\":[";
     for (std::size_t i = 0; i < mc.percentiles.size(); ++i)
         s += std::string(i ? "," : "") + "{\"percent\":" + JsonNumber(mc.percentiles[i].percent) +
              ",\"value\":" + JsonNumber(mc.percentiles[i].value) + "}";
@@ -117,14 +120,14 @@ std::string monteCarloJson(const uncertainty::MonteCarloResult& mc) {
          ",\"min\":" + JsonNumber(mc.min) + ",\"max\":" + JsonNumber(mc.max) + ",\"threshold\":";
     if (mc.threshold)
         s += std::string("{\"side\":\"") + (mc.threshold->threshold.atOrAbove ? "above" : "below") +
-             "\",\"value\":" + JsonNumber(mc.threshold->threshold.value) + ",\"probability\":" +
-             JsonNumber(mc.threshold->probability) + ",\"ci95_low\":" +
-             JsonNumber(mc.threshold->low95) + ",\"ci95_high\":" + JsonNumber(mc.threshold->high95) +
-             "}";
+             "\",\"value\":" + JsonNumber(mc.threshold->threshold.value) +
+             ",\"probability\":" + JsonNumber(mc.threshold->probability) +
+             ",\"ci95_low\":" + JsonNumber(mc.threshold->low95) +
+             ",\"ci95_high\":" + JsonNumber(mc.threshold->high95) + "}";
     else
         s += "null";
-    s += ",\"histogram\":{\"low\":" + JsonNumber(mc.histogramLow) + ",\"high\":" +
-         JsonNumber(mc.histogramHigh) + ",\"counts\":[";
+    s += ",\"histogram\":{\"low\":" + JsonNumber(mc.histogramLow) +
+         ",\"high\":" + JsonNumber(mc.histogramHigh) + ",\"counts\":[";
     for (std::size_t i = 0; i < mc.histogram.size(); ++i)
         s += (i ? "," : "") + std::to_string(mc.histogram[i]);
     return s + "]}}";
@@ -137,9 +140,9 @@ std::string endJson(const uncertainty::RangeEndResult& end, const cases::ChosenO
         at += std::string(k ? "," : "") + "{\"variable\":" +
               JsonString(inputs[static_cast<std::size_t>(chosen.rangeInputs[k])].name) +
               ",\"value\":" + JsonNumber(end.at[k]) + "}";
-    return "{\"value\":" + JsonNumber(end.value) + ",\"at\":[" + at + "],\"proven\":" +
-           (end.proven ? "true" : "false") + ",\"unbounded\":" + (end.unbounded ? "true" : "false") +
-           "}";
+    return "{\"value\":" + JsonNumber(end.value) + ",\"at\":[" + at +
+           "],\"proven\":" + (end.proven ? "true" : "false") +
+           ",\"unbounded\":" + (end.unbounded ? "true" : "false") + "}";
 }
 
 } // namespace
@@ -298,17 +301,18 @@ void PrintJointJson(std::ostream& out, const cases::JointResult& result) {
         return;
     }
     const cases::ChosenOutcome& c = *result.chosen;
-    out << "{\"record\":" << c.record << ",\"has_answer\":" << (c.range.hasAnswer ? "true" : "false")
+    out << "{\"record\":" << c.record
+        << ",\"has_answer\":" << (c.range.hasAnswer ? "true" : "false")
         << ",\"low\":" << endJson(c.range.low, c, result.inputs)
         << ",\"high\":" << endJson(c.range.high, c, result.inputs) << ",\"sensitivity\":[";
     for (std::size_t i = 0; i < c.sensitivity.size(); ++i) {
         const cases::VariableSensitivity& s = c.sensitivity[i];
-        out << (i ? "," : "") << "{\"variable\":"
-            << JsonString(result.inputs[static_cast<std::size_t>(s.input)].name)
-            << ",\"result_at_low\":" << JsonNumber(s.atLow) << ",\"result_at_high\":"
-            << JsonNumber(s.atHigh) << ",\"share\":" << JsonNumber(s.share)
-            << ",\"lowest\":" << JsonNumber(s.lowest) << ",\"highest\":" << JsonNumber(s.highest)
-            << "}";
+        out << (i ? "," : "")
+            << "{\"variable\":" << JsonString(result.inputs[static_cast<std::size_t>(s.input)].name)
+            << ",\"result_at_low\":" << JsonNumber(s.atLow)
+            << ",\"result_at_high\":" << JsonNumber(s.atHigh)
+            << ",\"share\":" << JsonNumber(s.share) << ",\"lowest\":" << JsonNumber(s.lowest)
+            << ",\"highest\":" << JsonNumber(s.highest) << "}";
     }
     out << "]}}\n";
 }

@@ -45,7 +45,8 @@ CaseCommand commandOf(const Args& args) {
     CaseCommand command{p[0], p.size() > 1 ? p[1] : "", {}};
     if (p.size() > 2)
         command.operands.assign(p.begin() + 2, p.end());
-    if (stores(command.action) && !std::filesystem::exists(std::filesystem::symlink_status(command.file))) {
+    if (stores(command.action) &&
+        !std::filesystem::exists(std::filesystem::symlink_status(command.file))) {
         try {
             EnsureTemplate(TemplatePath());
             CreateCalcFileIfAbsent(command.file, TemplatePath());
@@ -110,7 +111,8 @@ int setVariable(const CaseCommand& command, const Args& args, std::ostream& out)
         }
     }
     if (!cases::WellFormedName(v.name))
-        throw Failure("\"" + v.name + "\" cannot name a case variable: a name is letters, digits "
+        throw Failure("\"" + v.name +
+                      "\" cannot name a case variable: a name is letters, digits "
                       "and '_', beginning with a letter or '_', at most " +
                       std::to_string(cases::kMaxNameLength) + " characters; nothing was stored");
     const CaseData data = cases::ReadCase(command.file);
@@ -177,8 +179,9 @@ int correlate(const CaseCommand& command, std::ostream& out) {
 // ---------------------------------------------------------- details
 
 int details(const CaseCommand& command, const Args& args, std::ostream& out) {
-    requireOperands(command, 0, "--number N, --investigator TEXT, --agency TEXT, --date TEXT, "
-                                "--description TEXT (any of them)");
+    requireOperands(command, 0,
+                    "--number N, --investigator TEXT, --agency TEXT, --date TEXT, "
+                    "--description TEXT (any of them)");
     const CaseData data = cases::ReadCase(command.file);
     cases::CaseDetails d = data.currentDetails() ? *data.currentDetails() : cases::CaseDetails{};
     bool any = false;
@@ -216,9 +219,11 @@ cases::JointSettings jointSettings(const Args& args) {
     if (above && below)
         throw UsageError("give --above or --below, not both");
     if (above)
-        settings.monteCarlo.threshold = uncertainty::Threshold{true, ParseNumberOption(*above, "--above")};
+        settings.monteCarlo.threshold =
+            uncertainty::Threshold{true, ParseNumberOption(*above, "--above")};
     if (below)
-        settings.monteCarlo.threshold = uncertainty::Threshold{false, ParseNumberOption(*below, "--below")};
+        settings.monteCarlo.threshold =
+            uncertainty::Threshold{false, ParseNumberOption(*below, "--below")};
     return settings;
 }
 

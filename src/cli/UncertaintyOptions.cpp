@@ -86,7 +86,8 @@ std::optional<UncertaintyOptions> ParseUncertaintyOptions(const Args& args,
     if (above && below)
         throw UsageError("give --above or --below, not both");
     if (above)
-        options.monteCarlo.threshold = uncertainty::Threshold{true, ParseNumberOption(*above, "--above")};
+        options.monteCarlo.threshold =
+            uncertainty::Threshold{true, ParseNumberOption(*above, "--above")};
     if (below)
         options.monteCarlo.threshold =
             uncertainty::Threshold{false, ParseNumberOption(*below, "--below")};

@@ -1,10 +1,10 @@
 #include "base/Json.h"
 #include "calcfile/EngineErrors.h"
+#include "case/CaseTables.h"
+#include "case/CaseVerify.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
 #include "cli/SignaturesOutput.h"
-#include "case/CaseTables.h"
-#include "case/CaseVerify.h"
 #include "cli/Verbs.h"
 #include "verify/Verify.h"
 

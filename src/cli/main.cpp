@@ -16,7 +16,8 @@ const std::vector<Verb>& AllVerbs() {
         {"list", "list [--units metric|english] [--category N] [--json]", ListVerb},
         {"solve",
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
-         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=SPEC]... [--mc N] [--seed S] [--above X | --below X] "
+         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=SPEC]... [--mc N] [--seed S] "
+         "[--above X | --below X] "
          "[--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},

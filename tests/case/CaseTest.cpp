@@ -29,7 +29,7 @@ CalculationRow row(std::int64_t number, const char* key, std::vector<Box> boxes,
     r.formulaKey = key;
     r.category = Category::SpeedMphKph.caption;
     for (std::size_t i = 0; i < boxes.size(); ++i)
-        r.boxes[i] = {std::string(boxes[i].text), std::nullopt, std::string(boxes[i].symbol),
+        r.boxes[i] = {std::string(boxes[i].text), std::nullopt,  std::string(boxes[i].symbol),
                       std::string(boxes[i].unit), std::string(), false};
     r.boxes[static_cast<std::size_t>(solved)].text = uncertainty::FormatValue(result);
     r.solvedSlots = {solved};
@@ -44,10 +44,10 @@ CaseVariable variable(const char* name, double value, const char* unit, const ch
 // Binds `text` into box `slot` of `target` as the command line does, and
 // keeps the binding in the case.
 void bindBox(CaseData& data, const std::vector<CalculationRow>& rows, CalculationRow& target,
-          int slot, const std::string& text) {
+             int slot, const std::string& text) {
     const CalculationBox& box = target.boxes[static_cast<std::size_t>(slot)];
-    ResolvedBinding b = ResolveBinding(text, {slot, *box.symbol, *box.unit}, data, rows,
-                                       target.formulasRowId);
+    ResolvedBinding b =
+        ResolveBinding(text, {slot, *box.symbol, *box.unit}, data, rows, target.formulasRowId);
     b.binding.record = target.formulasRowId;
     target.boxes[static_cast<std::size_t>(slot)].text = b.boxText;
     data.bindings.push_back(b.binding);
@@ -111,10 +111,10 @@ TEST(SkidIdentity, JointBandAndProbabilityAreTheSingleFormulas) {
 
     CalculationRow thirty = row(9, "sp1", {{"s", "KPH", ""}, {"d", "m", "30"}, {"f", "", "0.7"}}, 0,
                                 kSkidConstant * std::sqrt(21.0));
-    const uncertainty::UncertaintyResult single = uncertainty::Analyse(
-        {*worked::StateOfRow(thirty),
-         {{2, uncertainty::ParseDistribution("0.65..0.75", 0.7)}},
-         settings.monteCarlo});
+    const uncertainty::UncertaintyResult single =
+        uncertainty::Analyse({*worked::StateOfRow(thirty),
+                              {{2, uncertainty::ParseDistribution("0.65..0.75", 0.7)}},
+                              settings.monteCarlo});
 
     ASSERT_TRUE(joint.chosen);
     const auto& c = joint.outcomes[static_cast<std::size_t>(joint.chosen->outcome)].monteCarlo;
@@ -188,8 +188,8 @@ TEST_P(Correlation, DrawnPairsCarryTheStatedCorrelation) {
     data.correlations = {{"a", "b", c.rho, ""}};
     CaseChain chain;
     for (const CaseVariable& v : data.variables)
-        chain.inputs.push_back({v.name, 1, "", v.value,
-                                uncertainty::ParseDistribution(v.vary, v.value), ""});
+        chain.inputs.push_back(
+            {v.name, 1, "", v.value, uncertainty::ParseDistribution(v.vary, v.value), ""});
     JointDraws draws(chain, data, 1);
     std::vector<double> a, b, values;
     for (int n = 0; n < 100000; ++n) {
@@ -276,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"record_missing", "@4", 1, "there is no record 4 with a stored result in the file"},
         Refusal{"box_not_a_result", "@3.1", 0,
                 "box 1 of record 3 is not a result of it (its results: box 0)"},
-        Refusal{"record_malformed", "@3.x", 0, "\"@3.x\" is not a record's result: give @N or @N.J"},
+        Refusal{"record_malformed", "@3.x", 0,
+                "\"@3.x\" is not a record's result: give @N or @N.J"},
         Refusal{"name_malformed", "@d-1", 1,
                 "\"@d-1\" names no case variable: a name is letters, digits and '_', beginning "
                 "with a letter or '_'"},
@@ -303,6 +304,17 @@ TEST(Bindings, SupersededRecordIsRefusedForItsSuccessor) {
     EXPECT_EQ(chain.stepOf(1), -1);
     EXPECT_EQ(chain.stepOf(3), -1);
     EXPECT_EQ(chain.notes.size(), 1u);
+}
+
+TEST(SkidIdentity, ARecordOnAnOlderVersionIsNamedUntilRecomputed) {
+    SkidCase skid;
+    skid.data.variables.push_back({"d1", 2, 21, "m", "", "measured again", ""});
+    const CaseChain chain = BuildCaseChain(skid.data, skid.rows);
+    ASSERT_EQ(chain.notes.size(), 1u);
+    EXPECT_EQ(chain.notes[0], "records use version 1 of d1, which has version 2 now: run \"case "
+                              "FILE recompute\" first");
+    // The chain still evaluates what the records used.
+    EXPECT_EQ(chain.inputs[0].value, 20);
 }
 
 TEST(Names, WellFormedAndTaken) {

@@ -63,6 +63,8 @@ contains "single analysis agrees" "P(s >= 75) = 0.1298" "$single"
 first=$("$cli" case case.vqx analyse --mc 3000 --seed 5 --result 4 --json)
 second=$("$cli" case case.vqx analyse --mc 3000 --seed 5 --result 4 --json)
 check "same seed, same bytes" "$first" "$second"
+contains "json result" '"result":{"record":4,"has_answer":true,"low":{"value":70.4332' "$first"
+contains "json variables named" '"variables":[{"name":"d1","version":1,"value":20,"unit":"m","low":null' "$first"
 
 usage() { # name, expected text on stderr, arguments...
     local name="$1" says="$2"

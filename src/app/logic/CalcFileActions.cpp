@@ -163,8 +163,8 @@ void appendWith(const FormulasController& controller, const std::optional<std::s
                 const std::string& bitmap, const AlsoStore& alsoStore) {
     auto db = OpenCalcFileForAppend(controller.calcFilePath(), BusyTimeout());
     sqlite::Transaction transaction(*db);
-    const CalculationRow row = AppendCalculation(
-        *db, MakeCalculationRow(controller, UtcTimestamp(), uncertainty), bitmap);
+    const CalculationRow row =
+        AppendCalculation(*db, MakeCalculationRow(controller, UtcTimestamp(), uncertainty), bitmap);
     alsoStore(*db, row);
     transaction.commit();
 }

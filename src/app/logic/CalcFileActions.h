@@ -57,7 +57,6 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
                                   const std::string& storedAtUtc,
                                   const std::optional<std::string>& uncertainty = std::nullopt);
 
-
 // "Add to File" (`cmdFile`): makes `picture` into a one-bit bitmap in memory
 // and appends the current calculation with it to the open file, the record
 // and its calculation row (MakeCalculationRow) in one transaction

@@ -121,9 +121,9 @@ int RecomputeCase(const std::string& file, std::ostream& out) {
             out << "  (its stored uncertainty analysis is not repeated: run case analyse)\n";
         ++solved;
     }
-    out << (solved == 0 ? std::string("nothing to recompute: every record's inputs are current")
-                        : std::to_string(solved) + (solved == 1 ? " record" : " records") +
-                              " solved again")
+    out << (solved == 0
+                ? std::string("nothing to recompute: every record's inputs are current")
+                : std::to_string(solved) + (solved == 1 ? " record" : " records") + " solved again")
         << "\n";
     return 0;
 }
