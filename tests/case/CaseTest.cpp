@@ -250,6 +250,11 @@ class Refusals : public testing::TestWithParam<Refusal> {};
 
 TEST_P(Refusals, BindingIsRefusedWithItsMessage) {
     SkidCase skid;
+    // Record 4 wrote two results (a crush or momentum formula's pair).
+    CalculationRow pair = row(4, "mo2", {{"V1", "KPH", ""}, {"V2", "KPH", ""}}, 0, 50);
+    pair.solvedSlots = {0, 1};
+    pair.results = {50, 40};
+    skid.rows.push_back(pair);
     const Refusal& r = GetParam();
     const char* symbols[] = {"s", "d", "f"};
     const char* units[] = {"KPH", "m", ""};
@@ -273,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"record_result_into_a_pure_number", "@1", 2,
                 "record 1 s is in \"KPH\" and box 2 (f) takes no unit: no conversion of the "
                 "program relates them"},
-        Refusal{"record_missing", "@4", 1, "there is no record 4 with a stored result in the file"},
+        Refusal{"record_missing", "@0", 1, "there is no record 0 with a stored result in the file"},
+        Refusal{"two_results_unnamed", "@4", 0, "record 4 has 2 results: name the box, as @4.J"},
+        Refusal{"box_beside_two_results", "@4.2", 0,
+                "box 2 of record 4 is not a result of it (its results: box 0, box 1)"},
         Refusal{"box_not_a_result", "@3.1", 0,
                 "box 1 of record 3 is not a result of it (its results: box 0)"},
         Refusal{"record_malformed", "@3.x", 0,
