@@ -109,11 +109,32 @@ Uncertainty (solve):
   differs, e.g. "uncertainty differs: monte_carlo.percentiles[5].value".
 )";
 
+// How a case shares values between stored calculations.
+constexpr const char* kCaseHelp = R"(
+Case (case FILE ..., solve --set I=@...):
+  set NAME=VALUE --unit U   a case variable (letters, digits, '_'); U is a unit the
+                            boxes show, or "none"; --vary SPEC as above, --source TEXT.
+                            Setting a name again stores a new version (same unit).
+  correlate A B RHO         a correlation, -1 to 1; refused when the case's
+                            correlations cannot hold together
+  details --number ...      the case's details (--investigator, --agency, --date,
+                            --description)
+  --set I=@NAME | @N | @N.J box I takes the variable, record N's result, or record
+                            N's result in box J (with --add-to); units must match or
+                            convert; a refused binding exits 1 and writes nothing
+  analyse                   one Monte Carlo across the case: each variable drawn once
+                            per sample, every standing record evaluated in order;
+                            --result N adds the exact range through the chain and the
+                            sensitivity to each variable; --above/--below X with it
+  recompute                 solves again every record whose bound inputs changed and
+                            marks the old one superseded
+)";
+
 void printUsage(std::ostream& out) {
     out << "usage: velquor-cli VERB [ARGUMENTS]\n\n";
     for (const auto& verb : velquor::cli::AllVerbs())
         out << "  velquor-cli " << verb.usage << "\n";
-    out << kUncertaintyHelp;
+    out << kUncertaintyHelp << kCaseHelp;
 }
 
 } // namespace
