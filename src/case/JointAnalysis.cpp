@@ -94,6 +94,75 @@ ChosenOutcome chooseResult(const CaseChain& chain, int step, int outcome) {
     return chosen;
 }
 
+// The stated correlations between variables the chain draws.
+std::vector<CaseCorrelation> correlationsUsed(const CaseChain& chain, const CaseData& data) {
+    auto used = [&](const std::string& name) {
+        return std::any_of(chain.inputs.begin(), chain.inputs.end(),
+                           [&](const ChainInput& i) { return i.name == name; });
+    };
+    std::vector<CaseCorrelation> correlations;
+    for (const CaseCorrelation& c : data.currentCorrelations())
+        if (used(c.first) && used(c.second))
+            correlations.push_back(c);
+    return correlations;
+}
+
+// Every output of every step, with its value at the variables' own values.
+std::vector<RecordOutcome> nominalOutcomes(const CaseChain& chain) {
+    ChainEvaluator evaluator(chain);
+    evaluator.run(nominalInputs(chain));
+    std::vector<RecordOutcome> outcomes;
+    for (std::size_t s = 0; s < chain.steps.size(); ++s) {
+        const ChainStep& step = chain.steps[s];
+        for (std::size_t k = 0; k < step.outputSlots.size(); ++k) {
+            RecordOutcome outcome;
+            outcome.record = step.record;
+            outcome.key = step.key;
+            outcome.slot = step.outputSlots[k];
+            outcome.symbol = step.symbols[k];
+            outcome.unit = step.units[k];
+            if (evaluator.ok(static_cast<int>(s)))
+                outcome.nominal = evaluator.output(static_cast<int>(s), static_cast<int>(k));
+            outcomes.push_back(outcome);
+        }
+    }
+    return outcomes;
+}
+
+// The answers of every output over the samples, in the order of the
+// outcomes; a sample without an answer is counted, never dropped silently.
+struct SampledOutcomes {
+    std::vector<std::vector<double>> values;
+    std::vector<long long> withoutAnswer;
+};
+
+SampledOutcomes drawChain(const CaseChain& chain, const CaseData& data,
+                          const uncertainty::MonteCarloSettings& settings, std::size_t outputs) {
+    SampledOutcomes sampled{std::vector<std::vector<double>>(outputs),
+                            std::vector<long long>(outputs, 0)};
+    for (auto& v : sampled.values)
+        v.reserve(static_cast<std::size_t>(settings.samples));
+    JointDraws draws(chain, data, settings.seed);
+    ChainEvaluator evaluator(chain);
+    std::vector<double> values;
+    for (long long n = 0; n < settings.samples; ++n) {
+        draws.next(values);
+        evaluator.run(values);
+        std::size_t o = 0;
+        for (std::size_t s = 0; s < chain.steps.size(); ++s) {
+            const bool ok = evaluator.ok(static_cast<int>(s));
+            for (std::size_t k = 0; k < chain.steps[s].outputSlots.size(); ++k, ++o) {
+                if (ok)
+                    sampled.values[o].push_back(
+                        evaluator.output(static_cast<int>(s), static_cast<int>(k)));
+                else
+                    ++sampled.withoutAnswer[o];
+            }
+        }
+    }
+    return sampled;
+}
+
 } // namespace
 
 JointDraws::JointDraws(const CaseChain& chain, const CaseData& data, std::uint64_t seed)
@@ -163,14 +232,7 @@ JointResult AnalyseCase(const CaseChain& chain, const CaseData& data,
     result.seed = settings.monteCarlo.seed;
     result.inputs = chain.inputs;
     result.notes = chain.notes;
-    for (const CaseCorrelation& c : data.currentCorrelations()) {
-        auto used = [&](const std::string& name) {
-            return std::any_of(chain.inputs.begin(), chain.inputs.end(),
-                               [&](const ChainInput& i) { return i.name == name; });
-        };
-        if (used(c.first) && used(c.second))
-            result.correlations.push_back(c);
-    }
+    result.correlations = correlationsUsed(chain, data);
     int chosenStep = -1;
     if (settings.result) {
         chosenStep = chain.stepOf(*settings.result);
@@ -178,58 +240,20 @@ JointResult AnalyseCase(const CaseChain& chain, const CaseData& data,
             throw std::invalid_argument("record " + std::to_string(*settings.result) +
                                         " is not in the case's analysis");
     }
+    result.outcomes = nominalOutcomes(chain);
+    SampledOutcomes sampled = drawChain(chain, data, settings.monteCarlo, result.outcomes.size());
 
-    ChainEvaluator evaluator(chain);
-    evaluator.run(nominalInputs(chain));
-    std::vector<std::vector<double>> samples;
-    std::vector<long long> without;
-    for (std::size_t s = 0; s < chain.steps.size(); ++s) {
-        const ChainStep& step = chain.steps[s];
-        for (std::size_t k = 0; k < step.outputSlots.size(); ++k) {
-            RecordOutcome outcome;
-            outcome.record = step.record;
-            outcome.key = step.key;
-            outcome.slot = step.outputSlots[k];
-            outcome.symbol = step.symbols[k];
-            outcome.unit = step.units[k];
-            if (evaluator.ok(static_cast<int>(s)))
-                outcome.nominal = evaluator.output(static_cast<int>(s), static_cast<int>(k));
-            result.outcomes.push_back(outcome);
-            samples.emplace_back();
-            samples.back().reserve(static_cast<std::size_t>(settings.monteCarlo.samples));
-            without.push_back(0);
-        }
-    }
-
-    JointDraws draws(chain, data, settings.monteCarlo.seed);
-    std::vector<double> values;
-    for (long long n = 0; n < settings.monteCarlo.samples; ++n) {
-        draws.next(values);
-        evaluator.run(values);
-        std::size_t o = 0;
-        for (std::size_t s = 0; s < chain.steps.size(); ++s) {
-            const bool ok = evaluator.ok(static_cast<int>(s));
-            for (std::size_t k = 0; k < chain.steps[s].outputSlots.size(); ++k, ++o) {
-                if (ok)
-                    samples[o].push_back(
-                        evaluator.output(static_cast<int>(s), static_cast<int>(k)));
-                else
-                    ++without[o];
-            }
-        }
-    }
-
+    // The threshold belongs to the chosen result: its record's first output.
     int chosenOutcome = -1;
     for (std::size_t o = 0; o < result.outcomes.size(); ++o) {
         uncertainty::MonteCarloSettings own = settings.monteCarlo;
-        const bool chosen =
-            chosenOutcome < 0 && chosenStep >= 0 &&
-            result.outcomes[o].record == chain.steps[static_cast<std::size_t>(chosenStep)].record;
-        if (chosen)
+        if (chosenOutcome < 0 && chosenStep >= 0 &&
+            result.outcomes[o].record == chain.steps[static_cast<std::size_t>(chosenStep)].record)
             chosenOutcome = static_cast<int>(o);
         else
             own.threshold.reset();
-        result.outcomes[o].monteCarlo = uncertainty::Summarise(samples[o], without[o], own);
+        result.outcomes[o].monteCarlo =
+            uncertainty::Summarise(sampled.values[o], sampled.withoutAnswer[o], own);
     }
     if (chosenStep >= 0)
         result.chosen = chooseResult(chain, chosenStep, chosenOutcome);

@@ -263,7 +263,6 @@ int CaseVerb(const std::vector<std::string>& arguments, std::ostream& out) {
                "--description", "--mc", "--seed", "--result", "--above", "--below"});
     const CaseCommand command = commandOf(args);
     if (command.action.empty()) {
-        requireOperands(command, 0, "nothing more to show the case");
         const CaseData data = cases::ReadCase(command.file);
         const auto rows = ReadCalculationRows(command.file);
         args.flag("--json") ? PrintCaseJson(out, command.file, data, rows)
