@@ -21,7 +21,7 @@ std::string lowered(std::string text) {
 
 bool CaseData::empty() const {
     return variables.empty() && correlations.empty() && details.empty() && bindings.empty() &&
-           supersessions.empty();
+           supersessions.empty() && analyses.empty();
 }
 
 const CaseVariable* CaseData::latest(const std::string& name) const {

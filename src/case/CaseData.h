@@ -66,12 +66,27 @@ struct Supersession {
     std::string storedAtUtc;
 };
 
+// A joint analysis kept in the file, with what it takes to run it again:
+// its settings, the records it evaluated and the correlations it drew with.
+struct StoredAnalysis {
+    long long samples = 0;
+    std::uint64_t seed = 1;
+    std::optional<std::int64_t> result;
+    std::optional<bool> atOrAbove; // the threshold's side, when one was given
+    double threshold = 0;
+    std::vector<std::int64_t> records;
+    std::vector<CaseCorrelation> correlations;
+    std::string json; // the analysis as JointResultJson wrote it, without notes
+    std::string storedAtUtc;
+};
+
 struct CaseData {
     std::vector<CaseVariable> variables; // every version, in the order stored
     std::vector<CaseCorrelation> correlations;
     std::vector<CaseDetails> details; // every version; the last holds
     std::vector<CaseBinding> bindings;
     std::vector<Supersession> supersessions;
+    std::vector<StoredAnalysis> analyses;
 
     bool empty() const;
     const CaseVariable* latest(const std::string& name) const;

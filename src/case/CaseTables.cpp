@@ -16,7 +16,7 @@ namespace {
 
 // ------------------------------------------------------- generic rows
 
-enum class Kind { Text, Real, Integer, OptionalText, OptionalInteger };
+enum class Kind { Text, Real, Integer, OptionalText, OptionalInteger, OptionalReal };
 
 struct Column {
     const char* name;
@@ -107,6 +107,8 @@ std::string sqlType(Kind kind) {
         return "INTEGER NOT NULL";
     case Kind::OptionalInteger:
         return "INTEGER";
+    case Kind::OptionalReal:
+        return "REAL";
     }
     return "TEXT";
 }
@@ -160,7 +162,8 @@ Value readValue(const sqlite::Statement& row, int column, Kind kind) {
     if (!asText)
         return Value();
     switch (kind) {
-    case Kind::Real: {
+    case Kind::Real:
+    case Kind::OptionalReal: {
         auto r = row.real(column);
         return r ? Value(*r) : Value();
     }
@@ -266,10 +269,26 @@ const Table& supersessionsTable() {
     return table;
 }
 
+const Table& analysesTable() {
+    static const Table table{
+        "CaseAnalyses",
+        {{"Samples", Kind::Integer},
+         {"Seed", Kind::Text},
+         {"Result", Kind::OptionalInteger},
+         {"Side", Kind::OptionalText},
+         {"Threshold", Kind::OptionalReal},
+         {"Records", Kind::Text},
+         {"Correlations", Kind::Text},
+         {"Analysis", Kind::Text},
+         {"StoredAtUtc", Kind::Text}},
+        [](const Fields& f) { return "stored joint analysis of " + text(f[8]); }};
+    return table;
+}
+
 const std::vector<const Table*>& allTables() {
-    static const std::vector<const Table*> tables = {&variablesTable(), &correlationsTable(),
-                                                     &detailsTable(), &bindingsTable(),
-                                                     &supersessionsTable()};
+    static const std::vector<const Table*> tables = {&variablesTable(),     &correlationsTable(),
+                                                     &detailsTable(),       &bindingsTable(),
+                                                     &supersessionsTable(), &analysesTable()};
     return tables;
 }
 
@@ -334,6 +353,78 @@ Supersession supersessionOf(const Fields& f) {
     return {integer(f[0]), integer(f[1]), text(f[2])};
 }
 
+// "1,2,4" and "a b 0.8;c d -0.5": lists kept as texts of the file's own
+// number form, read back without the locale.
+std::string recordList(const std::vector<std::int64_t>& records) {
+    std::string text;
+    for (std::int64_t r : records)
+        text += (text.empty() ? "" : ",") + std::to_string(r);
+    return text;
+}
+template <class Number> Number numberAt(const std::string& text, std::size_t& at) {
+    Number n{};
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), n);
+    at = static_cast<std::size_t>(end - text.data());
+    (void)error;
+    return n;
+}
+std::vector<std::int64_t> recordsOf(const std::string& text) {
+    std::vector<std::int64_t> records;
+    for (std::size_t at = 0; at < text.size(); ++at)
+        records.push_back(numberAt<std::int64_t>(text, at));
+    return records;
+}
+std::string correlationList(const std::vector<CaseCorrelation>& correlations) {
+    std::string text;
+    for (const CaseCorrelation& c : correlations)
+        text += (text.empty() ? "" : ";") + c.first + " " + c.second + " " + shortest(c.rho);
+    return text;
+}
+std::vector<CaseCorrelation> correlationsOf(const std::string& text) {
+    std::vector<CaseCorrelation> correlations;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        CaseCorrelation c;
+        const std::size_t first = text.find(' ', at);
+        const std::size_t second = text.find(' ', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            break;
+        c.first = text.substr(at, first - at);
+        c.second = text.substr(first + 1, second - first - 1);
+        at = second + 1;
+        c.rho = numberAt<double>(text, at);
+        correlations.push_back(c);
+    }
+    return correlations;
+}
+
+Fields fieldsOf(const StoredAnalysis& a) {
+    return {static_cast<long long>(a.samples),
+            std::to_string(a.seed),
+            a.result ? Value(static_cast<long long>(*a.result)) : Value(),
+            a.atOrAbove ? Value(std::string(*a.atOrAbove ? "above" : "below")) : Value(),
+            a.atOrAbove ? Value(a.threshold) : Value(),
+            recordList(a.records),
+            correlationList(a.correlations),
+            a.json,
+            a.storedAtUtc};
+}
+StoredAnalysis analysisOf(const Fields& f) {
+    StoredAnalysis a;
+    a.samples = integer(f[0]);
+    std::size_t at = 0;
+    a.seed = numberAt<std::uint64_t>(text(f[1]), at);
+    if (std::holds_alternative<long long>(f[2]))
+        a.result = integer(f[2]);
+    if (std::holds_alternative<std::string>(f[3]))
+        a.atOrAbove = text(f[3]) == "above";
+    a.threshold = real(f[4]);
+    a.records = recordsOf(text(f[5]));
+    a.correlations = correlationsOf(text(f[6]));
+    a.json = text(f[7]);
+    a.storedAtUtc = text(f[8]);
+    return a;
+}
+
 template <class Item> void appendOne(const std::string& path, const Table& table, Item item) {
     auto db = OpenCalcFileForAppend(path, BusyTimeout());
     sqlite::Transaction transaction(*db);
@@ -361,6 +452,7 @@ CaseData ReadCase(const std::string& path) {
     data.details = readAll<CaseDetails>(*db, detailsTable(), detailsOf);
     data.bindings = readAll<CaseBinding>(*db, bindingsTable(), bindingOf);
     data.supersessions = readAll<Supersession>(*db, supersessionsTable(), supersessionOf);
+    data.analyses = readAll<StoredAnalysis>(*db, analysesTable(), analysisOf);
     db->execute("COMMIT");
     return data;
 }
@@ -396,6 +488,10 @@ void AppendSupersession(sqlite::Connection& db, const Supersession& supersession
     Supersession s = supersession;
     s.storedAtUtc = UtcTimestamp();
     insert(db, supersessionsTable(), fieldsOf(s));
+}
+
+void AppendAnalysis(const std::string& path, const StoredAnalysis& analysis) {
+    appendOne(path, analysesTable(), analysis);
 }
 
 std::vector<std::string> CaseChainFindings(const std::string& path) {

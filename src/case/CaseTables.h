@@ -11,7 +11,7 @@ class Connection;
 } // namespace velquor::sqlite
 
 // The case's tables in the calculation file: "CaseVariables",
-// "CaseCorrelations", "CaseDetails", "CaseBindings" and "CaseSupersessions".
+// "CaseCorrelations", "CaseDetails", "CaseBindings", "CaseSupersessions" and "CaseAnalyses".
 // Each is created by the first row written to it, so a file without them
 // opens, shows, prints and verifies as before. Rows are only ever appended;
 // each carries the hash of its canonical encoding chained to the row before
@@ -36,6 +36,9 @@ void AppendDetails(const std::string& path, const CaseDetails& details);
 // record they belong to), so that a record and its bindings are stored together.
 void AppendBindings(sqlite::Connection& db, const std::vector<CaseBinding>& bindings);
 void AppendSupersession(sqlite::Connection& db, const Supersession& supersession);
+
+// A joint analysis kept in "CaseAnalyses"; one transaction.
+void AppendAnalysis(const std::string& path, const StoredAnalysis& analysis);
 
 // What is wrong with the case tables' chains: one line per row whose hash is
 // not its own or whose link is not the hash of the row before, naming the

@@ -4,6 +4,7 @@
 #include "case/Bindings.h"
 #include "case/CaseTables.h"
 #include "case/CaseUnits.h"
+#include "case/StoredAnalyses.h"
 
 #include <algorithm>
 
@@ -100,11 +101,23 @@ std::vector<std::string> CheckBindings(const CaseData& data,
     return findings;
 }
 
+std::vector<std::string> CheckStoredAnalyses(const CaseData& data,
+                                             const std::vector<CalculationRow>& rows) {
+    std::vector<std::string> findings;
+    for (std::size_t i = 0; i < data.analyses.size(); ++i)
+        if (auto differs = RunAgainDiffers(data, rows, data.analyses[i]))
+            findings.push_back("stored joint analysis " + std::to_string(i + 1) + " (" +
+                               data.analyses[i].storedAtUtc + "): " + *differs);
+    return findings;
+}
+
 std::vector<std::string> VerifyCase(const std::string& path) {
     std::vector<std::string> findings = CaseChainFindings(path);
     const CaseData data = ReadCase(path);
-    for (std::string& f : CheckBindings(data, ReadCalculationRows(path)))
-        findings.push_back(std::move(f));
+    const std::vector<CalculationRow> rows = ReadCalculationRows(path);
+    for (auto* check : {&CheckBindings, &CheckStoredAnalyses})
+        for (std::string& f : check(data, rows))
+            findings.push_back(std::move(f));
     return findings;
 }
 

@@ -16,7 +16,13 @@ namespace velquor::cases {
 std::vector<std::string> CheckBindings(const CaseData& data,
                                        const std::vector<CalculationRow>& rows);
 
-// The case tables' chains (CaseChainFindings) and CheckBindings, for a file.
+// Each stored joint analysis run again from what it kept (RunAgainDiffers):
+// one line for each that does not come out the same.
+std::vector<std::string> CheckStoredAnalyses(const CaseData& data,
+                                             const std::vector<CalculationRow>& rows);
+
+// The case tables' chains (CaseChainFindings), CheckBindings and
+// CheckStoredAnalyses, for a file.
 std::vector<std::string> VerifyCase(const std::string& path);
 
 } // namespace velquor::cases

@@ -9,6 +9,7 @@
 #include "case/CaseUnits.h"
 #include "case/Copula.h"
 #include "case/JointAnalysis.h"
+#include "case/StoredAnalyses.h"
 #include "cli/Args.h"
 #include "cli/CaseOutput.h"
 #include "cli/FileArgs.h"
@@ -228,7 +229,8 @@ cases::JointSettings jointSettings(const Args& args) {
 }
 
 int analyse(const CaseCommand& command, const Args& args, std::ostream& out) {
-    requireOperands(command, 0, "[--mc N] [--seed S] [--result N [--above X | --below X]]");
+    requireOperands(command, 0,
+                    "[--mc N] [--seed S] [--result N [--above X | --below X]] [--store]");
     const cases::JointSettings settings = jointSettings(args);
     const CaseData data = cases::ReadCase(command.file);
     cases::CaseChain chain;
@@ -248,17 +250,23 @@ int analyse(const CaseCommand& command, const Args& args, std::ostream& out) {
     } catch (const std::length_error& e) {
         throw Failure(e.what());
     }
-    if (args.flag("--json"))
+    if (args.flag("--store"))
+        cases::AppendAnalysis(command.file, cases::StoredFormOf(chain, settings, result));
+    if (args.flag("--json")) {
         PrintJointJson(out, result);
-    else
-        PrintJointHuman(out, result);
+        return 0;
+    }
+    PrintJointHuman(out, result);
+    if (args.flag("--store"))
+        out << "stored in the file as joint analysis " << data.analyses.size() + 1
+            << "; verify runs it again\n";
     return 0;
 }
 
 } // namespace
 
 int CaseVerb(const std::vector<std::string>& arguments, std::ostream& out) {
-    Args args(arguments, {"--json"},
+    Args args(arguments, {"--json", "--store"},
               {"--unit", "--vary", "--source", "--number", "--investigator", "--agency", "--date",
                "--description", "--mc", "--seed", "--result", "--above", "--below"});
     const CaseCommand command = commandOf(args);

@@ -28,7 +28,7 @@ const std::vector<Verb>& AllVerbs() {
          "case FILE [--json] | case FILE set NAME=VALUE --unit U [--vary SPEC] [--source TEXT] | "
          "case FILE correlate NAME NAME RHO | case FILE details [--number N] [--investigator "
          "TEXT] [--agency TEXT] [--date TEXT] [--description TEXT] | case FILE analyse [--mc N] "
-         "[--seed S] [--result N [--above X | --below X]] [--json] | case FILE recompute",
+         "[--seed S] [--result N [--above X | --below X]] [--store] [--json] | case FILE recompute",
          CaseVerb, Verb::Draws::WhenRecomputing},
         {"key", "key new --name NAME --out KEY [--passphrase-file F]", KeyVerb},
         {"sign", "sign FILE --key KEY [--passphrase-file F]", SignVerb},
@@ -125,7 +125,8 @@ Case (case FILE ..., solve --set I=@...):
   analyse                   one Monte Carlo across the case: each variable drawn once
                             per sample, every standing record evaluated in order;
                             --result N adds the exact range through the chain and the
-                            sensitivity to each variable; --above/--below X with it
+                            sensitivity to each variable; --above/--below X with it;
+                            --store keeps it in the file, and verify runs it again
   recompute                 solves again every record whose bound inputs changed and
                             marks the old one superseded
 )";

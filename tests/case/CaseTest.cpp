@@ -2,6 +2,7 @@
 #include "case/CaseChain.h"
 #include "case/CaseData.h"
 #include "case/JointAnalysis.h"
+#include "case/StoredAnalyses.h"
 #include "formulas/Category.h"
 #include "uncertainty/Analysis.h"
 #include "uncertainty/NumberFormat.h"
@@ -323,6 +324,34 @@ TEST(SkidIdentity, ARecordOnAnOlderVersionIsNamedUntilRecomputed) {
                               "FILE recompute\" first");
     // The chain still evaluates what the records used.
     EXPECT_EQ(chain.inputs[0].value, 20);
+}
+
+TEST(StoredAnalysis, RunsAgainTheSameUntilWhatItUsedChanges) {
+    SkidCase skid;
+    skid.data.variables.push_back({"g", 1, 0.5, "", "normal:0.5,0.05", "", ""});
+    CaseChain chain = BuildCaseChain(skid.data, skid.rows);
+    JointSettings settings;
+    settings.monteCarlo.samples = 4000;
+    settings.monteCarlo.seed = 11;
+    settings.monteCarlo.threshold = uncertainty::Threshold{false, 72};
+    settings.result = 3;
+    const StoredAnalysis stored =
+        StoredFormOf(chain, settings, AnalyseCase(chain, skid.data, settings));
+    EXPECT_EQ(RunAgainDiffers(skid.data, skid.rows, stored), std::nullopt);
+
+    // Later changes to the case leave what the analysis used alone.
+    CaseData later = skid.data;
+    later.supersessions.push_back({3, 4, ""});
+    later.correlations.push_back({"surface_f", "g", 0.5, ""});
+    later.variables.push_back({"surface_f", 2, 0.8, "", "0.75..0.85", "", ""});
+    EXPECT_EQ(RunAgainDiffers(later, skid.rows, stored), std::nullopt);
+
+    // A variable version it drew from, edited, is found.
+    CaseData edited = skid.data;
+    edited.variables[2].vary = "0.65..0.76";
+    const auto differs = RunAgainDiffers(edited, skid.rows, stored);
+    ASSERT_TRUE(differs);
+    EXPECT_NE(differs->find("run again it differs, first at character"), std::string::npos);
 }
 
 TEST(Names, WellFormedAndTaken) {

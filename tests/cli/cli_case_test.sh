@@ -134,6 +134,9 @@ contains "new bound to version 2" "box 1 <- d1 version 2 = 21 m" "$out"
 contains "chain follows" "box 1 <- record 5 box 0 = 61.1532 KPH" "$out"
 out=$("$cli" case case.vqx recompute 2>/dev/null)
 contains "nothing left" "nothing to recompute" "$out"
+out=$("$cli" case case.vqx analyse --mc 2000 --seed 3 --result 6 --below 74 --store); rc=$?
+check "stored analysis exit" 0 "$rc"
+contains "stored analysis says" "stored in the file as joint analysis 1; verify runs it again" "$out"
 out=$("$cli" verify case.vqx); rc=$?
 check "verify exit" 0 "$rc"
 contains "verify case" "case: its tables and every binding hold" "$out"
@@ -145,6 +148,7 @@ sqlite3 edited.vqx "UPDATE CaseVariables SET Value = 0.72 WHERE Name = 'surface_
 out=$("$cli" verify edited.vqx); rc=$?
 check "edited exit" 1 "$rc"
 contains "edited row named" "case: case variable surface_f version 1: the stored row does not match its hash (edited)" "$out"
+contains "stored analysis no longer the same" "case: stored joint analysis 1 (" "$out"
 contains "edited binding named" "case: record 3 box 2: the bound input 0.7 is not case variable surface_f version 1 (0.72)" "$out"
 
 # A file without a case verifies as before: no case line.
