@@ -58,8 +58,4 @@ void CorrelationFactor::apply(const std::vector<double>& z, std::vector<double>&
     }
 }
 
-double NormalProbability(double y) {
-    return 0.5 * std::erfc(-y / std::sqrt(2.0));
-}
-
 } // namespace velquor::cases

@@ -31,7 +31,4 @@ private:
     std::vector<double> l_;
 };
 
-// The standard normal distribution function Φ(y).
-double NormalProbability(double y);
-
 } // namespace velquor::cases

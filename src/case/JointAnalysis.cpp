@@ -15,7 +15,7 @@ using uncertainty::Distribution;
 // Standard normals as far out as the generator's uniforms reach (about
 // 8.3 SD) map back inside (0, 1).
 double probabilityOf(double y) {
-    const double p = NormalProbability(y);
+    const double p = uncertainty::NormalDistribution(y);
     return std::clamp(p, 0x1.0p-54, 1 - 0x1.0p-54);
 }
 
