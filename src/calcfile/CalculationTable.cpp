@@ -357,7 +357,8 @@ CalculationRow AppendCalculation(sqlite::Connection& db, CalculationRow row,
 }
 
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
-                                 const std::string& bitmap, std::chrono::milliseconds busyTimeout) {
+                                 const std::string& bitmap, std::chrono::milliseconds busyTimeout,
+                                 const AlsoStore& alsoStore) {
     auto db = OpenCalcFileForAppend(path, busyTimeout);
     // The transaction is taken before the last hash is read, so a second
     // writer waits and chains to this row instead of to the same parent.
@@ -365,6 +366,8 @@ CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
     if (row.storedAtUtc.empty())
         row.storedAtUtc = UtcTimestamp();
     row = AppendCalculation(*db, std::move(row), bitmap);
+    if (alsoStore)
+        alsoStore(*db, row);
     transaction.commit();
     return row;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,10 +57,15 @@ CalcRecord FormulasRecordFor(const CalculationRow& row, const std::string& equat
 // later is told from one never kept. A row whose `storedAtUtc` is empty is
 // stamped with the time once the file's write lock is held, so that writers
 // waiting on one another store times in the order of their rows.
+// `alsoStore`, when given, writes what belongs with the record (a case's
+// bindings) inside the same transaction, after the record and its row: a
+// failure in it leaves the file as it was, record included.
 inline constexpr const char* kStampedWhenStored = "";
+using AlsoStore = std::function<void(sqlite::Connection&, const CalculationRow&)>;
 CalculationRow AppendCalculation(const std::string& path, CalculationRow row,
                                  const std::string& bitmap,
-                                 std::chrono::milliseconds busyTimeout = BusyTimeout());
+                                 std::chrono::milliseconds busyTimeout = BusyTimeout(),
+                                 const AlsoStore& alsoStore = {});
 
 // The same inside a transaction the caller holds on `db` (opened with
 // OpenCalcFileForAppend), for writing many calculations in one.

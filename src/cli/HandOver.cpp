@@ -42,8 +42,13 @@ int ReportVerb(const std::vector<std::string>&, std::ostream&) {
 int ImageVerb(const std::vector<std::string>&, std::ostream&) {
     drawsElsewhere();
 }
-void AddCalculationForCli(FormulasController&, const std::string&,
-                          const std::optional<std::string>&) {
+std::int64_t AddCalculationForCli(FormulasController&, const std::string&,
+                                  const std::optional<std::string>&,
+                                  const std::vector<cases::CaseBinding>&,
+                                  std::optional<std::int64_t>) {
+    drawsElsewhere();
+}
+int RecomputeCase(const std::string&, std::ostream&) {
     drawsElsewhere();
 }
 

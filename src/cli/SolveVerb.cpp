@@ -6,6 +6,7 @@
 #include "catalogue/Categories.h"
 #include "cli/AddToFile.h"
 #include "cli/Args.h"
+#include "cli/CaseBindings.h"
 #include "cli/Options.h"
 #include "cli/UncertaintyOptions.h"
 #include "cli/Verbs.h"
@@ -141,9 +142,9 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     controller.chooseFormula(key);
 
     std::map<int, std::string> typed;
+    std::vector<cases::ResolvedBinding> bound;
     for (const std::string& assignment : args.all("--set")) {
         BoxEntry entry = parseSet(assignment);
-        typed[entry.slot] = entry.text;
         const auto& rows = controller.rows();
         if (entry.slot < 0 || entry.slot >= static_cast<int>(rows.size()) ||
             !rows[entry.slot].visible)
@@ -151,6 +152,15 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         if (!rows[entry.slot].enabled)
             throw UsageError("box " + std::to_string(entry.slot) + " (" + rows[entry.slot].symbol +
                              ") is a result box and takes no input");
+        if (cases::IsBindingText(entry.text)) {
+            if (!args.option("--add-to"))
+                throw UsageError("--set " + assignment +
+                                 ": a binding names the case of a file; give --add-to FILE");
+            bound.push_back(BindBox(controller, entry.slot, entry.text));
+            typed[entry.slot] = bound.back().boxText;
+            continue;
+        }
+        typed[entry.slot] = entry.text;
         // The box keeps nine characters and drops the rest as it is typed;
         // a script must not compute with a number it did not give.
         if (entry.text.size() > kBoxLength)
@@ -169,6 +179,12 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
 
     const std::optional<UncertaintyOptions> uncertain = ParseUncertaintyOptions(args, typed);
     if (uncertain)
+        for (const uncertainty::VariedInput& v : uncertain->varied)
+            for (const cases::ResolvedBinding& b : bound)
+                if (b.binding.slot == v.slot)
+                    throw UsageError("--vary " + std::to_string(v.slot) +
+                                     ": the box is bound; its uncertainty is the case's");
+    if (uncertain)
         typeNominals(controller, *uncertain);
 
     const bool json = args.flag("--json");
@@ -184,17 +200,24 @@ int SolveVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     if (auto file = args.option("--add-to")) {
         controller.setComments(args.option("--comment").value_or(""));
         // The analysis is stored as the one JSON object its members make.
+        std::vector<cases::CaseBinding> bindings;
+        for (const cases::ResolvedBinding& b : bound)
+            bindings.push_back(b.binding);
         AddCalculationForCli(
             controller, ui.messages.size() > shownBefore ? ui.messages.back().text : "",
             result ? std::optional<std::string>("{" + uncertainty::RenderJsonMembers(*result) + "}")
-                   : std::nullopt);
+                   : std::nullopt,
+            bindings);
     }
     if (json) {
-        printJson(out, controller, ui.messages,
-                  result ? uncertainty::RenderJsonMembers(*result) : std::string());
+        std::string extra = result ? uncertainty::RenderJsonMembers(*result) : std::string();
+        if (!bound.empty())
+            extra += (extra.empty() ? "" : ",") + BindingsJsonMember(bound);
+        printJson(out, controller, ui.messages, extra);
         return 0;
     }
     printHuman(out, controller, ui.messages);
+    PrintBindings(out, bound);
     if (result)
         for (const std::string& line : uncertainty::RenderHumanLines(*result))
             out << line << "\n";

@@ -25,7 +25,9 @@ uncertainty::VariedInput parseVary(const std::string& assignment,
     }
 }
 
-double parseNumber(const std::string& text, const std::string& option) {
+} // namespace
+
+double ParseNumberOption(const std::string& text, const std::string& option) {
     const NumberPrefix read = ReadNumberPrefix(text);
     const double value = read.value;
     if (text.empty() || read.length != text.size() || !std::isfinite(value))
@@ -33,7 +35,7 @@ double parseNumber(const std::string& text, const std::string& option) {
     return value;
 }
 
-long long parseSamples(const std::string& text) {
+long long ParseSamples(const std::string& text) {
     std::size_t used = 0;
     long long n = 0;
     try {
@@ -47,7 +49,7 @@ long long parseSamples(const std::string& text) {
     return n;
 }
 
-std::uint64_t parseSeed(const std::string& text) {
+std::uint64_t ParseSeed(const std::string& text) {
     std::size_t used = 0;
     unsigned long long seed = 0;
     bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -63,8 +65,6 @@ std::uint64_t parseSeed(const std::string& text) {
     return seed;
 }
 
-} // namespace
-
 std::optional<UncertaintyOptions> ParseUncertaintyOptions(const Args& args,
                                                           const std::map<int, std::string>& typed) {
     std::vector<std::string> varies = args.all("--vary");
@@ -78,18 +78,19 @@ std::optional<UncertaintyOptions> ParseUncertaintyOptions(const Args& args,
     for (const std::string& assignment : varies)
         options.varied.push_back(parseVary(assignment, typed));
     if (auto n = args.option("--mc"))
-        options.monteCarlo.samples = parseSamples(*n);
+        options.monteCarlo.samples = ParseSamples(*n);
     if (auto seed = args.option("--seed"))
-        options.monteCarlo.seed = parseSeed(*seed);
+        options.monteCarlo.seed = ParseSeed(*seed);
     auto above = args.option("--above");
     auto below = args.option("--below");
     if (above && below)
         throw UsageError("give --above or --below, not both");
     if (above)
-        options.monteCarlo.threshold = uncertainty::Threshold{true, parseNumber(*above, "--above")};
+        options.monteCarlo.threshold =
+            uncertainty::Threshold{true, ParseNumberOption(*above, "--above")};
     if (below)
         options.monteCarlo.threshold =
-            uncertainty::Threshold{false, parseNumber(*below, "--below")};
+            uncertainty::Threshold{false, ParseNumberOption(*below, "--below")};
     return options;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "uncertainty/Analysis.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,12 @@ struct UncertaintyOptions {
     std::vector<uncertainty::VariedInput> varied;
     uncertainty::MonteCarloSettings monteCarlo;
 };
+
+// The values of --above/--below X, --mc N and --seed S, each a UsageError
+// naming the option when it does not read.
+double ParseNumberOption(const std::string& text, const std::string& option);
+long long ParseSamples(const std::string& text);
+std::uint64_t ParseSeed(const std::string& text);
 
 // Reads the options; typed: the --set texts by box. A malformed option is a
 // UsageError that names it.

@@ -12,7 +12,7 @@ namespace velquor::cli {
 struct Verb {
     // Whether the verb draws (a formula picture, a report, an image), which
     // needs a GUI application object; the others start without one.
-    enum class Draws { Never, Always, WhenAddingToFile };
+    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing };
 
     const char* name;
     const char* usage;
@@ -37,6 +37,11 @@ int SignVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // verifiable), every signature is ok and the file meets --expect-head; 1
 // when any check failed.
 int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
+
+// The case of a calculation file: its details and variables, bindings and
+// the joint analysis; `case FILE recompute` solves again (and so draws).
+int CaseVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int RecomputeCase(const std::string& file, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

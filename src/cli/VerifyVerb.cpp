@@ -1,5 +1,7 @@
 #include "base/Json.h"
 #include "calcfile/EngineErrors.h"
+#include "case/CaseTables.h"
+#include "case/CaseVerify.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
 #include "cli/SignaturesOutput.h"
@@ -19,9 +21,26 @@ namespace {
 constexpr std::size_t kShownHash = 12;
 constexpr std::size_t kHeadDigits = 64;
 
-// The file is verified when its records are and every signature holds.
-bool Verified(const FileVerdict& verdict, const SignatureCheck& signatures) {
-    return verdict.verified && AllSignaturesOk(signatures);
+// The case of the file, when it has one: what is wrong with its tables and
+// bindings.
+struct CaseVerdict {
+    bool present = false;
+    std::vector<std::string> findings;
+};
+
+CaseVerdict checkCase(const std::string& file) {
+    CaseVerdict verdict;
+    verdict.present = !cases::ReadCase(file).empty();
+    if (verdict.present)
+        verdict.findings = cases::VerifyCase(file);
+    return verdict;
+}
+
+// The file is verified when its records are, every signature holds and its
+// case is sound.
+bool Verified(const FileVerdict& verdict, const SignatureCheck& signatures,
+              const CaseVerdict& caseVerdict) {
+    return verdict.verified && AllSignaturesOk(signatures) && caseVerdict.findings.empty();
 }
 
 VerifyOptions optionsOf(const Args& args) {
@@ -59,7 +78,8 @@ std::string recordsText(std::int64_t count) {
 }
 
 void printFile(std::ostream& out, const std::string& file, const FileVerdict& verdict,
-               const SignatureCheck& signatures, const VerifyOptions& options) {
+               const SignatureCheck& signatures, const VerifyOptions& options,
+               const CaseVerdict& caseVerdict) {
     for (const VerdictFinding& f : verdict.findings)
         out << FindingText(f) << "\n";
     PrintSignatures(out, signatures);
@@ -70,10 +90,14 @@ void printFile(std::ostream& out, const std::string& file, const FileVerdict& ve
         out << "expected head: found at record " << verdict.anchor->record << ", after "
             << recordsText(verdict.anchor->recordsUpTo) << "; " << verdict.anchor->recordsAfter
             << (verdict.anchor->recordsAfter == 1 ? " record" : " records") << " added later\n";
+    if (caseVerdict.present && caseVerdict.findings.empty())
+        out << "case: its tables and every binding hold\n";
+    for (const std::string& finding : caseVerdict.findings)
+        out << "case: " << finding << "\n";
     out << file << ": " << SummaryText(verdict.summary);
     if (verdict.summary.notVerifiable > 0 && options.allowUnverifiable)
         out << " (allowed)";
-    out << (Verified(verdict, signatures) ? "; verified" : "; NOT verified") << "\n";
+    out << (Verified(verdict, signatures, caseVerdict) ? "; verified" : "; NOT verified") << "\n";
 }
 
 // A list of findings as a JSON array, for a record or for the file.
@@ -99,7 +123,7 @@ void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
 // The members that sum the file up come after the records, which are
 // written as they are checked.
 void printJsonFile(std::ostream& out, const FileVerdict& verdict, const SignatureCheck& signatures,
-                   const VerifyOptions& options) {
+                   const VerifyOptions& options, const CaseVerdict& caseVerdict) {
     out << "],\"head\":" << (verdict.head.hash.empty() ? "null" : JsonString(verdict.head.hash))
         << ",\"record_count\":" << verdict.head.records << ",\"failed\":" << verdict.summary.failed
         << ",\"not_verifiable\":" << verdict.summary.notVerifiable
@@ -115,8 +139,15 @@ void printJsonFile(std::ostream& out, const FileVerdict& verdict, const Signatur
                 << ",\"records_after\":" << verdict.anchor->recordsAfter;
         out << "}";
     }
-    out << SignaturesJsonMember(signatures)
-        << ",\"verified\":" << (Verified(verdict, signatures) ? "true" : "false") << "}\n";
+    out << SignaturesJsonMember(signatures);
+    if (caseVerdict.present) {
+        out << ",\"case\":{\"findings\":[";
+        for (std::size_t i = 0; i < caseVerdict.findings.size(); ++i)
+            out << (i ? "," : "") << JsonString(caseVerdict.findings[i]);
+        out << "]}";
+    }
+    out << ",\"verified\":" << (Verified(verdict, signatures, caseVerdict) ? "true" : "false")
+        << "}\n";
 }
 
 } // namespace
@@ -136,6 +167,7 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     };
     FileVerdict verdict;
     SignatureCheck signatures;
+    CaseVerdict caseVerdict;
     try {
         verdict = VerifyFile(file, options, [&](const RecordVerdict& v) {
             begin();
@@ -143,6 +175,7 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
             first = false;
         });
         signatures = CheckSignatures(file);
+        caseVerdict = checkCase(file);
     } catch (const AppError& error) {
         if (first)
             ThrowCalcFileFailure(error, file);
@@ -150,9 +183,9 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         throw Failure(error.report());
     }
     begin();
-    json ? printJsonFile(out, verdict, signatures, options)
-         : printFile(out, file, verdict, signatures, options);
-    return Verified(verdict, signatures) ? 0 : 1;
+    json ? printJsonFile(out, verdict, signatures, options, caseVerdict)
+         : printFile(out, file, verdict, signatures, options, caseVerdict);
+    return Verified(verdict, signatures, caseVerdict) ? 0 : 1;
 }
 
 } // namespace velquor::cli

@@ -16,13 +16,20 @@ const std::vector<Verb>& AllVerbs() {
         {"list", "list [--units metric|english] [--category N] [--json]", ListVerb},
         {"solve",
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
-         "[--set I=TEXT]... [--vary I=SPEC]... [--mc N] [--seed S] [--above X | --below X] "
+         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=SPEC]... [--mc N] [--seed S] "
+         "[--above X | --below X] "
          "[--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb, Verb::Draws::WhenAddingToFile},
         {"dump", "dump FILE [--json|--csv]", DumpVerb},
         {"verify",
          "verify FILE [--allow-unverifiable] [--expect-head HEX [--expect-records N]] [--json]",
          VerifyVerb},
+        {"case",
+         "case FILE [--json] | case FILE set NAME=VALUE --unit U [--vary SPEC] [--source TEXT] | "
+         "case FILE correlate NAME NAME RHO | case FILE details [--number N] [--investigator "
+         "TEXT] [--agency TEXT] [--date TEXT] [--description TEXT] | case FILE analyse [--mc N] "
+         "[--seed S] [--result N [--above X | --below X]] [--store] [--json] | case FILE recompute",
+         CaseVerb, Verb::Draws::WhenRecomputing},
         {"key", "key new --name NAME --out KEY [--passphrase-file F]", KeyVerb},
         {"sign", "sign FILE --key KEY [--passphrase-file F]", SignVerb},
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
@@ -37,6 +44,8 @@ const std::vector<Verb>& AllVerbs() {
 bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
     if (draws == Draws::WhenAddingToFile)
         return std::find(arguments.begin(), arguments.end(), "--add-to") != arguments.end();
+    if (draws == Draws::WhenRecomputing)
+        return arguments.size() > 2 && arguments[2] == "recompute";
     return draws == Draws::Always;
 }
 
@@ -100,11 +109,33 @@ Uncertainty (solve):
   differs, e.g. "uncertainty differs: monte_carlo.percentiles[5].value".
 )";
 
+// How a case shares values between stored calculations.
+constexpr const char* kCaseHelp = R"(
+Case (case FILE ..., solve --set I=@...):
+  set NAME=VALUE --unit U   a case variable (letters, digits, '_'); U is a unit the
+                            boxes show, or "none"; --vary SPEC as above, --source TEXT.
+                            Setting a name again stores a new version (same unit).
+  correlate A B RHO         a correlation, -1 to 1; refused when the case's
+                            correlations cannot hold together
+  details --number ...      the case's details (--investigator, --agency, --date,
+                            --description)
+  --set I=@NAME | @N | @N.J box I takes the variable, record N's result, or record
+                            N's result in box J (with --add-to); units must match or
+                            convert; a refused binding exits 1 and writes nothing
+  analyse                   one Monte Carlo across the case: each variable drawn once
+                            per sample, every standing record evaluated in order;
+                            --result N adds the exact range through the chain and the
+                            sensitivity to each variable; --above/--below X with it;
+                            --store keeps it in the file, and verify runs it again
+  recompute                 solves again every record whose bound inputs changed and
+                            marks the old one superseded
+)";
+
 void printUsage(std::ostream& out) {
     out << "usage: velquor-cli VERB [ARGUMENTS]\n\n";
     for (const auto& verb : velquor::cli::AllVerbs())
         out << "  velquor-cli " << verb.usage << "\n";
-    out << kUncertaintyHelp;
+    out << kUncertaintyHelp << kCaseHelp;
 }
 
 } // namespace

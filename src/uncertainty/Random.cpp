@@ -1,6 +1,7 @@
 #include "uncertainty/Random.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velquor::uncertainty {
 
@@ -76,6 +77,51 @@ double PortableLog(double x) {
     return 2 * sum + exponent * kLn2;
 }
 
+double PortableExp(double x) {
+    // fdlibm's split of ln 2: k·ln2Hi is exact for the k that occur.
+    constexpr double kLn2Hi = 6.93147180369123816490e-01;
+    constexpr double kLn2Lo = 1.90821492927058770002e-10;
+    constexpr double kLn2 = 0.693147180559945309417;
+    if (std::isnan(x))
+        return x;
+    if (x > 709.8)
+        return std::numeric_limits<double>::infinity();
+    if (x < -745.2)
+        return 0;
+    // x = k·ln 2 + r with |r| ≤ ln 2 / 2; e^r by its series (18 terms reach
+    // far below a unit in the last place), summed from the smallest term
+    // (1 + r(1 + r/2(1 + r/3(...)))), then scaled by 2^k exactly.
+    const double k = std::floor(x / kLn2 + 0.5);
+    const double r = (x - k * kLn2Hi) - k * kLn2Lo;
+    double sum = 1;
+    for (int n = 18; n >= 1; --n)
+        sum = 1 + r * sum / n;
+    return std::ldexp(sum, static_cast<int>(k));
+}
+
+double NormalDistribution(double z) {
+    // Beyond 38 standard deviations Φ is 0 or 1 in double precision.
+    constexpr double kBeyond = 38;
+    constexpr double kInverseSqrt2Pi = 0.398942280401432677940;
+    if (std::isnan(z))
+        return z;
+    if (std::fabs(z) > kBeyond)
+        return z < 0 ? 0.0 : 1.0;
+    // Marsaglia, "Evaluating the Normal Distribution", J. Stat. Software 11
+    // (2004): Φ(z) = 1/2 + φ(z)·(z + z³/3 + z⁵/(3·5) + ...); every term has
+    // the sign of z, so nothing cancels in the sum.
+    const double z2 = z * z;
+    double term = z, sum = z;
+    for (int n = 3; n < 4000; n += 2) {
+        term *= z2 / n;
+        const double next = sum + term;
+        if (next == sum)
+            break;
+        sum = next;
+    }
+    return 0.5 + kInverseSqrt2Pi * PortableExp(-z2 / 2) * sum;
+}
+
 double NormalQuantile(double p) {
     double q = p - 0.5;
     if (std::fabs(q) <= 0.425) {
@@ -90,6 +136,10 @@ double NormalQuantile(double p) {
 
 double Sampler::draw(const Distribution& d, double& u) {
     u = open01();
+    return ValueAtProbability(d, u);
+}
+
+double ValueAtProbability(const Distribution& d, double u) {
     switch (d.shape) {
     case Distribution::Shape::Normal:
         return d.mean + d.sd * NormalQuantile(u);

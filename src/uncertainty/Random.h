@@ -30,8 +30,17 @@ private:
     std::mt19937_64 engine_;
 };
 
+// The value of `d` whose probability is u, 0 < u < 1: the transform every
+// draw goes through, for callers that bring their own uniform draws.
+double ValueAtProbability(const Distribution& d, double u);
+
 // The natural logarithm of a positive finite x from basic operations only.
 double PortableLog(double x);
+// e^x from basic operations and an exact scaling by a power of 2 only.
+double PortableExp(double x);
+// The standard normal distribution function Φ(z), to about 1E-15 absolute,
+// from basic operations and PortableExp only.
+double NormalDistribution(double z);
 // The standard normal quantile (Wichura's algorithm AS 241, about 16 digits).
 double NormalQuantile(double p);
 

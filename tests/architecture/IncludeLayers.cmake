@@ -11,6 +11,8 @@ set(VELQUOR_LAYERS
     base
     common
     settings
+    tools/text
+    tools/conversions
     solver
     formulas
     uncertainty
@@ -20,6 +22,7 @@ set(VELQUOR_LAYERS
     calcfile
     signing
     worked
+    case
     verify
     viewer/bitmap
     viewer
@@ -27,8 +30,6 @@ set(VELQUOR_LAYERS
     report
     report/render
     viewerwindow
-    tools/text
-    tools/conversions
     tools/friction
     tools/formulacreator
     app/logic

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace velquor::uncertainty {
@@ -28,6 +29,29 @@ TEST(NormalQuantile, KnownPoints) {
                   {1 - 1e-6, 4.753424308822899}};
     for (const auto& pt : points)
         EXPECT_NEAR(NormalQuantile(pt.p), pt.z, 1e-9 * std::max(1.0, std::fabs(pt.z))) << pt.p;
+}
+
+TEST(PortableExp, AgreesWithTheLibrary) {
+    for (double x : {-745.0, -300.5, -20.0, -1.0, -1e-9, 0.0, 1e-12, 0.5, 1.0, 3.7, 88.7, 709.0})
+        EXPECT_NEAR(PortableExp(x), std::exp(x), 4e-16 * std::exp(x)) << x;
+    EXPECT_EQ(PortableExp(1000), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(PortableExp(-1000), 0);
+}
+
+TEST(NormalDistribution, KnownPointsAndTheQuantileBack) {
+    const struct {
+        double z, p;
+    } points[] = {{0, 0.5},
+                  {1.0, 0.8413447460685429},
+                  {-1.959963984540054, 0.025},
+                  {2.5758293035489004, 0.995},
+                  {-6.361340902404056, 1e-10},
+                  {8.3, 1.0},
+                  {-40, 0}};
+    for (const auto& pt : points)
+        EXPECT_NEAR(NormalDistribution(pt.z), pt.p, 2e-15) << pt.z;
+    for (double p : {1e-12, 1e-5, 0.01, 0.2, 0.5, 0.77, 0.999, 1 - 1e-9})
+        EXPECT_NEAR(NormalDistribution(NormalQuantile(p)), p, 2e-15) << p;
 }
 
 TEST(Sampler, UsesTheStandardGeneratorsSequence) {

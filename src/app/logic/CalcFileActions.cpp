@@ -178,14 +178,14 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
 }
 
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::optional<std::string>& uncertainty) {
+               const std::optional<std::string>& uncertainty, const AlsoStore& alsoStore) {
     const FormulaListItem* item = controller.selectedItem();
     if (!controller.fileOpen() || !item || !controller.addToFileEnabled())
         return false;
     try {
         AppendCalculation(controller.calcFilePath(),
                           MakeCalculationRow(controller, kStampedWhenStored, uncertainty),
-                          bitmapBytes(picture));
+                          bitmapBytes(picture), BusyTimeout(), alsoStore);
     } catch (const std::exception& failure) {
         ui.showMessage(failureReport(failure) + "\n\nThe calculation was not added to " +
                            fullPath(controller.calcFilePath()) + ".",

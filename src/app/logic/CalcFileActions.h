@@ -2,6 +2,7 @@
 
 #include "calcfile/CalcRecord.h"
 #include "calcfile/CalculationRow.h"
+#include "calcfile/CalculationTable.h"
 
 #include <functional>
 #include <optional>
@@ -60,7 +61,6 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
                                   const std::string& storedAtUtc,
                                   const std::optional<std::string>& uncertainty = std::nullopt);
 
-
 // "Add to File" (`cmdFile`): makes `picture` into a one-bit bitmap in memory
 // and appends the current calculation with it to the open file, the record
 // and its calculation row (MakeCalculationRow) in one transaction
@@ -70,7 +70,9 @@ CalculationRow MakeCalculationRow(const FormulasController& controller,
 // stays enabled so the user can try again. While "Add to File" is disabled
 // (no result of the panel as it stands) nothing happens. Returns whether the
 // record was added.
+// `alsoStore` as AppendCalculation's.
 bool AddToFile(FormulasController& controller, UserInterface& ui, const PixelSource& picture,
-               const std::optional<std::string>& uncertainty = std::nullopt);
+               const std::optional<std::string>& uncertainty = std::nullopt,
+               const AlsoStore& alsoStore = {});
 
 } // namespace velquor

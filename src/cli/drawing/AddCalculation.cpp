@@ -3,6 +3,7 @@
 #include "app/logic/CalcFileActions.h"
 #include "app/logic/FormulasController.h"
 #include "app/logic/ScriptedUserInterface.h"
+#include "case/CaseTables.h"
 #include "catalogue/pictures/FormulaPictures.h"
 #include "cli/AddToFile.h"
 #include "cli/Args.h"
@@ -10,8 +11,11 @@
 
 namespace velquor::cli {
 
-void AddCalculationForCli(FormulasController& controller, const std::string& calculationMessage,
-                          const std::optional<std::string>& uncertainty) {
+std::int64_t AddCalculationForCli(FormulasController& controller,
+                                  const std::string& calculationMessage,
+                                  const std::optional<std::string>& uncertainty,
+                                  const std::vector<cases::CaseBinding>& bindings,
+                                  std::optional<std::int64_t> supersedes) {
     if (!controller.addToFileEnabled()) {
         const std::string why =
             calculationMessage.empty()
@@ -25,10 +29,23 @@ void AddCalculationForCli(FormulasController& controller, const std::string& cal
     if (picture.isNull())
         throw Failure("no picture for \"" + item->key + "\"; nothing was added");
     ScriptedUserInterface ui;
-    if (!AddToFile(controller, ui, ImagePixelSource(picture), uncertainty))
+    std::int64_t stored = 0;
+    AlsoStore alsoStore = [&](sqlite::Connection& db, const CalculationRow& row) {
+        stored = row.formulasRowId;
+        std::vector<cases::CaseBinding> own = bindings;
+        for (cases::CaseBinding& b : own)
+            b.record = stored;
+        cases::AppendBindings(db, own);
+        if (supersedes)
+            cases::AppendSupersession(db, {*supersedes, stored, ""});
+    };
+    const bool withCase = !bindings.empty() || supersedes;
+    if (!AddToFile(controller, ui, ImagePixelSource(picture), uncertainty,
+                   withCase ? alsoStore : AlsoStore()))
         throw Failure(ui.messages.empty()
                           ? "the calculation was not added to " + controller.calcFilePath()
                           : ui.messages.back().text);
+    return stored;
 }
 
 } // namespace velquor::cli
