@@ -179,11 +179,8 @@ private slots:
         w.window.calculateButton()->click();
         QVERIFY(waitForAnswer(w.window));
         PlotsPanel* plots = w.window.plotsPanel();
-        const QRect shown = plots->rect();
-        QCOMPARE(plots->chartAt(QPoint(shown.width() / 4, shown.height() / 2)),
-                 std::optional(PlotsPanel::Chart::Histogram));
-        QCOMPARE(plots->chartAt(QPoint(shown.width() * 3 / 4, shown.height() / 2)),
-                 std::optional(PlotsPanel::Chart::Sensitivity));
+        for (PlotsPanel::Chart chart : {PlotsPanel::Chart::Histogram, PlotsPanel::Chart::Sensitivity})
+            QCOMPARE(plots->chartAt(plots->areaOf(chart).center().toPoint()), std::optional(chart));
         QStringList asked;
         QString answer = dir_.filePath("histogram.svg");
         plots->askFileName = [&](const QString& title, const QString& filter, const QString&) {

@@ -26,6 +26,8 @@ public:
     // Each chart's context menu saves it as PNG, SVG or PDF.
     enum class Chart { Histogram, Sensitivity };
     std::optional<Chart> chartAt(const QPoint& point) const;
+    // Where a chart is painted: side by side, or one over the other in a tall column.
+    QRectF areaOf(Chart chart) const;
     // Asks for a file (through askFileName) and writes the chart there; a
     // file that cannot be written is said in a message.
     void saveChart(Chart chart);
@@ -43,7 +45,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QRectF areaOf(Chart chart) const;
     void paintChart(QPainter& painter, Chart chart, const QRectF& area) const;
     // Lines of text the charts would like: more for a sensitivity chart of many rows.
     int preferredLines() const;
