@@ -28,6 +28,11 @@ const std::vector<Verb>& AllVerbs() {
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
+        {"precrash",
+         "precrash FILE|- [--speed-unit kph|mph|m/s|ft/s] [--rate HZ] [--irregular] "
+         "[--speed-tolerance 1kph|2%] [--lag INTERVALS] [--trigger-offset S] [--slip P] "
+         "[--between T1 T2] [--at T] [--json]",
+         PrecrashVerb},
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
     };

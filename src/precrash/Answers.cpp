@@ -1,5 +1,6 @@
 #include "precrash/Answers.h"
 
+#include "base/LocaleFreeNumber.h"
 #include "base/Units.h"
 
 #include <algorithm>
@@ -90,11 +91,7 @@ std::optional<std::string> ToleranceFault(const Tolerances& t) {
 }
 
 std::string SpeedToleranceText(const Tolerances& t) {
-    std::string value = std::to_string(t.speedValue);
-    value.erase(value.find_last_not_of('0') + 1); // "1.000000" -> "1."
-    if (!value.empty() && value.back() == '.')
-        value.pop_back();
-    return "±" + value +
+    return "±" + ShortestText(t.speedValue) +
            (t.speedKind == Tolerances::SpeedKind::Percent ? std::string(" %")
                                                            : " " + std::string(SpeedUnitName(t.speedUnit)));
 }
@@ -119,7 +116,7 @@ TimeShift ShiftOf(const PrecrashTable& table, const Tolerances& tolerances) {
     if (!table.sampleInterval) // irregular: the widest gap is the longest a value can lag
         for (std::size_t i = 1; i < table.size(); ++i)
             interval = std::max(interval, table.time[i] - table.time[i - 1]);
-    return {-tolerances.triggerOffsetSeconds,
+    return {0.0 - tolerances.triggerOffsetSeconds, // 0, not -0, without an offset
             tolerances.lagIntervals * interval + tolerances.triggerOffsetSeconds};
 }
 

@@ -173,9 +173,8 @@ public:
 
     ReadResult read(std::string_view text) {
         if (text.size() > kLargestTableBytes) {
-            refuse(0, "the text holds " + std::to_string(text.size()) +
-                          " bytes, more than a pre-crash table's " +
-                          std::to_string(kLargestTableBytes));
+            const Refusal tooLarge = TooLargeRefusal(text.size());
+            refuse(tooLarge.line, tooLarge.reason);
             return finish();
         }
         std::size_t lineNumber = 0;
@@ -400,6 +399,11 @@ private:
 };
 
 } // namespace
+
+Refusal TooLargeRefusal(std::uintmax_t bytes) {
+    return {0, "the text holds " + std::to_string(bytes) + " bytes, more than a pre-crash table's " +
+                   std::to_string(kLargestTableBytes)};
+}
 
 ReadResult ReadPrecrashTable(std::string_view text, const ReadOptions& options) {
     ReadResult result = Reader(options).read(text);

@@ -3,6 +3,7 @@
 #include "precrash/PrecrashTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,9 @@ inline constexpr double kLargestSteeringDegrees = 3600;
 // skipped. Every line is checked and each fault listed with its line number;
 // one fault and nothing is imported.
 ReadResult ReadPrecrashTable(std::string_view text, const ReadOptions& options);
+
+// The refusal of a text of `bytes` bytes, past kLargestTableBytes: a caller
+// that reads a file stops at the limit and counts the rest.
+Refusal TooLargeRefusal(std::uintmax_t bytes);
 
 } // namespace velquor::precrash
