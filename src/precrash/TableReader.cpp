@@ -360,6 +360,10 @@ private:
     // times are rounded: a spacing within a thousandth of the interval is the
     // same one.
     void addTime(std::size_t number, double time) {
+        if (std::fabs(time) > kLongestTimeSeconds) {
+            refuse(number, "the time " + timeText(time) + " s lies beyond a day of the trigger");
+            return;
+        }
         if (!table_.time.empty()) {
             const double step = time - table_.time.back();
             if (!(step > 0)) {

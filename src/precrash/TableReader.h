@@ -46,6 +46,8 @@ inline constexpr std::size_t kMostRefusalsListed = 50;
 inline constexpr double kHighestSpeedKmh = 400;
 inline constexpr double kHighestRpm = 20000;
 inline constexpr double kLargestSteeringDegrees = 3600;
+// A record spans seconds; a time a day away from the trigger is a wrong column.
+inline constexpr double kLongestTimeSeconds = 86400;
 
 // Reads a table pasted out of a download report: a header line naming the
 // columns, then one line per sample, separated by commas (quotes allowed),

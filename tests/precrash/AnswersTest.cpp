@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/LocaleFreeNumber.h"
+
 #include <cmath>
+#include <cstdint>
 
 namespace velquor::precrash {
 namespace {
@@ -208,6 +211,45 @@ TEST(Tolerances, FaultsNameTheValue) {
         const auto fault = ToleranceFault(t);
         ASSERT_TRUE(fault) << row.fault;
         EXPECT_NE(fault->find(row.fault), std::string::npos) << *fault;
+    }
+}
+
+} // namespace
+} // namespace velquor::precrash
+
+namespace velquor::precrash {
+namespace {
+
+// The candidates DistanceBetween and SpeedAtTime evaluate must hold the
+// extremes: no shift on a fine grid may find a lower or higher value.
+TEST(Bounds, NoShiftOnAFineGridBeatsTheCandidates) {
+    std::uint32_t state = 12345;
+    auto next = [&state](double low, double high) {
+        state = state * 1664525u + 1013904223u; // a fixed sequence, the same on every machine
+        return low + (high - low) * (state >> 8) / double(1u << 24);
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::string text = "Time (sec),Speed (m/s),Brake\n";
+        for (int i = 0; i < 9; ++i)
+            text += std::to_string(i - 8) + "," + ShortestText(next(0, 40)) + "," +
+                    (next(0, 1) < 0.4 ? "1" : "0") + "\n";
+        const PrecrashTable table = Read(text);
+        Tolerances t;
+        t.lagIntervals = next(0, 2);
+        t.triggerOffsetSeconds = next(0, 0.5);
+        t.slipPercent = next(0, 15);
+        const SpeedBand band = BandOf(table, t);
+        const TimeShift shift = ShiftOf(table, t);
+        const double t1 = next(-9, -1), t2 = t1 + next(0.1, 6);
+        const Bounded d = DistanceBetween(band, shift, t1, t2);
+        const Bounded v = SpeedAtTime(band, shift, t1);
+        for (int k = 0; k <= 2000; ++k) {
+            const double s = shift.earliest + (shift.latest - shift.earliest) * k / 2000;
+            EXPECT_LE(d.low, DistanceOf(band.time, band.low, t1 + s, t2 + s) + 1e-9);
+            EXPECT_GE(d.high, DistanceOf(band.time, band.high, t1 + s, t2 + s) - 1e-9);
+            EXPECT_LE(v.low, SpeedAt(band.time, band.low, t1 + s) + 1e-12);
+            EXPECT_GE(v.high, SpeedAt(band.time, band.high, t1 + s) - 1e-12);
+        }
     }
 }
 

@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DecimalComma", "Time (sec)\tSpeed (km/h)\n-1,0\t50\n", {}, 2, "is not a number"},
         BadCase{"NotANumberAsSpeed", kHeader + "-1.0,nan,0,0\n", {}, 2, "is not a number"},
         BadCase{"InfiniteTime", kHeader + "inf,50,0,0\n", {}, 2, "is not a number"},
+        BadCase{"TimeADayAway", kHeader + "-1e6,50,0,0\n", {}, 2, "beyond a day"},
         BadCase{"BrakeNeitherOnNorOff", kHeader + "-1.0,50,maybe,0\n", {}, 2, "not on or off"},
         BadCase{"EmptyText", "", {}, 0, "no header"},
         BadCase{"OnlyBlankLines", "\n\n  \n", {}, 0, "no header"},
