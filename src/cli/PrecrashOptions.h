@@ -4,6 +4,7 @@
 #include "precrash/Answers.h"
 #include "precrash/TableReader.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct PrecrashRequest {
     precrash::Tolerances tolerances;
     precrash::Questions questions;
     bool json = false;
+    std::optional<std::string> pdf; // the charts, as a vector PDF
 };
 
 // Throws UsageError naming the option at fault.

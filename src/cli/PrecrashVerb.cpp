@@ -1,6 +1,7 @@
 #include "base/Json.h"
 #include "base/LocaleFreeNumber.h"
 #include "cli/Args.h"
+#include "cli/PrecrashDrawing.h"
 #include "cli/PrecrashOptions.h"
 #include "cli/Verbs.h"
 
@@ -292,6 +293,8 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     const PrecrashTable& table = *result.table;
     const precrash::Answers answers = precrash::Analyse(table, request.tolerances, request.questions);
+    if (request.pdf)
+        WritePrecrashPdf(*request.pdf, "Pre-crash data: " + request.file, table, answers);
     if (request.json) {
         PrintJson(out, request, table, answers);
         return 0;
@@ -300,6 +303,8 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     PrintRead(out, table);
     PrintTolerances(out, answers);
     PrintAnswers(out, table, answers);
+    if (request.pdf)
+        out << "Charts written to " << *request.pdf << "\n";
     return 0;
 }
 

@@ -31,8 +31,8 @@ const std::vector<Verb>& AllVerbs() {
         {"precrash",
          "precrash FILE|- [--speed-unit kph|mph|m/s|ft/s] [--rate HZ] [--irregular] "
          "[--speed-tolerance 1kph|2%] [--lag INTERVALS] [--trigger-offset S] [--slip P] "
-         "[--between T1 T2] [--at T] [--json]",
-         PrecrashVerb},
+         "[--between T1 T2] [--at T] [--json] [--pdf OUT]",
+         PrecrashVerb, Verb::Draws::WhenWritingPdf},
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
     };
@@ -40,8 +40,13 @@ const std::vector<Verb>& AllVerbs() {
 }
 
 bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
+    auto given = [&](const char* option) {
+        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    };
     if (draws == Draws::WhenAddingToFile)
-        return std::find(arguments.begin(), arguments.end(), "--add-to") != arguments.end();
+        return given("--add-to");
+    if (draws == Draws::WhenWritingPdf)
+        return given("--pdf");
     return draws == Draws::Always;
 }
 

@@ -58,6 +58,13 @@ contains "json speed at -1.75" '"speed_at":{"time":-1.75,"unit":"km/h","speed":{
 contains "json tolerances" '"speed":2,"speed_kind":"percent"' "$out"
 check "json is one document" 1 "$(printf '%s' "$out" | python3 -c 'import json,sys; json.load(sys.stdin); print(1)')"
 
+# The charts as a vector PDF: drawn, not pasted in as a picture.
+out=$("$cli" precrash "$work/braking.csv" --pdf "$work/charts.pdf" 2>/dev/null); rc=$?
+check "pdf exit" 0 "$rc"
+contains "pdf written" "Charts written to $work/charts.pdf" "$out"
+check "pdf is a PDF" "%PDF" "$(head -c 4 "$work/charts.pdf")"
+check "pdf holds no raster image" 0 "$(grep -a -c '/Subtype /Image' "$work/charts.pdf")"
+
 # Sample numbers at a stated rate, speeds in mph named by the header.
 printf 'Sample\tSpeed, vehicle indicated (MPH)\n-2\t30\n-1\t30\n0\t30\n' > "$work/samples.txt"
 out=$("$cli" precrash "$work/samples.txt" --rate 2); rc=$?
