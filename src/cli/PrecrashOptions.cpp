@@ -93,12 +93,16 @@ PrecrashRequest ParsePrecrashArguments(std::vector<std::string> arguments) {
     request.questions.speedAt = TakeNumber(arguments, "--at").value_or(0);
     Args args(arguments, {"--json", "--irregular"},
               {"--speed-unit", "--rate", "--speed-tolerance", "--lag", "--trigger-offset",
-               "--slip", "--pdf"});
+               "--slip", "--pdf", "--add-to", "--comment"});
     if (args.positionals().size() != 1)
         throw UsageError("precrash takes one table file, or - for standard input");
     request.file = args.positionals().front();
     request.json = args.flag("--json");
     request.pdf = args.option("--pdf");
+    request.addTo = args.option("--add-to");
+    request.comment = args.option("--comment").value_or("");
+    if (args.option("--comment") && !request.addTo)
+        throw UsageError("--comment goes with --add-to");
     request.read.irregularSpacing = args.flag("--irregular");
     if (auto unit = args.option("--speed-unit"))
         request.read.speedUnit = SpeedUnitOption(*unit, "--speed-unit");

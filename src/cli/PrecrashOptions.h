@@ -19,6 +19,8 @@ struct PrecrashRequest {
     precrash::Questions questions;
     bool json = false;
     std::optional<std::string> pdf; // the charts, as a vector PDF
+    std::optional<std::string> addTo; // an existing calculation file to store the record in
+    std::string comment;
 };
 
 // Throws UsageError naming the option at fault.

@@ -3,7 +3,12 @@
 #include "cli/Args.h"
 #include "cli/PrecrashDrawing.h"
 #include "cli/PrecrashOptions.h"
+#include "app/logic/Version.h"
+#include "calcfile/CalculationTable.h"
+#include "calcfile/PrecrashRecords.h"
 #include "cli/Verbs.h"
+#include "precrash/StoredForm.h"
+#include "verify/PrecrashCheck.h"
 
 #include <filesystem>
 #include <fstream>
@@ -278,7 +283,72 @@ void PrintJson(std::ostream& out, const PrecrashRequest& request, const Precrash
     out << "]}\n";
 }
 
+// Stores the samples as read, the settings and the answers as a record of
+// its own in an existing calculation file.
+PrecrashRow AddToFile(const PrecrashRequest& request, const PrecrashTable& table,
+                      const precrash::Answers& answers) {
+    if (!std::filesystem::is_regular_file(*request.addTo))
+        throw Failure("no such calculation file: " + *request.addTo);
+    PrecrashRow row;
+    row.programVersion = VersionNumber();
+    row.storedAtUtc = UtcTimestamp();
+    row.source = request.file;
+    row.samples = precrash::SamplesText(table);
+    row.sampleInterval = table.sampleInterval;
+    row.settings = precrash::SettingsText(request.tolerances, request.questions);
+    row.answers = precrash::AnswersText(answers);
+    row.comment = request.comment;
+    try {
+        return AppendPrecrashRow(*request.addTo, row);
+    } catch (const std::exception& e) {
+        throw Failure("cannot store the record in " + *request.addTo + ": " + e.what());
+    }
+}
+
 } // namespace
+
+// Checks the pre-crash records of a calculation file; exit 1 when any has a finding.
+int PrecrashVerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
+    Args args(arguments, {"--json"}, {});
+    if (args.positionals().size() != 1)
+        throw UsageError("precrash-verify takes one calculation file");
+    const std::string& file = args.positionals().front();
+    if (!std::filesystem::is_regular_file(file))
+        throw Failure("no such calculation file: " + file);
+    std::vector<PrecrashVerdict> verdicts;
+    try {
+        verdicts = VerifyPrecrashRecords(file);
+    } catch (const std::exception& e) {
+        throw Failure("cannot read " + file + ": " + e.what());
+    }
+    bool allOk = true;
+    if (args.flag("--json")) {
+        out << "{\"file\":" << JsonString(file) << ",\"records\":[";
+        for (std::size_t i = 0; i < verdicts.size(); ++i) {
+            out << (i ? "," : "") << "{\"id\":" << verdicts[i].id
+                << ",\"source\":" << JsonString(verdicts[i].source)
+                << ",\"ok\":" << (verdicts[i].findings.empty() ? "true" : "false")
+                << ",\"findings\":[";
+            for (std::size_t k = 0; k < verdicts[i].findings.size(); ++k)
+                out << (k ? "," : "") << JsonString(verdicts[i].findings[k]);
+            out << "]}";
+            allOk = allOk && verdicts[i].findings.empty();
+        }
+        out << "]}\n";
+        return allOk ? 0 : 1;
+    }
+    out << "precrash-verify  " << file << "\n";
+    if (verdicts.empty())
+        out << "no pre-crash records\n";
+    for (const PrecrashVerdict& verdict : verdicts) {
+        out << "record " << verdict.id << " (" << verdict.source
+            << "): " << (verdict.findings.empty() ? "ok" : "FAILED") << "\n";
+        for (const std::string& finding : verdict.findings)
+            out << "  " << finding << "\n";
+        allOk = allOk && verdict.findings.empty();
+    }
+    return allOk ? 0 : 1;
+}
 
 // Reads a pre-crash table, refuses it whole when any line is bad (exit 1),
 // and otherwise prints what was read, the tolerances and the answers.
@@ -295,6 +365,8 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     const precrash::Answers answers = precrash::Analyse(table, request.tolerances, request.questions);
     if (request.pdf)
         WritePrecrashPdf(*request.pdf, "Pre-crash data: " + request.file, table, answers);
+    const std::optional<PrecrashRow> stored =
+        request.addTo ? std::optional<PrecrashRow>(AddToFile(request, table, answers)) : std::nullopt;
     if (request.json) {
         PrintJson(out, request, table, answers);
         return 0;
@@ -305,6 +377,9 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     PrintAnswers(out, table, answers);
     if (request.pdf)
         out << "Charts written to " << *request.pdf << "\n";
+    if (stored)
+        out << "Stored as pre-crash record " << stored->id << " of " << *request.addTo
+            << ", hash " << stored->hash << "\n";
     return 0;
 }
 

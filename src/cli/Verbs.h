@@ -30,6 +30,7 @@ int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // Exit 1 when any line of the table is refused (nothing is imported).
 int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int PrecrashVerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // Ed25519 signing keys, and signatures appended over the file's chain head.

@@ -112,5 +112,38 @@ usage "negative lag" "--lag" --lag -1
 usage "at text" "--at" --at soon
 usage "two files" "one table file" "$work/braking.csv"
 
+# Stored in a calculation file as records of their own, chained; verified
+# by working the answers out again; a changed sample is named.
+"$cli" solve ac1 --set 1=0.7 --add-to "$work/case.vqx" >/dev/null 2>&1
+check "calculation file made" 0 "$?"
+out=$("$cli" precrash "$work/braking.csv" --between -2 0 --add-to "$work/case.vqx" --comment "first"); rc=$?
+check "add-to exit" 0 "$rc"
+contains "stored as record 1" "Stored as pre-crash record 1 of $work/case.vqx, hash " "$out"
+"$cli" precrash "$work/samples.txt" --rate 2 --slip 5 --add-to "$work/case.vqx" >/dev/null
+check "second record exit" 0 "$?"
+out=$("$cli" precrash-verify "$work/case.vqx"); rc=$?
+check "verify stored records exit" 0 "$rc"
+contains "record 1 ok" "record 1 ($work/braking.csv): ok" "$out"
+contains "record 2 ok" "record 2 ($work/samples.txt): ok" "$out"
+"$cli" verify "$work/case.vqx" >/dev/null 2>&1
+check "the calculations still verify beside the table" 0 "$?"
+
+sqlite3 "$work/case.vqx" "UPDATE PrecrashRecords SET Samples = replace(Samples, '-1.5,60,ON', '-1.5,61,ON') WHERE Id = 1"
+out=$("$cli" precrash-verify "$work/case.vqx"); rc=$?
+check "changed sample exit" 1 "$rc"
+contains "changed sample named" 'sample 8 changed: now "-1.5,61,ON,0"' "$out"
+contains "hash mismatch" "hash mismatch" "$out"
+contains "answer worked out again" "answer differs: distance_over_record: stored 86.3194444444444" "$out"
+contains "the next record still ok" "record 2 ($work/samples.txt): ok" "$out"
+
+sqlite3 "$work/case.vqx" "DELETE FROM PrecrashRecords WHERE Id = 1"
+out=$("$cli" precrash-verify "$work/case.vqx" --json); rc=$?
+check "removed record exit" 1 "$rc"
+contains "the rest out of order and unlinked" '"ok":false,"findings":["out of order: stored as 2 at place 1","chain broken' "$out"
+
+"$cli" precrash "$work/braking.csv" --add-to "$work/nothing.vqx" >/dev/null 2>&1
+check "add-to a missing file" 1 "$?"
+usage "comment without add-to" "--comment" --comment lonely
+
 echo "$passed passed, $failures failed"
 [[ $failures -eq 0 ]]
