@@ -9,13 +9,14 @@ namespace velquor {
 
 namespace {
 
-const char* kCreateTable = "CREATE TABLE IF NOT EXISTS PrecrashRecords ("
-                           "Id INTEGER PRIMARY KEY, ProgramVersion TEXT NOT NULL, "
-                           "StoredAtUtc TEXT NOT NULL, Source TEXT NOT NULL, "
-                           "Samples TEXT NOT NULL, SampleInterval REAL, SampleDigests TEXT NOT NULL, "
-                           "Settings TEXT NOT NULL, Answers TEXT NOT NULL, "
-                           "Comment TEXT NOT NULL, PreviousHash TEXT NOT NULL, "
-                           "Hash TEXT NOT NULL)";
+const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS PrecrashRecords ("
+    "Id INTEGER PRIMARY KEY, ProgramVersion TEXT NOT NULL, "
+    "StoredAtUtc TEXT NOT NULL, Source TEXT NOT NULL, "
+    "Samples TEXT NOT NULL, SampleInterval REAL, SampleDigests TEXT NOT NULL, "
+    "Settings TEXT NOT NULL, Answers TEXT NOT NULL, "
+    "Comment TEXT NOT NULL, PreviousHash TEXT NOT NULL, "
+    "Hash TEXT NOT NULL)";
 
 const char* kColumns = "Id, ProgramVersion, StoredAtUtc, Source, Samples, SampleInterval, "
                        "SampleDigests, Settings, Answers, Comment, PreviousHash, Hash";
@@ -70,9 +71,8 @@ std::string SampleDigests(const std::string& samples) {
     std::size_t start = samples.find('\n'); // after the header
     while (start != std::string::npos && start + 1 < samples.size()) {
         const std::size_t end = samples.find('\n', start + 1);
-        const std::string line = samples.substr(start + 1, end == std::string::npos
-                                                               ? std::string::npos
-                                                               : end - start - 1);
+        const std::string line = samples.substr(
+            start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
         digests += Sha256Hex(line).substr(0, 16) + "\n";
         start = end;
     }
@@ -95,8 +95,9 @@ PrecrashRow InsertPrecrashRow(sqlite::Connection& db, PrecrashRow row) {
     }
     row.sampleDigests = SampleDigests(row.samples);
     row.hash = PrecrashHash(row);
-    sqlite::Statement insert(db, std::string("INSERT INTO PrecrashRecords (") + kColumns +
-                                     ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    sqlite::Statement insert(db,
+                             std::string("INSERT INTO PrecrashRecords (") + kColumns +
+                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     insert.bindInteger(1, row.id);
     insert.bindText(2, row.programVersion);
     insert.bindText(3, row.storedAtUtc);
@@ -130,8 +131,8 @@ std::vector<PrecrashRow> ReadPrecrashRows(const std::string& path) {
     std::vector<PrecrashRow> rows;
     if (!HasTable(*db))
         return rows;
-    sqlite::Statement query(*db,
-                            std::string("SELECT ") + kColumns + " FROM PrecrashRecords ORDER BY Id");
+    sqlite::Statement query(*db, std::string("SELECT ") + kColumns +
+                                     " FROM PrecrashRecords ORDER BY Id");
     while (query.step())
         rows.push_back(RowAt(query));
     return rows;

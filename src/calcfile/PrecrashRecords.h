@@ -17,8 +17,8 @@ struct PrecrashRow {
     std::int64_t id = 0; // the row's place, 1, 2, 3, ...
     std::string programVersion;
     std::string storedAtUtc;
-    std::string source;   // the table's file name as given
-    std::string samples;  // precrash::SamplesText
+    std::string source;                   // the table's file name as given
+    std::string samples;                  // precrash::SamplesText
     std::optional<double> sampleInterval; // none: irregular spacing
     // The first 16 hex digits of each sample line's SHA-256, one a line: a
     // changed sample is then named, not only found.

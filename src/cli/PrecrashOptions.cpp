@@ -45,8 +45,8 @@ void SpeedTolerance(const std::string& text, precrash::Tolerances& tolerances) {
     while (!rest.empty() && rest.front() == ' ')
         rest.remove_prefix(1);
     if (!value || rest.empty())
-        throw UsageError(option + " takes a number with a unit or %, as 1kph or 2%, not \"" +
-                         text + "\"");
+        throw UsageError(option + " takes a number with a unit or %, as 1kph or 2%, not \"" + text +
+                         "\"");
     tolerances.speedValue = *value;
     if (rest == "%") {
         tolerances.speedKind = precrash::Tolerances::SpeedKind::Percent;
@@ -92,8 +92,8 @@ PrecrashRequest ParsePrecrashArguments(std::vector<std::string> arguments) {
     request.questions.between = TakeBetween(arguments);
     request.questions.speedAt = TakeNumber(arguments, "--at").value_or(0);
     Args args(arguments, {"--json", "--irregular"},
-              {"--speed-unit", "--rate", "--speed-tolerance", "--lag", "--trigger-offset",
-               "--slip", "--pdf", "--add-to", "--comment"});
+              {"--speed-unit", "--rate", "--speed-tolerance", "--lag", "--trigger-offset", "--slip",
+               "--pdf", "--add-to", "--comment"});
     if (args.positionals().size() != 1)
         throw UsageError("precrash takes one table file, or - for standard input");
     request.file = args.positionals().front();
@@ -123,11 +123,15 @@ PrecrashRequest ParsePrecrashArguments(std::vector<std::string> arguments) {
             throw UsageError(option + ": " + *fault);
         given = true;
     };
-    set("--speed-tolerance", [&](const std::string& text, const std::string&) { SpeedTolerance(text, t); });
-    set("--lag", [&](const std::string& text, const std::string& o) { t.lagIntervals = Number(text, o); });
-    set("--trigger-offset",
-        [&](const std::string& text, const std::string& o) { t.triggerOffsetSeconds = Number(text, o); });
-    set("--slip", [&](const std::string& text, const std::string& o) { t.slipPercent = Number(text, o); });
+    set("--speed-tolerance",
+        [&](const std::string& text, const std::string&) { SpeedTolerance(text, t); });
+    set("--lag",
+        [&](const std::string& text, const std::string& o) { t.lagIntervals = Number(text, o); });
+    set("--trigger-offset", [&](const std::string& text, const std::string& o) {
+        t.triggerOffsetSeconds = Number(text, o);
+    });
+    set("--slip",
+        [&](const std::string& text, const std::string& o) { t.slipPercent = Number(text, o); });
     if (given)
         t.source = "given on the command line, the others at their defaults";
     return request;

@@ -18,7 +18,7 @@ struct PrecrashRequest {
     precrash::Tolerances tolerances;
     precrash::Questions questions;
     bool json = false;
-    std::optional<std::string> pdf; // the charts, as a vector PDF
+    std::optional<std::string> pdf;   // the charts, as a vector PDF
     std::optional<std::string> addTo; // an existing calculation file to store the record in
     std::string comment;
 };

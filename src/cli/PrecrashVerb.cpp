@@ -1,11 +1,11 @@
+#include "app/logic/Version.h"
 #include "base/Json.h"
 #include "base/LocaleFreeNumber.h"
+#include "calcfile/CalculationTable.h"
+#include "calcfile/PrecrashRecords.h"
 #include "cli/Args.h"
 #include "cli/PrecrashDrawing.h"
 #include "cli/PrecrashOptions.h"
-#include "app/logic/Version.h"
-#include "calcfile/CalculationTable.h"
-#include "calcfile/PrecrashRecords.h"
 #include "cli/Verbs.h"
 #include "precrash/StoredForm.h"
 #include "verify/PrecrashCheck.h"
@@ -50,7 +50,9 @@ precrash::ReadResult ReadTableFile(const PrecrashRequest& request) {
 }
 
 // A zero prints without a sign whichever side it came from.
-std::string Fixed(double x, int decimals) { return FormatNumber(x + 0.0, 'f', decimals); }
+std::string Fixed(double x, int decimals) {
+    return FormatNumber(x + 0.0, 'f', decimals);
+}
 
 // "86.319 (84.931 .. 87.708)"
 std::string BoundedText(const Bounded& b, double scale, int decimals) {
@@ -130,8 +132,7 @@ void PrintRead(std::ostream& out, const PrecrashTable& table) {
             out << "not read\n";
             continue;
         }
-        out << precrash::ChannelName(*column.channel) << " ("
-            << ColumnUnit(table, *column.channel)
+        out << precrash::ChannelName(*column.channel) << " (" << ColumnUnit(table, *column.channel)
             << (*column.channel == precrash::Channel::Speed
                     ? (table.speedUnitFromHeader ? ", from the header" : ", as stated")
                     : "")
@@ -233,15 +234,17 @@ void PrintJson(std::ostream& out, const PrecrashRequest& request, const Precrash
                const precrash::Answers& a) {
     const auto& t = a.tolerances;
     const double perSpeedUnit = 1 / precrash::MetresPerSecondPer(table.speedUnit);
-    out << "{\"file\":" << JsonString(request.file) << ",\"imported\":true,\"table\":"
-        << JsonTable(table) << ",\"tolerances\":{\"speed\":"
-        << JsonNumber(t.speedValue) << ",\"speed_kind\":"
-        << (t.speedKind == precrash::Tolerances::SpeedKind::Percent ? "\"percent\"" : "\"absolute\"")
+    out << "{\"file\":" << JsonString(request.file)
+        << ",\"imported\":true,\"table\":" << JsonTable(table)
+        << ",\"tolerances\":{\"speed\":" << JsonNumber(t.speedValue) << ",\"speed_kind\":"
+        << (t.speedKind == precrash::Tolerances::SpeedKind::Percent ? "\"percent\""
+                                                                    : "\"absolute\"")
         << ",\"speed_unit\":" << JsonString(precrash::SpeedUnitName(t.speedUnit))
         << ",\"lag_intervals\":" << JsonNumber(t.lagIntervals)
         << ",\"trigger_offset_s\":" << JsonNumber(t.triggerOffsetSeconds)
-        << ",\"slip_percent\":" << JsonNumber(t.slipPercent) << ",\"source\":"
-        << JsonString(t.source) << ",\"shift_s\":{\"earliest\":" << JsonNumber(a.shift.earliest)
+        << ",\"slip_percent\":" << JsonNumber(t.slipPercent)
+        << ",\"source\":" << JsonString(t.source)
+        << ",\"shift_s\":{\"earliest\":" << JsonNumber(a.shift.earliest)
         << ",\"latest\":" << JsonNumber(a.shift.latest) << "}}";
     out << ",\"distance_over_record_m\":"
         << (a.distanceOverRecord ? JsonBounded(*a.distanceOverRecord) : "null");
@@ -253,8 +256,8 @@ void PrintJson(std::ostream& out, const PrecrashRequest& request, const Precrash
         out << "null";
     out << ",\"speed_at\":";
     if (a.speed)
-        out << "{\"time\":" << JsonNumber(a.speedTime) << ",\"unit\":"
-            << JsonString(precrash::SpeedUnitName(table.speedUnit))
+        out << "{\"time\":" << JsonNumber(a.speedTime)
+            << ",\"unit\":" << JsonString(precrash::SpeedUnitName(table.speedUnit))
             << ",\"speed\":" << JsonBounded(*a.speed, perSpeedUnit)
             << ",\"speed_m_s\":" << JsonBounded(*a.speed) << "}";
     else
@@ -362,11 +365,13 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
                       " faults); nothing imported");
     }
     const PrecrashTable& table = *result.table;
-    const precrash::Answers answers = precrash::Analyse(table, request.tolerances, request.questions);
+    const precrash::Answers answers =
+        precrash::Analyse(table, request.tolerances, request.questions);
     if (request.pdf)
         WritePrecrashPdf(*request.pdf, "Pre-crash data: " + request.file, table, answers);
     const std::optional<PrecrashRow> stored =
-        request.addTo ? std::optional<PrecrashRow>(AddToFile(request, table, answers)) : std::nullopt;
+        request.addTo ? std::optional<PrecrashRow>(AddToFile(request, table, answers))
+                      : std::nullopt;
     if (request.json) {
         PrintJson(out, request, table, answers);
         return 0;
@@ -378,8 +383,8 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     if (request.pdf)
         out << "Charts written to " << *request.pdf << "\n";
     if (stored)
-        out << "Stored as pre-crash record " << stored->id << " of " << *request.addTo
-            << ", hash " << stored->hash << "\n";
+        out << "Stored as pre-crash record " << stored->id << " of " << *request.addTo << ", hash "
+            << stored->hash << "\n";
     return 0;
 }
 

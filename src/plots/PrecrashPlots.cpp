@@ -52,9 +52,9 @@ std::pair<double, double> SpanOf(const std::vector<const std::vector<double>*>& 
 // Where the parts go: the value axis's labels at the left, the time axis
 // with its title at the bottom, the tracks between them and the plot.
 struct Frame {
-    QRectF plot;                 // the series' area
-    std::vector<QRectF> tracks;  // one row each, under the plot
-    double axisY = 0;            // the time axis's line
+    QRectF plot;                // the series' area
+    std::vector<QRectF> tracks; // one row each, under the plot
+    double axisY = 0;           // the time axis's line
     ValueScale time;
     VerticalScale value;
     std::vector<double> valueTicks, timeTicks;
@@ -70,8 +70,8 @@ Frame LayOut(const QRectF& area, const QFontMetricsF& metrics, const BandedSerie
     for (double tick : frame.valueTicks)
         labelWidth = std::max(labelWidth, metrics.horizontalAdvance(SettingNumber(tick)));
     const double left = area.left() + labelWidth + line / 2;
-    const double right = area.right() - line; // room for the last tick's text
-    const double top = area.top() + line * 1.5; // the value axis's title above the plot
+    const double right = area.right() - line;        // room for the last tick's text
+    const double top = area.top() + line * 1.5;      // the value axis's title above the plot
     const double axisY = area.bottom() - line * 2.6; // ticks, their values and the title
     const double trackHeight = line * 1.2;
     const double plotBottom = axisY - trackCount * trackHeight;

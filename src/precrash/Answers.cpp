@@ -92,8 +92,9 @@ std::optional<std::string> ToleranceFault(const Tolerances& t) {
 
 std::string SpeedToleranceText(const Tolerances& t) {
     return "±" + ShortestText(t.speedValue) +
-           (t.speedKind == Tolerances::SpeedKind::Percent ? std::string(" %")
-                                                           : " " + std::string(SpeedUnitName(t.speedUnit)));
+           (t.speedKind == Tolerances::SpeedKind::Percent
+                ? std::string(" %")
+                : " " + std::string(SpeedUnitName(t.speedUnit)));
 }
 
 double SpeedAt(const std::vector<double>& time, const std::vector<double>& speed, double t) {
@@ -210,9 +211,11 @@ std::vector<BrakingInterval> BrakingIntervals(const PrecrashTable& table, const 
             const Bounded deceleration{(band.value[first] - band.value[last]) / duration,
                                        (band.low[first] - band.high[last]) / duration,
                                        (band.high[first] - band.low[last]) / duration};
-            intervals.push_back({table.time[first], table.time[last], deceleration,
-                                 {deceleration.value / g, deceleration.low / g,
-                                  deceleration.high / g}});
+            intervals.push_back(
+                {table.time[first],
+                 table.time[last],
+                 deceleration,
+                 {deceleration.value / g, deceleration.low / g, deceleration.high / g}});
         }
         first = last + 1;
     }
@@ -243,7 +246,8 @@ std::vector<PositionPoint> PositionHistory(const SpeedBand& band, const TimeShif
     std::vector<PositionPoint> points;
     for (double t : band.time) {
         // Before the trigger the position is minus the distance still to go.
-        const Bounded d = t < 0 ? DistanceBetween(band, shift, t, 0) : DistanceBetween(band, shift, 0, t);
+        const Bounded d =
+            t < 0 ? DistanceBetween(band, shift, t, 0) : DistanceBetween(band, shift, 0, t);
         points.push_back({t, t < 0 ? Bounded{-d.value, -d.high, -d.low} : d});
     }
     return points;
@@ -256,8 +260,9 @@ Answers Analyse(const PrecrashTable& table, const Tolerances& tolerances,
     answers.shift = ShiftOf(table, tolerances);
     answers.band = BandOf(table, tolerances);
     answers.brakeOnset = BrakeOnsetOf(table, answers.shift);
-    const bool braked = std::any_of(table.time.begin(), table.time.end(),
-                                    [&, i = std::size_t{0}](double) mutable { return table.braking(i++); });
+    const bool braked =
+        std::any_of(table.time.begin(), table.time.end(),
+                    [&, i = std::size_t{0}](double) mutable { return table.braking(i++); });
     if (braked && tolerances.slipPercent == 0)
         answers.notes.push_back("braking was recorded and the wheel-slip allowance is 0 %: under "
                                 "hard braking the recorded speed may read low");

@@ -46,9 +46,9 @@ Bounded SpeedAtTime(const SpeedBand& band, const TimeShift& shift, double t);
 
 // A run of samples with the service brake on or ABS active.
 struct BrakingInterval {
-    double start = 0, end = 0;   // record times of its first and last sample
-    Bounded deceleration;        // m/s², positive when slowing
-    Bounded dragFactor;          // deceleration / g
+    double start = 0, end = 0; // record times of its first and last sample
+    Bounded deceleration;      // m/s², positive when slowing
+    Bounded dragFactor;        // deceleration / g
 };
 // Every run of two samples or more.
 std::vector<BrakingInterval> BrakingIntervals(const PrecrashTable& table, const SpeedBand& band);
@@ -56,9 +56,9 @@ std::vector<BrakingInterval> BrakingIntervals(const PrecrashTable& table, const 
 // When the service brake came on: between the last sample with it off and
 // the first with it on, widened by the timing shift; relative to the trigger.
 struct BrakeOnset {
-    double firstOnSample = 0;               // record time
-    std::optional<double> lastOffSample;    // none: on from the first sample
-    double earliest = 0, latest = 0;        // true time range of the onset (s)
+    double firstOnSample = 0;            // record time
+    std::optional<double> lastOffSample; // none: on from the first sample
+    double earliest = 0, latest = 0;     // true time range of the onset (s)
 };
 std::optional<BrakeOnset> BrakeOnsetOf(const PrecrashTable& table, const TimeShift& shift);
 
@@ -78,8 +78,8 @@ struct Answers {
     std::optional<Bounded> distanceOverRecord;
     std::optional<Bounded> distanceBetween; // with --between
     double betweenFrom = 0, betweenTo = 0;
-    double speedTime = 0;          // the trigger, or the chosen time
-    std::optional<Bounded> speed;  // m/s
+    double speedTime = 0;         // the trigger, or the chosen time
+    std::optional<Bounded> speed; // m/s
     std::vector<BrakingInterval> braking;
     std::optional<BrakeOnset> brakeOnset;
     std::vector<PositionPoint> positions;

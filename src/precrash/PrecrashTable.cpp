@@ -42,10 +42,10 @@ std::optional<SpeedUnit> SpeedUnitNamed(const std::string& text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     // Longer names first, so that "ft/s" is not taken for "m/s"-like endings.
     static const std::pair<const char*, SpeedUnit> kNames[] = {
-        {"ft/s", SpeedUnit::FeetPerSecond},      {"fps", SpeedUnit::FeetPerSecond},
-        {"km/h", SpeedUnit::KilometresPerHour},  {"kmh", SpeedUnit::KilometresPerHour},
-        {"kph", SpeedUnit::KilometresPerHour},   {"mph", SpeedUnit::MilesPerHour},
-        {"mi/h", SpeedUnit::MilesPerHour},       {"m/s", SpeedUnit::MetresPerSecond},
+        {"ft/s", SpeedUnit::FeetPerSecond},     {"fps", SpeedUnit::FeetPerSecond},
+        {"km/h", SpeedUnit::KilometresPerHour}, {"kmh", SpeedUnit::KilometresPerHour},
+        {"kph", SpeedUnit::KilometresPerHour},  {"mph", SpeedUnit::MilesPerHour},
+        {"mi/h", SpeedUnit::MilesPerHour},      {"m/s", SpeedUnit::MetresPerSecond},
     };
     for (const auto& [name, unit] : kNames)
         if (lower.find(name) != std::string::npos)

@@ -11,8 +11,8 @@ namespace velquor::precrash {
 
 namespace {
 
-const char* kStoredHeaders[] = {"Speed", "Service brake", "Accelerator (%)", "Engine RPM",
-                                "Steering (degrees)", "ABS"};
+const char* kStoredHeaders[] = {"Speed",      "Service brake",      "Accelerator (%)",
+                                "Engine RPM", "Steering (degrees)", "ABS"};
 const Channel kStoredChannels[] = {Channel::Speed,     Channel::ServiceBrake, Channel::Accelerator,
                                    Channel::EngineRpm, Channel::Steering,     Channel::Abs};
 
@@ -163,8 +163,8 @@ std::vector<std::pair<std::string, std::string>> AnswerLines(const Answers& a) {
     if (a.speed)
         lines.emplace_back("speed_at " + ShortestText(a.speedTime), Triple(*a.speed));
     for (std::size_t i = 0; i < a.braking.size(); ++i) {
-        const std::string run = "braking " + ShortestText(a.braking[i].start) + " " +
-                                ShortestText(a.braking[i].end);
+        const std::string run =
+            "braking " + ShortestText(a.braking[i].start) + " " + ShortestText(a.braking[i].end);
         lines.emplace_back(run + " deceleration", Triple(a.braking[i].deceleration));
         lines.emplace_back(run + " drag_factor", Triple(a.braking[i].dragFactor));
     }

@@ -17,7 +17,9 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool Blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && Blank(text.front()))
@@ -144,8 +146,8 @@ std::optional<double> FieldNumber(std::string_view field) {
     if (field.empty())
         return std::nullopt;
     double value = 0;
-    const auto [end, error] =
-        std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::general);
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value,
+                                              std::chars_format::general);
     if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -163,7 +165,9 @@ std::optional<double> FieldSwitch(std::string_view field) {
     return std::nullopt;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 // Reads the table line by line, collecting refusals; nothing of it survives
 // a single one.
@@ -231,8 +235,8 @@ private:
                 continue;
             for (std::size_t before = 0; before < c; ++before)
                 if (sameQuantity(table_.columns[before].channel, *channel))
-                    refuse(number, "two columns hold " + std::string(ChannelName(*channel)) +
-                                       ": " + Quoted(names[before]) + " and " + Quoted(names[c]));
+                    refuse(number, "two columns hold " + std::string(ChannelName(*channel)) + ": " +
+                                       Quoted(names[before]) + " and " + Quoted(names[c]));
             if (*channel == Channel::Time || *channel == Channel::SampleNumber)
                 timeColumn = c;
         }
@@ -260,8 +264,9 @@ private:
     }
 
     void decideSpeedUnit(std::size_t number) {
-        const auto column = std::find_if(table_.columns.begin(), table_.columns.end(),
-                                         [](const ColumnRead& c) { return c.channel == Channel::Speed; });
+        const auto column =
+            std::find_if(table_.columns.begin(), table_.columns.end(),
+                         [](const ColumnRead& c) { return c.channel == Channel::Speed; });
         if (column == table_.columns.end())
             return;
         const std::optional<SpeedUnit> named = SpeedUnitNamed(column->header);
@@ -405,8 +410,8 @@ private:
 } // namespace
 
 Refusal TooLargeRefusal(std::uintmax_t bytes) {
-    return {0, "the text holds " + std::to_string(bytes) + " bytes, more than a pre-crash table's " +
-                   std::to_string(kLargestTableBytes)};
+    return {0, "the text holds " + std::to_string(bytes) +
+                   " bytes, more than a pre-crash table's " + std::to_string(kLargestTableBytes)};
 }
 
 ReadResult ReadPrecrashTable(std::string_view text, const ReadOptions& options) {

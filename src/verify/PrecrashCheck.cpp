@@ -76,7 +76,8 @@ std::vector<PrecrashVerdict> VerifyPrecrashRecords(const std::string& path) {
             verdict.findings.push_back("out of order: stored as " + std::to_string(row.id) +
                                        " at place " + std::to_string(place));
         if (row.previousHash != previousHash)
-            verdict.findings.push_back("chain broken: it links to another record than the one before");
+            verdict.findings.push_back(
+                "chain broken: it links to another record than the one before");
         if (PrecrashHash(row) != row.hash)
             verdict.findings.push_back("hash mismatch: the record was changed after it was stored");
         CheckSamples(row, verdict.findings);

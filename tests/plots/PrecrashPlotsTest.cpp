@@ -40,8 +40,8 @@ protected:
 TEST_F(PrecrashPlots, NothingIsDrawnOutsideTheRectangle) {
     const precrash::PrecrashTable table = Braking("00000001111");
     const precrash::Answers answers = precrash::Analyse(table, {}, {});
-    for (const QRectF& area : {QRectF(10, 20, 600, 400), QRectF(0, 0, 120, 90),
-                               QRectF(-50, 300, 2000, 160)}) {
+    for (const QRectF& area :
+         {QRectF(10, 20, 600, 400), QRectF(0, 0, 120, 90), QRectF(-50, 300, 2000, 160)}) {
         for (int chart = 0; chart < 2; ++chart) {
             QPicture picture;
             QPainter painter(&picture);

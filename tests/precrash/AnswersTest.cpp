@@ -75,7 +75,9 @@ struct ShiftCase {
     double value, low, high;
 };
 
-std::ostream& operator<<(std::ostream& out, const ShiftCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ShiftCase& c) {
+    return out << c.name;
+}
 
 class DistanceWithLag : public ::testing::TestWithParam<ShiftCase> {};
 
@@ -95,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // v = 20 + 10 t on [-1, 0], held at 20 after: D(d) = 20 - 5 (1 - d)^2,
         // lowest at d = 0, highest at d = 1.
-        ShiftCase{"RisingSpeedHighestAtTheLatestShift", "t,v (m/s)\n-1,10\n0,20\n", -1, 0, 15,
-                  15, 20},
+        ShiftCase{"RisingSpeedHighestAtTheLatestShift", "t,v (m/s)\n-1,10\n0,20\n", -1, 0, 15, 15,
+                  20},
         // 10, 20, 10 at -2, -1, 0: D(d) over [-2, -1] is 15 at both ends of
         // the shift and 17.5 at d = 0.5, where v(-1 + d) = v(-2 + d).
-        ShiftCase{"PeakedSpeedHighestInsideTheShift", "t,v (m/s)\n-2,10\n-1,20\n0,10\n", -2, -1,
-                  15, 15, 17.5},
+        ShiftCase{"PeakedSpeedHighestInsideTheShift", "t,v (m/s)\n-2,10\n-1,20\n0,10\n", -2, -1, 15,
+                  15, 17.5},
         ShiftCase{"ConstantSpeedIgnoresTheShift", "t,v (m/s)\n-2,10\n-1,10\n0,10\n", -1.5, -0.25,
                   12.5, 12.5, 12.5}),
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
@@ -139,8 +141,8 @@ TEST(Braking, DecelerationAndDragFactorOverTheBrakedRun) {
         double slipPercent;
         double low, value, high; // km/h lost over the run's 1.5 s
     };
-    for (const Row& row : {Row{0, 59 - 24, 60 - 23, 61 - 22},
-                           Row{10, 59 - 24 / 0.9, 60 - 23, 61 / 0.9 - 22}}) {
+    for (const Row& row :
+         {Row{0, 59 - 24, 60 - 23, 61 - 22}, Row{10, 59 - 24 / 0.9, 60 - 23, 61 / 0.9 - 22}}) {
         Tolerances t = SpeedOnly();
         t.slipPercent = row.slipPercent;
         const auto runs = BrakingIntervals(table, BandOf(table, t));

@@ -1,5 +1,5 @@
-#include "precrash/PrecrashFixtures.h"
 #include "precrash/StoredForm.h"
+#include "precrash/PrecrashFixtures.h"
 #include "precrash/TableReader.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,8 @@ TEST(StoredForm, SamplesAndSettingsReadBackToTheSameAnswers) {
          {Row{"braking", testing::kBrakingFromSeventyTwo, {}},
           Row{"every channel in mph at 3 Hz",
               "Sample\tSpeed (MPH)\tBrake\tAccelerator (%)\tEngine RPM\tSteering\tABS\n"
-              "-2\t30.5\toff\t20\t1500\t-5\toff\n-1\t29\ton\t0\t1200\t0\ton\n0\t25\ton\t0\t900\t12.5\ton\n",
+              "-2\t30.5\toff\t20\t1500\t-5\toff\n-1\t29\ton\t0\t1200\t0\ton\n0\t25\ton\t0\t900\t12."
+              "5\ton\n",
               rate},
           Row{"irregular", "Time (s),Speed (ft/s)\n-1,50\n-0.7,49\n0,47\n", irregular}}) {
         const ReadResult read = ReadPrecrashTable(row.text, row.options);
@@ -38,7 +39,8 @@ TEST(StoredForm, SamplesAndSettingsReadBackToTheSameAnswers) {
         questions.speedAt = -0.25;
         const Answers first = Analyse(*read.table, tolerances, questions);
 
-        const auto table = TableFromSamplesText(SamplesText(*read.table), read.table->sampleInterval);
+        const auto table =
+            TableFromSamplesText(SamplesText(*read.table), read.table->sampleInterval);
         const auto settings = SettingsFromText(SettingsText(tolerances, questions));
         ASSERT_TRUE(table) << row.name;
         ASSERT_TRUE(settings) << row.name;
@@ -55,10 +57,12 @@ TEST(StoredForm, SettingsThatDoNotReadAreRefused) {
     EXPECT_TRUE(SettingsFromText(good));
     for (const std::string& bad :
          {std::string(), good + "colour=red\n", good + "between=1\n",
-          std::string("speed_kind=absolute\nspeed=x\nspeed_unit=km/h\nlag_intervals=1\ntrigger_offset=0\n"
-          "slip_percent=0\nat=0\nsource=s\n"),
-          std::string("speed_kind=absolute\nspeed=1\nspeed_unit=km/h\nlag_intervals=1\ntrigger_offset=0\n"
-          "slip_percent=100\nat=0\nsource=s\n")})
+          std::string(
+              "speed_kind=absolute\nspeed=x\nspeed_unit=km/h\nlag_intervals=1\ntrigger_offset=0\n"
+              "slip_percent=0\nat=0\nsource=s\n"),
+          std::string(
+              "speed_kind=absolute\nspeed=1\nspeed_unit=km/h\nlag_intervals=1\ntrigger_offset=0\n"
+              "slip_percent=100\nat=0\nsource=s\n")})
         EXPECT_FALSE(SettingsFromText(bad)) << bad;
 }
 

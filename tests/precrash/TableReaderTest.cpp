@@ -20,15 +20,17 @@ struct GoodCase {
     std::vector<double> speed; // the first speeds read, as printed
 };
 
-std::ostream& operator<<(std::ostream& out, const GoodCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
+    return out << c.name;
+}
 
 class GoodTables : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodTables, ReadEverySampleWithItsUnitAndTime) {
     const GoodCase& c = GetParam();
     const ReadResult result = ReadPrecrashTable(c.text, c.options);
-    ASSERT_TRUE(result.refusals.empty()) << result.refusals.front().line << ": "
-                                         << result.refusals.front().reason;
+    ASSERT_TRUE(result.refusals.empty())
+        << result.refusals.front().line << ": " << result.refusals.front().reason;
     ASSERT_TRUE(result.table);
     const PrecrashTable& table = *result.table;
     EXPECT_EQ(table.size(), c.samples);
@@ -52,34 +54,74 @@ ReadOptions Stated(std::optional<SpeedUnit> unit, std::optional<double> rate = {
 INSTANTIATE_TEST_SUITE_P(
     Reader, GoodTables,
     ::testing::Values(
-        GoodCase{"BrakingFromSeventyTwo", testing::kBrakingFromSeventyTwo, {}, 11,
-                 SpeedUnit::KilometresPerHour, true, {-5.0, -4.5, -4.0}, {72, 72, 72}},
+        GoodCase{"BrakingFromSeventyTwo",
+                 testing::kBrakingFromSeventyTwo,
+                 {},
+                 11,
+                 SpeedUnit::KilometresPerHour,
+                 true,
+                 {-5.0, -4.5, -4.0},
+                 {72, 72, 72}},
         GoodCase{"QuotedMphHeaderNamesTheUnit",
                  "\"Time (sec)\",\"Speed, vehicle indicated (MPH)\",\"Accelerator pedal, % full "
                  "(%)\"\r\n-1.0,45.0,30\r\n-0.5,44.0,0\r\n0.0,41.0,0\r\n",
-                 {}, 3, SpeedUnit::MilesPerHour, true, {-1.0, -0.5, 0.0}, {45, 44, 41}},
-        GoodCase{"SampleNumbersWithARate", "Sample\tSpeed (km/h)\n-4\t50\n-3\t49\n-2\t48\n-1\t47\n0\t46\n",
-                 Stated({}, 2.0), 5, SpeedUnit::KilometresPerHour, true, {-2.0, -1.5, -1.0},
+                 {},
+                 3,
+                 SpeedUnit::MilesPerHour,
+                 true,
+                 {-1.0, -0.5, 0.0},
+                 {45, 44, 41}},
+        GoodCase{"SampleNumbersWithARate",
+                 "Sample\tSpeed (km/h)\n-4\t50\n-3\t49\n-2\t48\n-1\t47\n0\t46\n",
+                 Stated({}, 2.0),
+                 5,
+                 SpeedUnit::KilometresPerHour,
+                 true,
+                 {-2.0, -1.5, -1.0},
                  {50, 49, 48}},
         GoodCase{"TabsWithEveryChannel",
                  "Time (sec)\tSpeed (MPH)\tService brake\tAccelerator (%)\tEngine RPM\tSteering "
                  "(deg)\tABS activity\n-1.0\t30\toff\t20\t1500\t-5\tOFF\n"
                  "-0.5\t29\ton\t0\t1200\t0\tON\n0\t25\tON\t0\t900\t12.5\tON\n",
-                 {}, 3, SpeedUnit::MilesPerHour, true, {-1.0, -0.5, 0.0}, {30, 29, 25}},
+                 {},
+                 3,
+                 SpeedUnit::MilesPerHour,
+                 true,
+                 {-1.0, -0.5, 0.0},
+                 {30, 29, 25}},
         GoodCase{"BlankSeparatedHeaderOfSeveralWords",
                  "Time (sec)   Vehicle speed   Brake\n  -0.2   10.5  0\n  -0.1   10.0  1\n   0.0  "
                  "  9.0  1\n",
-                 Stated(SpeedUnit::MetresPerSecond), 3, SpeedUnit::MetresPerSecond, false,
-                 {-0.2, -0.1, 0.0}, {10.5, 10.0, 9.0}},
+                 Stated(SpeedUnit::MetresPerSecond),
+                 3,
+                 SpeedUnit::MetresPerSecond,
+                 false,
+                 {-0.2, -0.1, 0.0},
+                 {10.5, 10.0, 9.0}},
         GoodCase{"UnitStatedCommentsAndBlankLinesSkipped",
                  "# download of 2026-12-01\nt,speed\n\n-1,60\n# gap\n0,58\n",
-                 Stated(SpeedUnit::FeetPerSecond), 2, SpeedUnit::FeetPerSecond, false,
-                 {-1.0, 0.0}, {60, 58}},
-        GoodCase{"StatedIrregularSpacing", "Time (s),Speed (kph)\n-1.0,50\n-0.7,49\n0,47\n",
-                 Stated({}, {}, true), 3, SpeedUnit::KilometresPerHour, true, {-1.0, -0.7, 0.0},
+                 Stated(SpeedUnit::FeetPerSecond),
+                 2,
+                 SpeedUnit::FeetPerSecond,
+                 false,
+                 {-1.0, 0.0},
+                 {60, 58}},
+        GoodCase{"StatedIrregularSpacing",
+                 "Time (s),Speed (kph)\n-1.0,50\n-0.7,49\n0,47\n",
+                 Stated({}, {}, true),
+                 3,
+                 SpeedUnit::KilometresPerHour,
+                 true,
+                 {-1.0, -0.7, 0.0},
                  {50, 49, 47}},
-        GoodCase{"TimeInMilliseconds", "Time (ms),Speed (km/h)\n-200,10\n-100,10\n0,10\n", {}, 3,
-                 SpeedUnit::KilometresPerHour, true, {-0.2, -0.1, 0.0}, {10, 10, 10}}),
+        GoodCase{"TimeInMilliseconds",
+                 "Time (ms),Speed (km/h)\n-200,10\n-100,10\n0,10\n",
+                 {},
+                 3,
+                 SpeedUnit::KilometresPerHour,
+                 true,
+                 {-0.2, -0.1, 0.0},
+                 {10, 10, 10}}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.name); });
 
 TEST(Reader, ReadsSwitchesAndChannelsAsValues) {
@@ -116,7 +158,9 @@ struct BadCase {
     const char* reason; // a part of the reason
 };
 
-std::ostream& operator<<(std::ostream& out, const BadCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const BadCase& c) {
+    return out << c.name;
+}
 
 class BadTables : public ::testing::TestWithParam<BadCase> {};
 
@@ -135,24 +179,39 @@ const std::string kHeader = "Time (sec),Speed (km/h),Brake,Accelerator (%)\n";
 INSTANTIATE_TEST_SUITE_P(
     Reader, BadTables,
     ::testing::Values(
-        BadCase{"TimeGoesBack", kHeader + "-1.0,50,0,0\n-0.5,50,0,0\n-1.0,50,0,0\n", {}, 4,
+        BadCase{"TimeGoesBack",
+                kHeader + "-1.0,50,0,0\n-0.5,50,0,0\n-1.0,50,0,0\n",
+                {},
+                4,
                 "does not rise"},
         BadCase{"TimeRepeats", kHeader + "-1.0,50,0,0\n-1.0,50,0,0\n", {}, 3, "does not rise"},
-        BadCase{"UnevenSpacing", kHeader + "-1.0,50,0,0\n-0.5,50,0,0\n-0.2,50,0,0\n", {}, 4,
+        BadCase{"UnevenSpacing",
+                kHeader + "-1.0,50,0,0\n-0.5,50,0,0\n-0.2,50,0,0\n",
+                {},
+                4,
                 "not 0.5 s"},
-        BadCase{"SpacingAgainstTheStatedRate", kHeader + "-1.0,50,0,0\n0,50,0,0\n",
-                Stated({}, 2.0), 3, "not 0.5 s"},
-        BadCase{"MissingValue", kHeader + "-1.0,50,0,0\n-0.5,,0,0\n", {}, 3,
+        BadCase{"SpacingAgainstTheStatedRate", kHeader + "-1.0,50,0,0\n0,50,0,0\n", Stated({}, 2.0),
+                3, "not 0.5 s"},
+        BadCase{"MissingValue",
+                kHeader + "-1.0,50,0,0\n-0.5,,0,0\n",
+                {},
+                3,
                 "no value in the column \"Speed (km/h)\""},
-        BadCase{"ShortLine", kHeader + "-1.0,50,0,0\n-0.5,50\n", {}, 3,
+        BadCase{"ShortLine",
+                kHeader + "-1.0,50,0,0\n-0.5,50\n",
+                {},
+                3,
                 "no value in the column \"Brake\""},
         BadCase{"TooManyValues", kHeader + "-1.0,50,0,0,7\n", {}, 2, "5 values"},
         BadCase{"SpeedOfNineHundred", kHeader + "-1.0,900,0,0\n", {}, 2, "0 .. 400 km/h"},
-        BadCase{"MphBeyondFourHundredKmh", "Time (sec),Speed (MPH)\n0,260\n", {}, 2,
-                "0 .. 400 km/h"},
+        BadCase{
+            "MphBeyondFourHundredKmh", "Time (sec),Speed (MPH)\n0,260\n", {}, 2, "0 .. 400 km/h"},
         BadCase{"NegativeSpeed", kHeader + "-1.0,-3,0,0\n", {}, 2, "0 .. 400 km/h"},
         BadCase{"AcceleratorBeyondFull", kHeader + "-1.0,50,0,120\n", {}, 2, "0 .. 100 %"},
-        BadCase{"TextInANumberColumn", kHeader + "-1.0,fifty,0,0\n", {}, 2,
+        BadCase{"TextInANumberColumn",
+                kHeader + "-1.0,fifty,0,0\n",
+                {},
+                2,
                 "\"fifty\" in the column \"Speed (km/h)\" is not a number"},
         BadCase{"NumberWithTrailingText", kHeader + "-1.0,50km,0,0\n", {}, 2, "is not a number"},
         BadCase{"DecimalComma", "Time (sec)\tSpeed (km/h)\n-1,0\t50\n", {}, 2, "is not a number"},
@@ -164,9 +223,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OnlyBlankLines", "\n\n  \n", {}, 0, "no header"},
         BadCase{"HeaderWithoutSamples", kHeader, {}, 0, "no samples"},
         BadCase{"NoTimeColumn", "Speed (km/h),Brake\n50,0\n", {}, 1, "no column of time"},
-        BadCase{"TwoSpeedColumns", "Time,Speed (km/h),Speed (MPH)\n0,50,31\n", {}, 1,
+        BadCase{"TwoSpeedColumns",
+                "Time,Speed (km/h),Speed (MPH)\n0,50,31\n",
+                {},
+                1,
                 "two columns hold speed"},
-        BadCase{"SampleNumbersWithoutARate", "Sample,Speed (km/h)\n-1,50\n", {}, 1,
+        BadCase{"SampleNumbersWithoutARate",
+                "Sample,Speed (km/h)\n-1,50\n",
+                {},
+                1,
                 "state the sample rate"},
         BadCase{"NoSpeedUnitAnywhere", "Time,Speed\n0,50\n", {}, 1, "names no speed unit"},
         BadCase{"StatedUnitAgainstTheHeader", "Time,Speed (MPH)\n0,50\n",
