@@ -1,4 +1,5 @@
 #include "plots/PrecrashPlots.h"
+#include "base/LocaleFreeNumber.h"
 #include "precrash/Answers.h"
 #include "precrash/TableReader.h"
 
@@ -25,7 +26,7 @@ precrash::PrecrashTable Braking(const char* brakeColumn) {
     std::string text = "Time (sec),Speed (KPH),Service brake,Accelerator (%)\n";
     const char* speeds[] = {"72", "72", "72", "72", "72", "72", "72", "60", "47", "35", "23"};
     for (int i = 0; i <= 10; ++i)
-        text += std::to_string(-5.0 + 0.5 * i) + "," + speeds[i] + "," + brakeColumn[i] + "," +
+        text += ShortestText(-5.0 + 0.5 * i) + "," + speeds[i] + "," + brakeColumn[i] + "," +
                 (i < 4 ? "20" : "0") + "\n";
     auto result = precrash::ReadPrecrashTable(text, {});
     EXPECT_TRUE(result.table);

@@ -47,9 +47,7 @@ TEST(Distance, TheTrapezoidIsExactForSpeedsThatChangeLinearlyBetweenSamples) {
     for (int i = 0; i <= 10; ++i) {
         const double t = -5.0 + 0.5 * i;
         const double v = t <= -2.0 ? 20.0 : 20.0 - 0.7 * 9.81 * (t + 2.0);
-        char line[64];
-        std::snprintf(line, sizeof line, "%.1f,%.17g\n", t, v);
-        text += line;
+        text += ShortestText(t) + "," + ShortestText(v) + "\n";
     }
     const Bounded d = DistanceOverRecord(BandOf(Read(text), NoTolerance()));
     EXPECT_NEAR(d.value, 86.266, 0.0005);
