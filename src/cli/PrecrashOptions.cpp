@@ -1,6 +1,7 @@
 #include "cli/PrecrashOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -30,11 +31,15 @@ double Number(const std::string& text, const std::string& option) {
     return *value;
 }
 
+// A unit named whole: "kph", "km/h", "kmh", "mph", "m/s", "ft/s" or "fps", any case.
 precrash::SpeedUnit SpeedUnitOption(const std::string& text, const std::string& option) {
-    const auto unit = precrash::SpeedUnitNamed(text);
-    if (!unit || text.size() > 4)
-        throw UsageError(option + " must be kph, km/h, mph, m/s or ft/s, not \"" + text + "\"");
-    return *unit;
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"kph", "km/h", "kmh", "mph", "m/s", "ft/s", "fps"})
+        if (lower == name)
+            return *precrash::SpeedUnitNamed(lower);
+    throw UsageError(option + " must be kph, km/h, mph, m/s or ft/s, not \"" + text + "\"");
 }
 
 // "1kph", "1 km/h", "0.5mph", "2%".

@@ -121,19 +121,20 @@ std::optional<Channel> ChannelNamed(const std::string& header) {
     const std::string h = Lower(header);
     if (Contains(h, "abs") || Contains(h, "anti-lock") || Contains(h, "antilock"))
         return Channel::Abs;
-    if (Contains(h, "rpm") || Contains(h, "engine"))
-        return Channel::EngineRpm;
     if (Contains(h, "steer"))
         return Channel::Steering;
     if (Contains(h, "brake"))
         return Channel::ServiceBrake;
+    // Before the engine: reports call the pedal "Engine throttle, % full".
     if (Contains(h, "accelerator") || Contains(h, "throttle") || Contains(h, "pedal"))
         return Channel::Accelerator;
+    if (Contains(h, "rpm") || Contains(h, "engine"))
+        return Channel::EngineRpm;
     if (Contains(h, "speed") || Contains(h, "velocity") || h == "v" || h.rfind("v ", 0) == 0)
         return Channel::Speed;
     if (Contains(h, "sample") || Contains(h, "index") || Contains(h, "frame"))
         return Channel::SampleNumber;
-    if (Contains(h, "time") || Contains(h, "sec") || h == "t" || h == "t (s)" || h == "s")
+    if (Contains(h, "time") || Contains(h, "sec") || h == "t" || h == "s")
         return Channel::Time;
     return std::nullopt;
 }
@@ -159,7 +160,7 @@ std::optional<double> FieldSwitch(std::string_view field) {
     for (const char* on : {"on", "1", "yes", "true", "active", "engaged"})
         if (f == on)
             return 1.0;
-    for (const char* off : {"off", "0", "no", "false", "inactive", "not engaged"})
+    for (const char* off : {"off", "0", "no", "false", "inactive", "not engaged", "non-engaged"})
         if (f == off)
             return 0.0;
     return std::nullopt;

@@ -142,6 +142,23 @@ TEST(Reader, ReadsSwitchesAndChannelsAsValues) {
     EXPECT_TRUE(t.braking(1));
 }
 
+TEST(Reader, NamesColumnsByTheWordsReportsUse) {
+    const ReadResult result = ReadPrecrashTable(
+        "Time (sec)\tSpeed, vehicle indicated (MPH)\tEngine throttle, % full\tEngine RPM\t"
+        "Service brake, on/off\tABS activity\tSteering input (degrees)\n"
+        "0\t40\t12\t1800\tOn\tNon-engaged\t-3\n",
+        {});
+    ASSERT_TRUE(result.table) << result.refusals.front().reason;
+    const std::vector<std::optional<Channel>> expected = {
+        Channel::Time,         Channel::Speed, Channel::Accelerator, Channel::EngineRpm,
+        Channel::ServiceBrake, Channel::Abs,   Channel::Steering};
+    ASSERT_EQ(result.table->columns.size(), expected.size());
+    for (std::size_t c = 0; c < expected.size(); ++c)
+        EXPECT_EQ(result.table->columns[c].channel, expected[c]) << result.table->columns[c].header;
+    EXPECT_EQ(result.table->accelerator, (std::vector<double>{12}));
+    EXPECT_EQ(result.table->abs, (std::vector<double>{0}));
+}
+
 TEST(Reader, AColumnItDoesNotKnowIsKeptButNotRead) {
     const ReadResult result =
         ReadPrecrashTable("Time (sec),Speed (km/h),Cruise control\n-0.5,40,whatever\n0,40,\n", {});
