@@ -223,8 +223,46 @@ private:
             separator_ = SeparatorOf(trimmed);
             readHeader(number, SplitFields(trimmed, separator_, true));
         } else if (headerUsable_) {
-            readSample(number, SplitFields(trimmed, separator_, false));
+            const std::vector<std::string> fields = SplitFields(trimmed, separator_, false);
+            if (!unitsDecided_) {
+                // Some reports give the units on a line of their own under the names.
+                unitsDecided_ = true;
+                const bool unitsRow = isUnitsRow(fields);
+                decideUnits(unitsRow ? &fields : nullptr);
+                headerUsable_ = refusals_.empty();
+                if (unitsRow || !headerUsable_)
+                    return;
+            }
+            readSample(number, fields);
         }
+    }
+
+    // A line under the header that names units ("sec", "MPH", "%") rather
+    // than giving values: its time holds a letter and no field it would read
+    // is a number (so "inf,50" stays a sample, and is refused as one).
+    bool isUnitsRow(const std::vector<std::string>& fields) const {
+        if (timeColumn_ >= fields.size())
+            return false;
+        const std::string& time = fields[timeColumn_];
+        if (!std::any_of(time.begin(), time.end(),
+                         [](unsigned char c) { return std::isalpha(c) != 0; }))
+            return false;
+        for (std::size_t c = 0; c < fields.size() && c < table_.columns.size(); ++c)
+            if (table_.columns[c].channel && FieldNumber(fields[c]))
+                return false;
+        return true;
+    }
+
+    void decideUnits(const std::vector<std::string>* unitsRow) {
+        auto unitOf = [&](std::size_t column) {
+            return unitsRow && column < unitsRow->size() ? (*unitsRow)[column] : std::string();
+        };
+        if (table_.columns[timeColumn_].channel == Channel::Time &&
+            Contains(Lower(table_.columns[timeColumn_].header + " " + unitOf(timeColumn_)), "ms"))
+            timeScale_ = 0.001; // "Time (ms)", "msec"
+        for (std::size_t c = 0; c < table_.columns.size(); ++c)
+            if (table_.columns[c].channel == Channel::Speed)
+                decideSpeedUnit(table_.columns[c].header + " " + unitOf(c));
     }
 
     void readHeader(std::size_t number, const std::vector<std::string>& names) {
@@ -248,11 +286,10 @@ private:
         const Channel timeChannel = *table_.columns[*timeColumn].channel;
         if (timeChannel == Channel::SampleNumber && !options_.sampleRateHz)
             refuse(number, "the time is given as sample numbers: state the sample rate");
-        if (Contains(Lower(names[*timeColumn]), "ms"))
-            timeScale_ = 0.001; // "Time (ms)", "msec"
-        if (timeChannel == Channel::SampleNumber)
+        if (timeChannel == Channel::SampleNumber && options_.sampleRateHz)
             timeScale_ = 1.0 / *options_.sampleRateHz;
-        decideSpeedUnit(number);
+        timeColumn_ = *timeColumn;
+        headerLine_ = number;
         headerUsable_ = refusals_.empty();
         if (options_.sampleRateHz)
             table_.sampleInterval = 1.0 / *options_.sampleRateHz;
@@ -264,24 +301,22 @@ private:
         return a && (*a == b || (timeLike(*a) && timeLike(b)));
     }
 
-    void decideSpeedUnit(std::size_t number) {
-        const auto column =
-            std::find_if(table_.columns.begin(), table_.columns.end(),
-                         [](const ColumnRead& c) { return c.channel == Channel::Speed; });
-        if (column == table_.columns.end())
-            return;
-        const std::optional<SpeedUnit> named = SpeedUnitNamed(column->header);
+    // The speed unit the header (and a units line under it) names, or the
+    // one stated; both, and disagreeing, is refused.
+    void decideSpeedUnit(const std::string& names) {
+        const std::optional<SpeedUnit> named = SpeedUnitNamed(names);
         if (named && options_.speedUnit && *named != *options_.speedUnit) {
-            refuse(number, "the header gives the speed in " + std::string(SpeedUnitName(*named)) +
-                               " but " + SpeedUnitName(*options_.speedUnit) + " was stated");
+            refuse(headerLine_, "the header gives the speed in " +
+                                    std::string(SpeedUnitName(*named)) + " but " +
+                                    SpeedUnitName(*options_.speedUnit) + " was stated");
         } else if (named) {
             table_.speedUnit = *named;
             table_.speedUnitFromHeader = true;
         } else if (options_.speedUnit) {
             table_.speedUnit = *options_.speedUnit;
         } else {
-            refuse(number, "the header " + Quoted(column->header) +
-                               " names no speed unit: state it (km/h, mph, m/s or ft/s)");
+            refuse(headerLine_, "the header " + Quoted(std::string(Trim(names))) +
+                                    " names no speed unit: state it (km/h, mph, m/s or ft/s)");
         }
     }
 
@@ -405,6 +440,9 @@ private:
     Separator separator_ = Separator::Comma;
     bool headerRead_ = false;
     bool headerUsable_ = false;
+    bool unitsDecided_ = false; // at the first line under the header
+    std::size_t timeColumn_ = 0;
+    std::size_t headerLine_ = 0;
     double timeScale_ = 1.0; // seconds per unit of the time column
 };
 
