@@ -2,6 +2,7 @@
 #include "cli/AddToFile.h"
 #include "cli/Args.h"
 #include "cli/Drawing.h"
+#include "cli/PrecrashDrawing.h"
 #include "cli/Verbs.h"
 
 #include <unistd.h>
@@ -40,6 +41,10 @@ int ReportVerb(const std::vector<std::string>&, std::ostream&) {
     drawsElsewhere();
 }
 int ImageVerb(const std::vector<std::string>&, std::ostream&) {
+    drawsElsewhere();
+}
+void WritePrecrashPdf(const std::string&, const std::string&, const precrash::PrecrashTable&,
+                      const precrash::Answers&) {
     drawsElsewhere();
 }
 std::int64_t AddCalculationForCli(FormulasController&, const std::string&,

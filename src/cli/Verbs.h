@@ -12,7 +12,7 @@ namespace velquor::cli {
 struct Verb {
     // Whether the verb draws (a formula picture, a report, an image), which
     // needs a GUI application object; the others start without one.
-    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing };
+    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing, WhenWritingPdf };
 
     const char* name;
     const char* usage;
@@ -28,6 +28,9 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int PicturesVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int EvalVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ConvertVerb(const std::vector<std::string>& arguments, std::ostream& out);
+// Exit 1 when any line of the table is refused (nothing is imported).
+int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out);
+int PrecrashVerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ReportVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int ImageVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // Ed25519 signing keys, and signatures appended over the file's chain head.

@@ -9,6 +9,7 @@
 # it builds in the suite.
 set(VELQUOR_LAYERS
     base
+    precrash
     common
     settings
     tools/text

@@ -24,7 +24,9 @@ void ensureApplication() {
     static int argc = 1;
     static char name[] = "velquor_plots_tests";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // One application object for the executable, whichever test file runs first.
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
 }
 
 class Plots : public ::testing::Test {
