@@ -10,7 +10,7 @@ struct PrecrashTable;
 namespace velquor::cli {
 
 // Writes the speed–time and distance–time charts as one vector PDF page; in
-// velquor-cli-draw only (velquor-cli hands `precrash --pdf` over to it).
+// velquor-cli-draw only (velquor-cli hands `edr --pdf` over to it).
 // Throws Failure when the file cannot be written.
 void WritePrecrashPdf(const std::string& path, const std::string& title,
                       const precrash::PrecrashTable& table, const precrash::Answers& answers);

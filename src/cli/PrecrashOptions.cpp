@@ -100,7 +100,7 @@ PrecrashRequest ParsePrecrashArguments(std::vector<std::string> arguments) {
               {"--speed-unit", "--rate", "--speed-tolerance", "--lag", "--trigger-offset", "--slip",
                "--pdf", "--add-to", "--comment"});
     if (args.positionals().size() != 1)
-        throw UsageError("precrash takes one table file, or - for standard input");
+        throw UsageError("edr takes one table file, or - for standard input");
     request.file = args.positionals().front();
     request.json = args.flag("--json");
     request.pdf = args.option("--pdf");

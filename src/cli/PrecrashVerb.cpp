@@ -112,7 +112,7 @@ void PrintRefusals(std::ostream& out, const PrecrashRequest& request,
         out << "],\"refused_not_listed\":" << result.refusalsNotListed << "}\n";
         return;
     }
-    out << "precrash  " << request.file << "\nRefused, nothing imported:\n";
+    out << "edr  " << request.file << "\nRefused, nothing imported:\n";
     for (const auto& refusal : result.refusals)
         out << "  " << (refusal.line ? "line " + std::to_string(refusal.line) : "the text") << ": "
             << refusal.reason << "\n";
@@ -314,7 +314,7 @@ PrecrashRow AddToFile(const PrecrashRequest& request, const PrecrashTable& table
 int PrecrashVerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     Args args(arguments, {"--json"}, {});
     if (args.positionals().size() != 1)
-        throw UsageError("precrash-verify takes one calculation file");
+        throw UsageError("edr-verify takes one calculation file");
     const std::string& file = args.positionals().front();
     if (!std::filesystem::is_regular_file(file))
         throw Failure("no such calculation file: " + file);
@@ -340,7 +340,7 @@ int PrecrashVerifyVerb(const std::vector<std::string>& arguments, std::ostream& 
         out << "]}\n";
         return allOk ? 0 : 1;
     }
-    out << "precrash-verify  " << file << "\n";
+    out << "edr-verify  " << file << "\n";
     if (verdicts.empty())
         out << "no pre-crash records\n";
     for (const PrecrashVerdict& verdict : verdicts) {
@@ -376,7 +376,7 @@ int PrecrashVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         PrintJson(out, request, table, answers);
         return 0;
     }
-    out << "precrash  " << request.file << "\n";
+    out << "edr  " << request.file << "\n";
     PrintRead(out, table);
     PrintTolerances(out, answers);
     PrintAnswers(out, table, answers);

@@ -6,8 +6,10 @@
 #include "cli/FileArgs.h"
 #include "cli/SignaturesOutput.h"
 #include "cli/Verbs.h"
+#include "verify/PrecrashCheck.h"
 #include "verify/Verify.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <ostream>
@@ -21,26 +23,43 @@ namespace {
 constexpr std::size_t kShownHash = 12;
 constexpr std::size_t kHeadDigits = 64;
 
-// The case of the file, when it has one: what is wrong with its tables and
-// bindings.
-struct CaseVerdict {
+// A part of the file kept beside the calculation chain (the case, the
+// pre-crash records), when the file has it: what is wrong with it.
+struct PartVerdict {
+    const char* label;   // what the text report writes before each line
+    const char* jsonKey; // its member in the JSON report
+    const char* sound;   // the line that says it holds
     bool present = false;
     std::vector<std::string> findings;
 };
 
-CaseVerdict checkCase(const std::string& file) {
-    CaseVerdict verdict;
+PartVerdict checkCase(const std::string& file) {
+    PartVerdict verdict{"case", "case", "its tables and every binding hold"};
     verdict.present = !cases::ReadCase(file).empty();
     if (verdict.present)
         verdict.findings = cases::VerifyCase(file);
     return verdict;
 }
 
-// The file is verified when its records are, every signature holds and its
-// case is sound.
+// Each pre-crash record's findings, named by its record and source.
+PartVerdict checkPrecrash(const std::string& file) {
+    PartVerdict verdict{"pre-crash", "precrash", "every record holds"};
+    const std::vector<PrecrashVerdict> records = VerifyPrecrashRecords(file);
+    verdict.present = !records.empty();
+    for (const PrecrashVerdict& record : records)
+        for (const std::string& finding : record.findings)
+            verdict.findings.push_back("record " + std::to_string(record.id) + " (" +
+                                       record.source + "): " + finding);
+    return verdict;
+}
+
+// The file is verified when its records are, every signature holds and the
+// parts beside the chain are sound.
 bool Verified(const FileVerdict& verdict, const SignatureCheck& signatures,
-              const CaseVerdict& caseVerdict) {
-    return verdict.verified && AllSignaturesOk(signatures) && caseVerdict.findings.empty();
+              const std::vector<PartVerdict>& parts) {
+    return verdict.verified && AllSignaturesOk(signatures) &&
+           std::all_of(parts.begin(), parts.end(),
+                       [](const PartVerdict& part) { return part.findings.empty(); });
 }
 
 VerifyOptions optionsOf(const Args& args) {
@@ -79,7 +98,7 @@ std::string recordsText(std::int64_t count) {
 
 void printFile(std::ostream& out, const std::string& file, const FileVerdict& verdict,
                const SignatureCheck& signatures, const VerifyOptions& options,
-               const CaseVerdict& caseVerdict) {
+               const std::vector<PartVerdict>& parts) {
     for (const VerdictFinding& f : verdict.findings)
         out << FindingText(f) << "\n";
     PrintSignatures(out, signatures);
@@ -90,14 +109,16 @@ void printFile(std::ostream& out, const std::string& file, const FileVerdict& ve
         out << "expected head: found at record " << verdict.anchor->record << ", after "
             << recordsText(verdict.anchor->recordsUpTo) << "; " << verdict.anchor->recordsAfter
             << (verdict.anchor->recordsAfter == 1 ? " record" : " records") << " added later\n";
-    if (caseVerdict.present && caseVerdict.findings.empty())
-        out << "case: its tables and every binding hold\n";
-    for (const std::string& finding : caseVerdict.findings)
-        out << "case: " << finding << "\n";
+    for (const PartVerdict& part : parts) {
+        if (part.present && part.findings.empty())
+            out << part.label << ": " << part.sound << "\n";
+        for (const std::string& finding : part.findings)
+            out << part.label << ": " << finding << "\n";
+    }
     out << file << ": " << SummaryText(verdict.summary);
     if (verdict.summary.notVerifiable > 0 && options.allowUnverifiable)
         out << " (allowed)";
-    out << (Verified(verdict, signatures, caseVerdict) ? "; verified" : "; NOT verified") << "\n";
+    out << (Verified(verdict, signatures, parts) ? "; verified" : "; NOT verified") << "\n";
 }
 
 // A list of findings as a JSON array, for a record or for the file.
@@ -123,7 +144,7 @@ void printJsonRecord(std::ostream& out, const RecordVerdict& v, bool first) {
 // The members that sum the file up come after the records, which are
 // written as they are checked.
 void printJsonFile(std::ostream& out, const FileVerdict& verdict, const SignatureCheck& signatures,
-                   const VerifyOptions& options, const CaseVerdict& caseVerdict) {
+                   const VerifyOptions& options, const std::vector<PartVerdict>& parts) {
     out << "],\"head\":" << (verdict.head.hash.empty() ? "null" : JsonString(verdict.head.hash))
         << ",\"record_count\":" << verdict.head.records << ",\"failed\":" << verdict.summary.failed
         << ",\"not_verifiable\":" << verdict.summary.notVerifiable
@@ -140,13 +161,15 @@ void printJsonFile(std::ostream& out, const FileVerdict& verdict, const Signatur
         out << "}";
     }
     out << SignaturesJsonMember(signatures);
-    if (caseVerdict.present) {
-        out << ",\"case\":{\"findings\":[";
-        for (std::size_t i = 0; i < caseVerdict.findings.size(); ++i)
-            out << (i ? "," : "") << JsonString(caseVerdict.findings[i]);
+    for (const PartVerdict& part : parts) {
+        if (!part.present)
+            continue;
+        out << ",\"" << part.jsonKey << "\":{\"findings\":[";
+        for (std::size_t i = 0; i < part.findings.size(); ++i)
+            out << (i ? "," : "") << JsonString(part.findings[i]);
         out << "]}";
     }
-    out << ",\"verified\":" << (Verified(verdict, signatures, caseVerdict) ? "true" : "false")
+    out << ",\"verified\":" << (Verified(verdict, signatures, parts) ? "true" : "false")
         << "}\n";
 }
 
@@ -167,7 +190,7 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     };
     FileVerdict verdict;
     SignatureCheck signatures;
-    CaseVerdict caseVerdict;
+    std::vector<PartVerdict> parts;
     try {
         verdict = VerifyFile(file, options, [&](const RecordVerdict& v) {
             begin();
@@ -175,7 +198,7 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
             first = false;
         });
         signatures = CheckSignatures(file);
-        caseVerdict = checkCase(file);
+        parts = {checkCase(file), checkPrecrash(file)};
     } catch (const AppError& error) {
         if (first)
             ThrowCalcFileFailure(error, file);
@@ -183,9 +206,9 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         throw Failure(error.report());
     }
     begin();
-    json ? printJsonFile(out, verdict, signatures, options, caseVerdict)
-         : printFile(out, file, verdict, signatures, options, caseVerdict);
-    return Verified(verdict, signatures, caseVerdict) ? 0 : 1;
+    json ? printJsonFile(out, verdict, signatures, options, parts)
+         : printFile(out, file, verdict, signatures, options, parts);
+    return Verified(verdict, signatures, parts) ? 0 : 1;
 }
 
 } // namespace velquor::cli

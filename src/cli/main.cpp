@@ -35,12 +35,12 @@ const std::vector<Verb>& AllVerbs() {
         {"pictures", "pictures OUTDIR", PicturesVerb, Verb::Draws::Always},
         {"eval", "eval FORMULA NAME=VALUE... [--json]", EvalVerb},
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
-        {"precrash",
-         "precrash FILE|- [--speed-unit kph|mph|m/s|ft/s] [--rate HZ] [--irregular] "
+        {"edr",
+         "edr FILE|- [--speed-unit kph|mph|m/s|ft/s] [--rate HZ] [--irregular] "
          "[--speed-tolerance 1kph|2%] [--lag INTERVALS] [--trigger-offset S] [--slip P] "
          "[--between T1 T2] [--at T] [--json] [--pdf OUT] [--add-to FILE [--comment TEXT]]",
          PrecrashVerb, Verb::Draws::WhenWritingPdf},
-        {"precrash-verify", "precrash-verify FILE [--json]", PrecrashVerifyVerb},
+        {"edr-verify", "edr-verify FILE [--json]", PrecrashVerifyVerb},
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
     };

@@ -83,7 +83,7 @@ same "eval" eval "a*b+c/d" a=2.5 b=6.25 c=1.5 d=0.3
 
 # A pre-crash table's numbers are read and written with the point.
 printf 'Time (sec),Speed (KPH)\n-0.5,72.5\n0.0,70.5\n' > "$work/table.csv"
-out=$("$cli" precrash "$work/table.csv" --json); rc=$?
+out=$("$cli" edr "$work/table.csv" --json); rc=$?
 check "precrash exit" 0 "$rc"
 contains "precrash speeds read with the point" '"speed":[72.5,70.5]' "$out"
 contains "precrash distance written with the point" '"distance_over_record_m":{"value":9.93055555555555' "$out"
