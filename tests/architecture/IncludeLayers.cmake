@@ -17,6 +17,7 @@ set(VELQUOR_LAYERS
     formulas
     uncertainty
     plots
+    timedistance
     catalogue
     catalogue/pictures
     calcfile
