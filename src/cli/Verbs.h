@@ -43,6 +43,10 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int CaseVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int RecomputeCase(const std::string& file, std::ostream& out);
 
+// A time–distance analysis from a JSON description: the phases of each road
+// user, the avoidance answers and, when a parameter is a range, Monte Carlo.
+int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out);
+
 const std::vector<Verb>& AllVerbs();
 
 } // namespace velquor::cli

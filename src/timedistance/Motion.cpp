@@ -295,6 +295,7 @@ Motion Solve(const RoadUser& user, Units units) {
         seg.startTime = t, seg.startPosition = x;
         seg.startSpeed = s.startSpeed, seg.endSpeed = s.endSpeed;
         seg.deceleration = s.deceleration;
+        seg.duration = s.time, seg.distance = s.distance;
         seg.given = Given(user.phases[i]);
         const bool first = i == 0, last = i + 1 == n;
         if (user.known == RoadUser::Known::Initial && first)

@@ -76,6 +76,9 @@ struct Segment {
     double startTime = 0, endTime = 0;
     double startPosition = 0, endPosition = 0;
     double startSpeed = 0, endSpeed = 0;
+    // As worked (a given time or distance exactly as typed), not as the
+    // difference of the ends above.
+    double duration = 0, distance = 0;
     double deceleration = 0; // reached at the end (brake, lag); negative when accelerating
     // Which of "time", "distance", "start_speed", "end_speed" came from the
     // description; the others were worked out.
