@@ -2,6 +2,7 @@
 #include "cli/AddToFile.h"
 #include "cli/Args.h"
 #include "cli/Drawing.h"
+#include "cli/TimelineDiagrams.h"
 #include "cli/Verbs.h"
 
 #include <unistd.h>
@@ -49,6 +50,10 @@ std::int64_t AddCalculationForCli(FormulasController&, const std::string&,
     drawsElsewhere();
 }
 int RecomputeCase(const std::string&, std::ostream&) {
+    drawsElsewhere();
+}
+void WriteTimelineDiagrams(const timedistance::Analysis&, Units, const std::optional<std::string>&,
+                           const std::optional<std::string>&, std::ostream&) {
     drawsElsewhere();
 }
 

@@ -1,6 +1,7 @@
 #include "base/Json.h"
 #include "base/LocaleFreeNumber.h"
 #include "cli/Args.h"
+#include "cli/TimelineDiagrams.h"
 #include "cli/TimelineSpec.h"
 #include "cli/UncertaintyOptions.h"
 #include "cli/Verbs.h"
@@ -210,7 +211,7 @@ bool AnyUncertain(td::Scenario scenario) {
 } // namespace
 
 int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
-    Args args(arguments, {"--json"}, {"--mc", "--seed"});
+    Args args(arguments, {"--json"}, {"--mc", "--seed", "--plot", "--speed-plot"});
     if (args.positionals().size() != 1)
         throw UsageError("timeline needs one SPEC file");
     const long long samples = args.option("--mc") ? ParseSamples(*args.option("--mc")) : 100000;
@@ -228,6 +229,11 @@ int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
         uncertain = td::RunMonteCarlo(scenario, samples, seed);
 
     const Printed p{scenario.units};
+    // Written first, so that a file that cannot be written leaves no answers
+    // printed as if all went well; with --json, stdout holds the JSON alone.
+    std::ostringstream quiet;
+    WriteTimelineDiagrams(analysis, scenario.units, args.option("--plot"), args.option("--speed-plot"),
+                          args.flag("--json") ? quiet : out);
     if (args.flag("--json")) {
         out << "{\"units\":{\"system\":" << JsonString(unitsName(scenario.units))
             << ",\"speed\":" << JsonString(SpeedUnit(scenario.units))

@@ -12,7 +12,7 @@ namespace velquor::cli {
 struct Verb {
     // Whether the verb draws (a formula picture, a report, an image), which
     // needs a GUI application object; the others start without one.
-    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing };
+    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing, WhenPlotting };
 
     const char* name;
     const char* usage;

@@ -37,7 +37,9 @@ const std::vector<Verb>& AllVerbs() {
         {"convert", "convert INDEX VALUE [--reverse] [--json]", ConvertVerb},
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
-        {"timeline", "timeline SPEC.json [--mc N] [--seed S] [--json]", TimelineVerb},
+        {"timeline",
+         "timeline SPEC.json [--mc N] [--seed S] [--json] [--plot OUT] [--speed-plot OUT]",
+         TimelineVerb, Verb::Draws::WhenPlotting},
     };
     return verbs;
 }
@@ -45,6 +47,9 @@ const std::vector<Verb>& AllVerbs() {
 bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
     if (draws == Draws::WhenAddingToFile)
         return std::find(arguments.begin(), arguments.end(), "--add-to") != arguments.end();
+    if (draws == Draws::WhenPlotting)
+        return std::any_of(arguments.begin(), arguments.end(),
+                           [](const std::string& a) { return a == "--plot" || a == "--speed-plot"; });
     if (draws == Draws::WhenRecomputing)
         return arguments.size() > 2 && arguments[2] == "recompute";
     return draws == Draws::Always;
@@ -166,6 +171,8 @@ Time–distance (timeline SPEC.json):
   there the vehicle is driven again at another speed with the same reaction,
   brake lag and surfaces (before the first surface, the first; past the last,
   the last). Highest speeds are found by halving a bracket to 1E-9 m/s (ft/s).
+  --plot OUT writes the time–space diagram and --speed-plot OUT the speed–time
+  diagram, as vectors in an .svg or .pdf, else as a PNG.
   A SPEC that does not read, or phases that cannot have happened, exit 2 naming
   the member ("SPEC users[0].phases[1].drag_factor: must be greater than 0").
 )";

@@ -29,10 +29,20 @@ struct Piece {
     bool lag = false;
 };
 
+// Points drawn per piece of a track: enough for a curve to look smooth at
+// any size a page gives it.
+constexpr int kTrackSteps = 32;
+
 struct State {
     double t = 0, x = 0, v = 0;
     bool atRest = false;
     Drive drive;
+    bool tracking = false;
+    double timeOffset = 0; // the perception point's time, for the track
+    void note(double time, double position, double speed) {
+        if (tracking)
+            drive.track.push_back({time + timeOffset, position, speed});
+    }
 };
 
 // The time into a piece at which x(τ) = 0, x increasing on [0, end].
@@ -69,6 +79,8 @@ void Run(State& s, const Piece& p) {
         s.atRest = true;
     }
     const double x1 = position(T);
+    for (int k = 1; s.tracking && k <= kTrackSteps; ++k)
+        s.note(s.t + T * k / kTrackSteps, position(T * k / kTrackSteps), std::max(speed(T * k / kTrackSteps), 0.0));
     if (!s.drive.arrivalTime && s.x < 0 && x1 >= 0) {
         const double tau = Crossing(position, T);
         NoteArrival(s, s.x, x1, s.t + tau, speed(tau));
@@ -91,6 +103,10 @@ void BrakeToRest(State& s, const std::vector<std::pair<double, double>>& surface
         if (s.x < 0 && x1 >= 0) {
             const double vAt = std::sqrt(std::max(s.v * s.v + 2 * a * s.x, 0.0));
             NoteArrival(s, s.x, x1, s.t + (s.v - vAt) / a, vAt);
+        }
+        for (int k = 1; s.tracking && k <= kTrackSteps; ++k) {
+            const double tau = (s.v - v1) / a * k / kTrackSteps;
+            s.note(s.t + tau, s.x + s.v * tau - a * tau * tau / 2, s.v - a * tau);
         }
         s.t += (s.v - v1) / a, s.x = x1, s.v = v1;
         s.atRest = v1 == 0;
@@ -126,10 +142,13 @@ Plan MakePlan(const Motion& vehicle, std::size_t perception) {
     return plan;
 }
 
-Drive DriveAt(const Plan& plan, double speed) {
+Drive DriveAt(const Plan& plan, double speed, std::optional<double> trackFrom = std::nullopt) {
     State s;
     s.x = plan.start, s.v = speed;
     s.atRest = speed <= 0;
+    s.tracking = trackFrom.has_value();
+    s.timeOffset = trackFrom.value_or(0);
+    s.note(0, s.x, s.v);
     for (const Piece& p : plan.pieces)
         Run(s, p);
     BrakeToRest(s, plan.surfaces);
@@ -154,6 +173,26 @@ double HighestSpeed(double lo, Holds holds) {
 }
 
 } // namespace
+
+std::vector<TrackPoint> Track(const Motion& motion) {
+    std::vector<TrackPoint> points;
+    const Segment& first = motion.segments.front();
+    points.push_back({first.startTime, first.startPosition, first.startSpeed});
+    for (const Segment& s : motion.segments) {
+        const bool straight = s.kind == PhaseKind::Constant || s.kind == PhaseKind::Reaction ||
+                              s.kind == PhaseKind::Stopped;
+        const int steps = straight ? 1 : kTrackSteps;
+        const double T = s.endTime - s.startTime;
+        for (int k = 1; k <= steps; ++k) {
+            const double tau = T * k / steps;
+            const double speed = s.kind == PhaseKind::BrakeLag && T > 0
+                                     ? s.startSpeed - s.deceleration * tau * tau / (2 * T)
+                                     : s.startSpeed - s.deceleration * tau;
+            points.push_back({s.startTime + tau, s.startPosition + Covered(s, tau), std::max(speed, 0.0)});
+        }
+    }
+    return points;
+}
 
 double PositionAt(const Motion& motion, double t) {
     const Segment& first = motion.segments.front();
@@ -224,7 +263,7 @@ Analysis Analyse(const Scenario& scenario) {
             Refuse(limit->member, "must be 0 or more");
         Alternative alt;
         alt.speed = limit->value;
-        alt.drive = DriveAt(plan, alt.speed);
+        alt.drive = DriveAt(plan, alt.speed, a.perceptionTime);
         alt.available = a.available;
         alt.margin = alt.available - alt.drive.stoppingDistance;
         alt.stops = alt.margin >= 0;

@@ -11,6 +11,11 @@ namespace velquor::timedistance {
 // m/s or ft/s: far below the last digit any answer is printed with.
 inline constexpr double kSpeedTolerance = 1e-9;
 
+// A point of a road user's motion: time, position, speed.
+struct TrackPoint {
+    double time = 0, position = 0, speed = 0;
+};
+
 // The vehicle driven again from the perception point at some speed: the same
 // reaction and brake lag, then braking to rest on the same surfaces (each
 // where it lay; before the first, the first; past the last, the last).
@@ -21,6 +26,9 @@ struct Drive {
     // perception point and the speed there.
     std::optional<double> arrivalTime;
     double arrivalSpeed = 0;
+    // The motion from the perception point to rest (times 0 at the impact),
+    // for the diagrams; kept only for the alternative speed.
+    std::vector<TrackPoint> track;
 };
 
 // The answer at another initial speed (the limit, say).
@@ -58,6 +66,10 @@ struct Analysis {
 
 // Works every road user's phases and the avoidance answers for the first.
 Analysis Analyse(const Scenario& scenario);
+
+// A road user's worked motion as points close enough together to draw its
+// curves (lag, braking) as straight pieces.
+std::vector<TrackPoint> Track(const Motion& motion);
 
 // Where a worked road user was at time t (before its first phase, at the
 // speed it started with).

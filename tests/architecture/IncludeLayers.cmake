@@ -18,6 +18,7 @@ set(VELQUOR_LAYERS
     uncertainty
     plots
     timedistance
+    timedistance/render
     catalogue
     catalogue/pictures
     calcfile
