@@ -232,8 +232,9 @@ int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     // Written first, so that a file that cannot be written leaves no answers
     // printed as if all went well; with --json, stdout holds the JSON alone.
     std::ostringstream quiet;
-    WriteTimelineDiagrams(analysis, scenario.units, args.option("--plot"), args.option("--speed-plot"),
-                          args.flag("--json") ? quiet : out);
+    if (args.option("--plot") || args.option("--speed-plot"))
+        WriteTimelineDiagrams(analysis, scenario.units, args.option("--plot"), args.option("--speed-plot"),
+                              args.flag("--json") ? quiet : out);
     if (args.flag("--json")) {
         out << "{\"units\":{\"system\":" << JsonString(unitsName(scenario.units))
             << ",\"speed\":" << JsonString(SpeedUnit(scenario.units))

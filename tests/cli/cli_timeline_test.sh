@@ -66,6 +66,14 @@ contains "reaction time's share" '"shares":[{"member":"users[0].phases[0].time"'
 out=$("$cli" timeline "$tmp/varied.json" --mc 5000)
 contains "probability line" "P(stops before the conflict point at the alternative speed) = 1.0000" "$out"
 
+# The diagrams, handed over to velquor-cli-draw: vectors in a PDF and an SVG.
+out=$("$cli" timeline "$tmp/example.json" --plot "$tmp/ts.pdf" --speed-plot "$tmp/vt.svg" 2>/dev/null); rc=$?
+check "diagrams exit" 0 "$rc"
+contains "time-space written" "The time–space diagram written to $tmp/ts.pdf" "$out"
+contains "answers still printed" "Highest initial speed that stops before the conflict point: 54.9840 KPH" "$out"
+check "pdf without images" "0" "$(grep -c -a '/Subtype /Image' "$tmp/ts.pdf")"
+contains "svg" "<svg" "$(head -c 400 "$tmp/vt.svg")"
+
 # Refusals: exit 2 and the member named.
 refused() { # name, spec text, expected message part
     echo "$2" > "$tmp/bad.json"
