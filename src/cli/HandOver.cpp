@@ -53,7 +53,8 @@ int RecomputeCase(const std::string&, std::ostream&) {
     drawsElsewhere();
 }
 void WriteTimelineDiagrams(const timedistance::Analysis&, Units, const std::optional<std::string>&,
-                           const std::optional<std::string>&, std::ostream&) {
+                           const std::optional<std::string>&, const std::vector<timedistance::Band>&,
+                           std::ostream&) {
     drawsElsewhere();
 }
 

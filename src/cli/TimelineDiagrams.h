@@ -2,6 +2,7 @@
 
 #include "base/Units.h"
 #include "timedistance/Avoidance.h"
+#include "timedistance/Uncertain.h"
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ namespace velquor::cli {
 // hands such commands over before they start.
 void WriteTimelineDiagrams(const timedistance::Analysis& analysis, Units units,
                            const std::optional<std::string>& timeSpace,
-                           const std::optional<std::string>& speedTime, std::ostream& out);
+                           const std::optional<std::string>& speedTime,
+                           const std::vector<timedistance::Band>& bands, std::ostream& out);
 
 } // namespace velquor::cli

@@ -151,6 +151,24 @@ td::RoadUser ReadUser(const QJsonObject& object, const std::string& member, Unit
 
 } // namespace
 
+void VaryMember(td::Scenario& scenario, const std::string& option) {
+    const std::size_t eq = option.find('=');
+    if (eq == std::string::npos || eq == 0)
+        throw UsageError("--vary takes MEMBER=SPEC, not \"" + option + "\"");
+    const std::string member = option.substr(0, eq);
+    for (td::Parameter* p : td::Parameters(scenario)) {
+        if (p->member != member)
+            continue;
+        try {
+            p->spread = uncertainty::ParseDistribution(option.substr(eq + 1), p->value / p->scale);
+        } catch (const uncertainty::SpecError& e) {
+            throw UsageError(std::string("--vary ") + member + ": " + e.what());
+        }
+        return;
+    }
+    throw UsageError("--vary: the SPEC has no number at " + member);
+}
+
 td::Scenario ReadTimelineSpec(const std::string& jsonText) {
     QJsonParseError error{};
     const QJsonDocument document =

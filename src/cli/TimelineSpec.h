@@ -11,6 +11,12 @@ namespace velquor::cli {
 // not read is a UsageError naming the member and why.
 timedistance::Scenario ReadTimelineSpec(const std::string& jsonText);
 
+// --vary MEMBER=SPEC: the number at MEMBER ("users[0].phases[0].time") becomes
+// uncertain, SPEC in the --vary forms in the unit it was typed in, its value
+// staying the nominal one (±T is taken around it). A UsageError naming --vary
+// when the member holds no number or SPEC does not read.
+void VaryMember(timedistance::Scenario& scenario, const std::string& option);
+
 // The unit a speed is typed and printed in, and its factor to base units.
 const char* SpeedUnit(Units units);
 double SpeedScale(Units units);

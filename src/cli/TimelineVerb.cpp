@@ -211,13 +211,15 @@ bool AnyUncertain(td::Scenario scenario) {
 } // namespace
 
 int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
-    Args args(arguments, {"--json"}, {"--mc", "--seed", "--plot", "--speed-plot"});
+    Args args(arguments, {"--json"}, {"--mc", "--seed", "--plot", "--speed-plot", "--vary"});
     if (args.positionals().size() != 1)
         throw UsageError("timeline needs one SPEC file");
     const long long samples = args.option("--mc") ? ParseSamples(*args.option("--mc")) : 100000;
     const std::uint64_t seed = args.option("--seed") ? ParseSeed(*args.option("--seed")) : 1;
 
-    const td::Scenario scenario = ReadTimelineSpec(ReadFile(args.positionals().front()));
+    td::Scenario scenario = ReadTimelineSpec(ReadFile(args.positionals().front()));
+    for (const std::string& vary : args.all("--vary"))
+        VaryMember(scenario, vary);
     td::Analysis analysis;
     try {
         analysis = td::Analyse(scenario);
@@ -234,6 +236,7 @@ int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     std::ostringstream quiet;
     if (args.option("--plot") || args.option("--speed-plot"))
         WriteTimelineDiagrams(analysis, scenario.units, args.option("--plot"), args.option("--speed-plot"),
+                              uncertain ? uncertain->bands : std::vector<td::Band>{},
                               args.flag("--json") ? quiet : out);
     if (args.flag("--json")) {
         out << "{\"units\":{\"system\":" << JsonString(unitsName(scenario.units))

@@ -38,7 +38,8 @@ const std::vector<Verb>& AllVerbs() {
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
         {"timeline",
-         "timeline SPEC.json [--mc N] [--seed S] [--json] [--plot OUT] [--speed-plot OUT]",
+         "timeline SPEC.json [--vary MEMBER=SPEC]... [--mc N] [--seed S] [--json] [--plot OUT] "
+         "[--speed-plot OUT]",
          TimelineVerb, Verb::Draws::WhenPlotting},
     };
     return verbs;
@@ -144,7 +145,9 @@ Time–distance (timeline SPEC.json):
   "english" (MPH, ft); times are in s, rates in m/s² or ft/s². Every number may
   instead be a text in the --vary forms ("1.0..2.0", "1.5±0.2", "tri:1,1.5,2",
   "normal:1.5,0.2"); then Monte Carlo runs (--mc N samples, 100000 by default,
-  --seed S, 1 by default).
+  --seed S, 1 by default). --vary MEMBER=SPEC does the same from the command
+  line, the number at MEMBER staying the nominal one, e.g.
+  --vary 'users[0].phases[0].time=1.0..2.0' or --vary users[0].at_impact.speed=±2.
     {"units": "metric", "alternative_speed": 50,
      "users": [
        {"name": "car", "at_impact": {"speed": 30},

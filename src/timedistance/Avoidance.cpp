@@ -20,6 +20,14 @@ double Covered(const Segment& s, double tau) {
     return s.startSpeed * tau - s.deceleration * tau * tau / 2;
 }
 
+// Speed τ into a segment.
+double SpeedInto(const Segment& s, double tau) {
+    const double T = s.endTime - s.startTime;
+    const double v = s.kind == PhaseKind::BrakeLag && T > 0 ? s.startSpeed - s.deceleration * tau * tau / (2 * T)
+                                                            : s.startSpeed - s.deceleration * tau;
+    return std::max(v, 0.0);
+}
+
 // A stretch driven at constant acceleration (negative when slowing) for at
 // most `duration`, or a linear rise of deceleration to `lagLevel` over it.
 struct Piece {
@@ -185,24 +193,21 @@ std::vector<TrackPoint> Track(const Motion& motion) {
         const double T = s.endTime - s.startTime;
         for (int k = 1; k <= steps; ++k) {
             const double tau = T * k / steps;
-            const double speed = s.kind == PhaseKind::BrakeLag && T > 0
-                                     ? s.startSpeed - s.deceleration * tau * tau / (2 * T)
-                                     : s.startSpeed - s.deceleration * tau;
-            points.push_back({s.startTime + tau, s.startPosition + Covered(s, tau), std::max(speed, 0.0)});
+            points.push_back({s.startTime + tau, s.startPosition + Covered(s, tau), SpeedInto(s, tau)});
         }
     }
     return points;
 }
 
-double PositionAt(const Motion& motion, double t) {
+TrackPoint StateAt(const Motion& motion, double t) {
     const Segment& first = motion.segments.front();
     if (t <= first.startTime)
-        return first.startPosition - first.startSpeed * (first.startTime - t);
+        return {t, first.startPosition - first.startSpeed * (first.startTime - t), first.startSpeed};
     for (const Segment& s : motion.segments)
         if (t <= s.endTime)
-            return s.startPosition + Covered(s, t - s.startTime);
+            return {t, s.startPosition + Covered(s, t - s.startTime), SpeedInto(s, t - s.startTime)};
     const Segment& last = motion.segments.back();
-    return last.endPosition + last.endSpeed * (t - last.endTime);
+    return {t, last.endPosition + last.endSpeed * (t - last.endTime), last.endSpeed};
 }
 
 Analysis Analyse(const Scenario& scenario) {

@@ -71,8 +71,9 @@ Analysis Analyse(const Scenario& scenario);
 // curves (lag, braking) as straight pieces.
 std::vector<TrackPoint> Track(const Motion& motion);
 
-// Where a worked road user was at time t (before its first phase, at the
-// speed it started with).
-double PositionAt(const Motion& motion, double t);
+// Where a worked road user was at time t and how fast it went (before its
+// first phase and after its last, at the speed it had there).
+TrackPoint StateAt(const Motion& motion, double t);
+inline double PositionAt(const Motion& motion, double t) { return StateAt(motion, t).position; }
 
 } // namespace velquor::timedistance

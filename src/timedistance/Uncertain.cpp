@@ -46,12 +46,64 @@ std::vector<Uncertain> UncertainParameters(Scenario& scenario) {
     return list;
 }
 
-std::optional<Answers> TryAnswers(const Scenario& scenario) {
+std::optional<Analysis> TryAnalyse(const Scenario& scenario) {
     try {
-        return Analyse(scenario).answers;
+        return Analyse(scenario);
     } catch (const ModelError&) {
         return std::nullopt;
     }
+}
+
+std::optional<Answers> TryAnswers(const Scenario& scenario) {
+    std::optional<Analysis> analysis = TryAnalyse(scenario);
+    return analysis ? std::optional<Answers>(analysis->answers) : std::nullopt;
+}
+
+// The grid of times the bands are taken at: from half as long again before
+// the earliest nominal start to past the impact as far as the alternative
+// speed's track goes (at least a second).
+std::vector<double> BandTimes(const Analysis& nominal) {
+    double earliest = 0, latest = 1;
+    for (const Motion& m : nominal.motions)
+        earliest = std::min(earliest, m.startTime());
+    if (const auto& alt = nominal.answers.alternative)
+        if (!alt->drive.track.empty())
+            latest = std::max(latest, alt->drive.track.back().time);
+    earliest *= 1.5;
+    std::vector<double> times;
+    for (int i = 0; i < kBandTimes; ++i)
+        times.push_back(earliest + (latest - earliest) * i / (kBandTimes - 1));
+    return times;
+}
+
+// The value at a share p of sorted values (the nearest rank).
+double AtShare(std::vector<double>& values, double p) {
+    const std::size_t k = static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return values[k];
+}
+
+std::vector<Band> Bands(const std::vector<double>& times, const std::vector<std::vector<Motion>>& runs) {
+    std::vector<Band> bands;
+    if (runs.empty())
+        return bands;
+    for (std::size_t user = 0; user < runs.front().size(); ++user) {
+        Band band;
+        band.times = times;
+        for (double t : times) {
+            std::vector<double> positions, speeds;
+            for (const std::vector<Motion>& run : runs) {
+                const TrackPoint at = StateAt(run[user], t);
+                positions.push_back(at.position), speeds.push_back(at.speed);
+            }
+            band.positionLow.push_back(AtShare(positions, 0.025));
+            band.positionHigh.push_back(AtShare(positions, 0.975));
+            band.speedLow.push_back(AtShare(speeds, 0.025));
+            band.speedHigh.push_back(AtShare(speeds, 0.975));
+        }
+        bands.push_back(std::move(band));
+    }
+    return bands;
 }
 
 Probability Count(long long count, long long samples) {
@@ -107,6 +159,7 @@ UncertainAnalysis RunMonteCarlo(const Scenario& nominal, long long samples, std:
     std::vector<long long> withoutOutput(outputs, 0);
     long long stops = 0, clears = 0, alternatives = 0;
 
+    std::vector<std::vector<Motion>> runs; // the first ones, for the bands
     unc::Sampler sampler(seed);
     std::vector<int> bin(inputs.size());
     std::vector<double> nominalValues;
@@ -118,11 +171,14 @@ UncertainAnalysis RunMonteCarlo(const Scenario& nominal, long long samples, std:
             inputs[k].parameter->value = sampler.draw(inputs[k].spread, u) * inputs[k].parameter->scale;
             bin[k] = std::min(static_cast<int>(u * set.bins), set.bins - 1);
         }
-        const std::optional<Answers> answers = TryAnswers(scenario);
-        if (!answers) {
+        std::optional<Analysis> analysis = TryAnalyse(scenario);
+        if (!analysis) {
             ++set.withoutAnswer;
             continue;
         }
+        if (static_cast<long long>(runs.size()) < kBandSamples)
+            runs.push_back(analysis->motions);
+        const std::optional<Answers> answers = analysis->answers;
         if (const auto& alt = answers->alternative) {
             ++alternatives;
             stops += alt->stops;
@@ -170,6 +226,8 @@ UncertainAnalysis RunMonteCarlo(const Scenario& nominal, long long samples, std:
         AddSwingShares(scenario, inputs, spread, kinds[j]);
         result.answers.push_back(std::move(spread));
     }
+    if (const std::optional<Analysis> nominalAnalysis = TryAnalyse(scenario))
+        result.bands = Bands(BandTimes(*nominalAnalysis), runs);
     if (alternatives > 0) {
         result.stops = Count(stops, alternatives);
         result.otherClears = Count(clears, alternatives);

@@ -40,6 +40,15 @@ struct Probability {
     double low95 = 0, high95 = 0; // Wilson score interval
 };
 
+// The 2.5 and 97.5 percentiles of a road user's position and speed at each
+// time of a grid, over the first samples of the run.
+struct Band {
+    std::vector<double> times;
+    std::vector<double> positionLow, positionHigh, speedLow, speedHigh;
+};
+inline constexpr long long kBandSamples = 2000;
+inline constexpr int kBandTimes = 160;
+
 struct UncertainAnalysis {
     long long samples = 0;
     std::uint64_t seed = 1;
@@ -48,6 +57,7 @@ struct UncertainAnalysis {
     // At the alternative speed: stops before the conflict point; does not
     // stop but arrives after the other user has cleared; either.
     std::optional<Probability> stops, otherClears, avoided;
+    std::vector<Band> bands; // per road user, for the diagrams
 };
 
 // Draws every uncertain parameter (in Parameters' order) for each sample and

@@ -66,6 +66,14 @@ contains "reaction time's share" '"shares":[{"member":"users[0].phases[0].time"'
 out=$("$cli" timeline "$tmp/varied.json" --mc 5000)
 contains "probability line" "P(stops before the conflict point at the alternative speed) = 1.0000" "$out"
 
+# --vary on the command line is the same as the range in the description,
+# but keeps the number typed as the nominal one.
+fromOption=$("$cli" timeline "$tmp/example.json" --vary 'users[0].phases[0].time=1.0..2.0' --mc 5000 --seed 9 --json)
+check "--vary as in SPEC" "$(sed 's/.*"monte_carlo"//' <<<"$first")" "$(sed 's/.*"monte_carlo"//' <<<"$fromOption")"
+err=$("$cli" timeline "$tmp/example.json" --vary 'users[0].phases[5].time=1..2' 2>&1 >/dev/null); rc=$?
+check "--vary unknown exit" 2 "$rc"
+contains "--vary unknown named" "--vary: the SPEC has no number at users[0].phases[5].time" "$err"
+
 # The diagrams, handed over to velquor-cli-draw: vectors in a PDF and an SVG.
 out=$("$cli" timeline "$tmp/example.json" --plot "$tmp/ts.pdf" --speed-plot "$tmp/vt.svg" 2>/dev/null); rc=$?
 check "diagrams exit" 0 "$rc"

@@ -24,7 +24,8 @@ void EnsureApplication() {
     static QGuiApplication app(argc, argv);
 }
 
-using Painter = void (*)(QPainter&, const Analysis&, const DiagramUnits&, const QRectF&);
+using Painter = void (*)(QPainter&, const Analysis&, const DiagramUnits&, const QRectF&,
+                         const std::vector<Band>&);
 
 struct DiagramCase {
     const char* name;
@@ -44,11 +45,15 @@ protected:
 // Whatever the scenario and however small the rectangle, nothing is painted
 // outside it (one too small for the axes stays empty).
 TEST_P(DiagramTest, PaintsNothingOutsideItsRectangle) {
+    // With a range, the bands too.
+    Scenario varied = Crossing(30, 1.5, 0.7, 15, 50);
+    varied.users[0].phases[0].time->spread = uncertainty::ParseDistribution("1.0..2.5", std::nullopt);
+    const std::vector<Band> bands = RunMonteCarlo(varied, 500, 1).bands;
     for (const Analysis& analysis : analyses())
         for (const QRectF area : {QRectF(10, 20, 640, 400), QRectF(0, 0, 320, 200), QRectF(5, 5, 90, 60)}) {
             QPicture picture;
             QPainter painter(&picture);
-            GetParam().paint(painter, analysis, DiagramUnits{}, area);
+            GetParam().paint(painter, analysis, DiagramUnits{}, area, bands);
             painter.end();
             const QRectF drawn = picture.boundingRect();
             if (drawn.isEmpty() && area.width() < 100)
@@ -67,7 +72,7 @@ TEST_P(DiagramTest, IsWrittenAsVectors) {
     for (const char* file : {"diagram.pdf", "diagram.svg"}) {
         const QString path = dir.filePath(file);
         ASSERT_TRUE(plots::SaveChart(
-            [&](QPainter& p, const QRectF& area) { GetParam().paint(p, analysis, DiagramUnits{}, area); },
+            [&](QPainter& p, const QRectF& area) { GetParam().paint(p, analysis, DiagramUnits{}, area, {}); },
             QSizeF(640, 400), QGuiApplication::font(), path.toStdString()));
         QFile written(path);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

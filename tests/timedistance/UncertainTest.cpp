@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velquor::timedistance {
@@ -71,6 +72,35 @@ TEST(TimeDistanceMonteCarlo, SensitivityNamesTheReactionTimeFirstAndSeedsRepeat)
         EXPECT_EQ(repeated.monteCarlo.percentiles[i].value, margin.monteCarlo.percentiles[i].value);
     EXPECT_EQ(again.stops->count, u.stops->count);
     EXPECT_NE(RunMonteCarlo(s, 20000, 8).stops->count, u.stops->count);
+}
+
+// Every road user at the impact is at the conflict point whatever the draw,
+// so the band closes there; before it, the nominal motion lies inside it.
+TEST(TimeDistanceMonteCarlo, BandsHoldTheNominalMotionAndCloseAtTheImpact) {
+    Scenario s = Crossing(30, 1.5, 0.7, 15, 50);
+    Vary(*s.users[0].phases[0].time, "1.0..2.0");
+    Vary(*s.users[0].phases[1].dragFactor, "0.6..0.8");
+    const UncertainAnalysis u = RunMonteCarlo(s, 3000, 1);
+    const Analysis nominal = Analyse(s);
+    ASSERT_EQ(u.bands.size(), 2u);
+    const Band& car = u.bands[0];
+    ASSERT_EQ(car.times.size(), static_cast<std::size_t>(kBandTimes));
+    bool wideSomewhere = false;
+    for (std::size_t i = 0; i < car.times.size(); ++i) {
+        const TrackPoint at = StateAt(nominal.motions[0], car.times[i]);
+        EXPECT_LE(car.positionLow[i], at.position + 1e-9) << car.times[i];
+        EXPECT_GE(car.positionHigh[i], at.position - 1e-9) << car.times[i];
+        EXPECT_LE(car.speedLow[i], at.speed + 1e-9) << car.times[i];
+        EXPECT_GE(car.speedHigh[i], at.speed - 1e-9) << car.times[i];
+        wideSomewhere |= car.positionHigh[i] - car.positionLow[i] > 1;
+    }
+    EXPECT_TRUE(wideSomewhere);
+    const std::size_t impact = static_cast<std::size_t>(
+        std::min_element(car.times.begin(), car.times.end(),
+                         [](double a, double b) { return std::abs(a) < std::abs(b); }) - car.times.begin());
+    const double step = car.times[1] - car.times[0];
+    // Within one grid step of the impact, at most the distance covered then.
+    EXPECT_LT(car.positionHigh[impact] - car.positionLow[impact], 2 * Kph(31) * step);
 }
 
 } // namespace

@@ -30,13 +30,14 @@ void Write(const plots::ChartPainter& paint, const std::string& path, const char
 
 void WriteTimelineDiagrams(const timedistance::Analysis& analysis, Units units,
                            const std::optional<std::string>& timeSpace,
-                           const std::optional<std::string>& speedTime, std::ostream& out) {
+                           const std::optional<std::string>& speedTime,
+                           const std::vector<timedistance::Band>& bands, std::ostream& out) {
     const render::DiagramUnits shown{SpeedUnit(units), SpeedScale(units), DistanceUnit(units)};
     if (timeSpace)
-        Write([&](QPainter& p, const QRectF& area) { render::PaintTimeSpace(p, analysis, shown, area); },
+        Write([&](QPainter& p, const QRectF& area) { render::PaintTimeSpace(p, analysis, shown, area, bands); },
               *timeSpace, "time–space", out);
     if (speedTime)
-        Write([&](QPainter& p, const QRectF& area) { render::PaintSpeedTime(p, analysis, shown, area); },
+        Write([&](QPainter& p, const QRectF& area) { render::PaintSpeedTime(p, analysis, shown, area, bands); },
               *speedTime, "speed–time", out);
 }
 

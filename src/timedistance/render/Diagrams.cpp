@@ -17,6 +17,7 @@ namespace {
 const QColor kInk(0, 0, 0);
 const QColor kOther(90, 90, 90);
 const QColor kZone(225, 225, 225);
+const QColor kBand(120, 120, 120, 70); // see-through, so a zone under it shows
 
 // A line of the chart in data units (x time, y position or speed).
 struct Series {
@@ -25,6 +26,12 @@ struct Series {
     QColor colour = kInk;
     Qt::PenStyle style = Qt::SolidLine;
     double width = 1.5;
+    bool legendOnly = false; // names the bands' shade in the legend
+};
+
+// An area between two lines of equal times: low along, high back.
+struct Shade {
+    std::vector<QPointF> low, high;
 };
 
 struct Marker {
@@ -39,6 +46,7 @@ struct Chart {
     std::vector<Marker> markers;
     std::optional<std::pair<double, double>> band; // y from..to, shaded across
     QString bandLabel;
+    std::vector<Shade> shades;
 };
 
 struct Range {
@@ -73,6 +81,10 @@ void PaintChart(QPainter& painter, const Chart& chart, const QRectF& area) {
             xs.add(p.x()), ys.add(p.y());
     if (chart.band)
         ys.add(chart.band->first), ys.add(chart.band->second);
+    for (const Shade& shade : chart.shades)
+        for (const auto* side : {&shade.low, &shade.high})
+            for (const QPointF& p : *side)
+                xs.add(p.x()), ys.add(p.y());
     const auto [xRange, xTicks] = Rounded(xs);
     const auto [yRange, yTicks] = Rounded(ys);
 
@@ -141,7 +153,19 @@ void PaintChart(QPainter& painter, const Chart& chart, const QRectF& area) {
     // The lines and marks, kept inside the plot.
     painter.setClipRect(inner);
     painter.setRenderHint(QPainter::Antialiasing);
+    for (const Shade& shade : chart.shades) {
+        QPolygonF polygon;
+        for (const QPointF& p : shade.low)
+            polygon << map(p);
+        for (auto p = shade.high.rbegin(); p != shade.high.rend(); ++p)
+            polygon << map(*p);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kBand);
+        painter.drawPolygon(polygon);
+    }
     for (const Series& s : chart.series) {
+        if (s.legendOnly)
+            continue;
         QPainterPath path;
         for (std::size_t i = 0; i < s.points.size(); ++i)
             i ? path.lineTo(map(s.points[i])) : path.moveTo(map(s.points[i]));
@@ -175,6 +199,28 @@ void PaintChart(QPainter& painter, const Chart& chart, const QRectF& area) {
         painter.drawText(e.at + QPointF(line * 1.8, (metrics.ascent() - metrics.descent()) / 2), e.series->name);
     }
     painter.restore();
+}
+
+// The bands as shades, and a legend entry naming them.
+void AddShades(Chart& chart, const std::vector<Band>& bands, bool speed, double speedScale) {
+    for (const Band& band : bands) {
+        Shade shade;
+        for (std::size_t i = 0; i < band.times.size(); ++i) {
+            const double low = speed ? band.speedLow[i] / speedScale : band.positionLow[i];
+            const double high = speed ? band.speedHigh[i] / speedScale : band.positionHigh[i];
+            shade.low.emplace_back(band.times[i], low);
+            shade.high.emplace_back(band.times[i], high);
+        }
+        chart.shades.push_back(std::move(shade));
+    }
+    if (!bands.empty()) {
+        Series legend;
+        legend.name = "2.5–97.5%";
+        legend.colour = kBand;
+        legend.width = 6;
+        legend.legendOnly = true;
+        chart.series.push_back(legend);
+    }
 }
 
 std::vector<QPointF> Points(const std::vector<TrackPoint>& track, bool speed, double speedScale) {
@@ -211,11 +257,12 @@ std::vector<Series> Lines(const Analysis& analysis, const DiagramUnits& units, b
 } // namespace
 
 void PaintTimeSpace(QPainter& painter, const Analysis& analysis, const DiagramUnits& units,
-                    const QRectF& area) {
+                    const QRectF& area, const std::vector<Band>& bands) {
     Chart chart;
     chart.xTitle = "time (s); 0: the impact, at the conflict point";
     chart.yTitle = "position (" + QString::fromStdString(units.distance) + ")";
     chart.series = Lines(analysis, units, false);
+    AddShades(chart, bands, false, units.speedScale);
     const Answers& a = analysis.answers;
     for (const Motion& m : analysis.motions)
         for (const Segment& s : m.segments)
@@ -229,11 +276,12 @@ void PaintTimeSpace(QPainter& painter, const Analysis& analysis, const DiagramUn
 }
 
 void PaintSpeedTime(QPainter& painter, const Analysis& analysis, const DiagramUnits& units,
-                    const QRectF& area) {
+                    const QRectF& area, const std::vector<Band>& bands) {
     Chart chart;
     chart.xTitle = "time (s), 0 at the impact";
     chart.yTitle = "speed (" + QString::fromStdString(units.speed) + ")";
     chart.series = Lines(analysis, units, true);
+    AddShades(chart, bands, true, units.speedScale);
     for (const Motion& m : analysis.motions)
         for (const Segment& s : m.segments)
             chart.markers.push_back({QPointF(s.startTime, s.startSpeed / units.speedScale), false, {}});

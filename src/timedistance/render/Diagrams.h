@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timedistance/Avoidance.h"
+#include "timedistance/Uncertain.h"
 
 #include <string>
 
@@ -21,12 +22,13 @@ struct DiagramUnits {
 
 // Position against time for each road user (0 at the conflict point and the
 // impact), the conflict zone shaded, the perception point and each phase
-// boundary marked, the vehicle at the alternative speed dashed.
+// boundary marked, the vehicle at the alternative speed dashed; with bands
+// (one per road user), the 2.5–97.5% band of each shaded around its line.
 void PaintTimeSpace(QPainter& painter, const Analysis& analysis, const DiagramUnits& units,
-                    const QRectF& area);
+                    const QRectF& area, const std::vector<Band>& bands = {});
 
 // Speed against time for each road user, the alternative speed dashed.
 void PaintSpeedTime(QPainter& painter, const Analysis& analysis, const DiagramUnits& units,
-                    const QRectF& area);
+                    const QRectF& area, const std::vector<Band>& bands = {});
 
 } // namespace velquor::timedistance::render
