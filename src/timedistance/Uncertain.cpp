@@ -59,9 +59,10 @@ std::optional<Answers> TryAnswers(const Scenario& scenario) {
     return analysis ? std::optional<Answers>(analysis->answers) : std::nullopt;
 }
 
-// The grid of times the bands are taken at: from half as long again before
-// the earliest nominal start to past the impact as far as the alternative
-// speed's track goes (at least a second).
+// The grid of times the bands are taken at: from the earliest nominal start
+// (the diagram's own left end; a draw that starts earlier is shown from
+// there) to past the impact as far as the alternative speed's track goes
+// (at least a second).
 std::vector<double> BandTimes(const Analysis& nominal) {
     double earliest = 0, latest = 1;
     for (const Motion& m : nominal.motions)
@@ -69,7 +70,6 @@ std::vector<double> BandTimes(const Analysis& nominal) {
     if (const auto& alt = nominal.answers.alternative)
         if (!alt->drive.track.empty())
             latest = std::max(latest, alt->drive.track.back().time);
-    earliest *= 1.5;
     std::vector<double> times;
     for (int i = 0; i < kBandTimes; ++i)
         times.push_back(earliest + (latest - earliest) * i / (kBandTimes - 1));
