@@ -54,7 +54,8 @@ struct Answers {
     std::optional<Alternative> alternative;
     double highestStoppingSpeed = 0;
     // The time the other user needed past the impact to clear the vehicle's
-    // path, and the highest initial speed at which it would have had it.
+    // path, going on at the speed it had at the impact, and the highest
+    // initial speed at which the vehicle would have given it that time.
     std::optional<double> clearingTime;
     std::optional<double> highestClearingSpeed;
 };
