@@ -3,6 +3,7 @@
 #include "cli/Args.h"
 #include "cli/Drawing.h"
 #include "cli/PrecrashDrawing.h"
+#include "cli/TimelineDiagrams.h"
 #include "cli/Verbs.h"
 
 #include <unistd.h>
@@ -54,6 +55,11 @@ std::int64_t AddCalculationForCli(FormulasController&, const std::string&,
     drawsElsewhere();
 }
 int RecomputeCase(const std::string&, std::ostream&) {
+    drawsElsewhere();
+}
+void WriteTimelineDiagrams(const timedistance::Analysis&, Units, const std::optional<std::string>&,
+                           const std::optional<std::string>&, const std::vector<timedistance::Band>&,
+                           std::ostream&) {
     drawsElsewhere();
 }
 

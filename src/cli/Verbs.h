@@ -12,7 +12,8 @@ namespace velquor::cli {
 struct Verb {
     // Whether the verb draws (a formula picture, a report, an image), which
     // needs a GUI application object; the others start without one.
-    enum class Draws { Never, Always, WhenAddingToFile, WhenRecomputing, WhenWritingPdf };
+    enum class Draws {
+        Never, Always, WhenAddingToFile, WhenRecomputing, WhenWritingPdf, WhenPlotting };
 
     const char* name;
     const char* usage;
@@ -45,6 +46,10 @@ int VerifyVerb(const std::vector<std::string>& arguments, std::ostream& out);
 // the joint analysis; `case FILE recompute` solves again (and so draws).
 int CaseVerb(const std::vector<std::string>& arguments, std::ostream& out);
 int RecomputeCase(const std::string& file, std::ostream& out);
+
+// A time–distance analysis from a JSON description: the phases of each road
+// user, the avoidance answers and, when a parameter is a range, Monte Carlo.
+int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out);
 
 const std::vector<Verb>& AllVerbs();
 

@@ -43,6 +43,10 @@ const std::vector<Verb>& AllVerbs() {
         {"edr-verify", "edr-verify FILE [--json]", PrecrashVerifyVerb},
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
+        {"timeline",
+         "timeline SPEC.json [--vary MEMBER=SPEC]... [--mc N] [--seed S] [--json] [--plot OUT] "
+         "[--speed-plot OUT]",
+         TimelineVerb, Verb::Draws::WhenPlotting},
     };
     return verbs;
 }
@@ -53,6 +57,8 @@ bool Verb::drawsWith(const std::vector<std::string>& arguments) const {
     };
     if (draws == Draws::WhenAddingToFile)
         return given("--add-to");
+    if (draws == Draws::WhenPlotting)
+        return given("--plot") || given("--speed-plot");
     if (draws == Draws::WhenRecomputing)
         return arguments.size() > 2 && arguments[2] == "recompute";
     if (draws == Draws::WhenWritingPdf)
@@ -142,11 +148,53 @@ Case (case FILE ..., solve --set I=@...):
                             marks the old one superseded
 )";
 
+// The description `timeline` reads.
+constexpr const char* kTimelineHelp = R"(
+Time–distance (timeline SPEC.json):
+  SPEC is a JSON object; "units" is "metric" (speeds KPH, distances m) or
+  "english" (MPH, ft); times are in s, rates in m/s² or ft/s². Every number may
+  instead be a text in the --vary forms ("1.0..2.0", "1.5±0.2", "tri:1,1.5,2",
+  "normal:1.5,0.2"); then Monte Carlo runs (--mc N samples, 100000 by default,
+  --seed S, 1 by default). --vary MEMBER=SPEC does the same from the command
+  line, the number at MEMBER staying the nominal one, e.g.
+  --vary 'users[0].phases[0].time=1.0..2.0' or --vary users[0].at_impact.speed=±2.
+    {"units": "metric", "alternative_speed": 50,
+     "users": [
+       {"name": "car", "at_impact": {"speed": 30},
+        "phases": [{"kind": "reaction", "time": 1.5},
+                   {"kind": "brake", "drag_factor": 0.7, "distance": 15}]},
+       {"name": "pedestrian", "conflict_zone": 2.0,
+        "phases": [{"kind": "constant", "speed": 5, "distance": 6}]}]}
+  users: the vehicle first, then at most one other road user. Each has its
+    phases in the order they happened, the last ending at the impact, and its
+    speed once: "at_impact": {"speed"} (worked backward), "initial_speed"
+    (forward) or "speed" on its first phase (forward).
+  phases: "kind" and its members:
+    constant     time or distance         reaction    time
+    brake_lag    time [drag_factor]       (deceleration rising linearly to the
+                                           next brake phase's level)
+    brake        drag_factor and one of distance, time, end_speed (forward:
+                 none brakes to rest); several brake phases are several surfaces
+    accelerate   rate and one of time, distance, end_speed
+    stopped      [time]; nothing may follow it
+  conflict_zone: how far the other road user still had to go past the point of
+    impact to leave the vehicle's path.
+  alternative_speed: the initial speed to ask about (the limit, say).
+  The perception point is the start of the vehicle's first reaction phase; from
+  there the vehicle is driven again at another speed with the same reaction,
+  brake lag and surfaces (before the first surface, the first; past the last,
+  the last). Highest speeds are found by halving a bracket to 1E-9 m/s (ft/s).
+  --plot OUT writes the time–space diagram and --speed-plot OUT the speed–time
+  diagram, as vectors in an .svg or .pdf, else as a PNG.
+  A SPEC that does not read, or phases that cannot have happened, exit 2 naming
+  the member ("SPEC users[0].phases[1].drag_factor: must be greater than 0").
+)";
+
 void printUsage(std::ostream& out) {
     out << "usage: velquor-cli VERB [ARGUMENTS]\n\n";
     for (const auto& verb : velquor::cli::AllVerbs())
         out << "  velquor-cli " << verb.usage << "\n";
-    out << kUncertaintyHelp << kCaseHelp;
+    out << kUncertaintyHelp << kCaseHelp << kTimelineHelp;
 }
 
 } // namespace

@@ -18,6 +18,8 @@ set(VELQUOR_LAYERS
     formulas
     uncertainty
     plots
+    timedistance
+    timedistance/render
     catalogue
     catalogue/pictures
     calcfile
