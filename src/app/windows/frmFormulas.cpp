@@ -1,13 +1,13 @@
 #include "app/windows/frmFormulas.h"
 
 #include "app/logic/CalcFileActions.h"
-#include "app/windows/FormulaListView.h"
 #include "app/logic/FormulaSearch.h"
 #include "app/logic/HelpTopics.h"
-#include "app/windows/HelpKey.h"
-#include "app/windows/HowCalculatedDialog.h"
 #include "app/logic/MainLayout.h"
 #include "app/logic/ResultCopy.h"
+#include "app/windows/FormulaListView.h"
+#include "app/windows/HelpKey.h"
+#include "app/windows/HowCalculatedDialog.h"
 #include "app/windows/PlotsPanel.h"
 #include "app/windows/RangesPanel.h"
 #include "app/windows/VariablePanel.h"
@@ -257,6 +257,12 @@ void frmFormulas::buildMenus() {
                            "spread and plots");
     mnuRanges_->setChecked(ranges_->on());
     connect(mnuRanges_, &QAction::toggled, this, &frmFormulas::switchRanges);
+    mnuCase_ = analysis->addAction("&Case…", this, [this] {
+        if (tools.showCase)
+            tools.showCase();
+    });
+    mnuCase_->setToolTip("The case of the open file: its details, its variables and the records "
+                         "bound to them");
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&About", this, [this] {
@@ -359,8 +365,9 @@ QWidget* frmFormulas::buildPanelArea() {
     connect(panel_, &VariablePanel::boxLeft, this,
             [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
     // Once the panel's rows are laid out, their height is known.
-    connect(panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
-            Qt::QueuedConnection);
+    connect(
+        panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
+        Qt::QueuedConnection);
     connect(panel_, &VariablePanel::enterPressed, this, [this] {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });
@@ -542,6 +549,7 @@ void frmFormulas::refresh() {
     mnuFileNew_->setEnabled(!controller_.fileOpen());
     mnuFileClose_->setEnabled(controller_.fileOpen());
     mnuFileVerify_->setEnabled(controller_.fileOpen());
+    mnuCase_->setEnabled(controller_.fileOpen());
     mnuFileSign_->setEnabled(controller_.fileOpen());
     mnuFileRecent_->setEnabled(!controller_.fileOpen());
     mnuCopy_->setEnabled(controller_.resultCurrent());
