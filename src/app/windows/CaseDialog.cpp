@@ -49,6 +49,10 @@ std::array<std::string*, 5> detailFields(cases::CaseDetails& d) {
     return {&d.number, &d.investigator, &d.agency, &d.crashDate, &d.description};
 }
 
+QTreeWidgetItem* noteItem(const std::string& text) {
+    return new QTreeWidgetItem({q(text)});
+}
+
 QTreeWidgetItem* recordItem(const CaseRecordRow& row) {
     QStringList results;
     for (const std::string& r : row.results)
@@ -56,12 +60,12 @@ QTreeWidgetItem* recordItem(const CaseRecordRow& row) {
     auto* item = new QTreeWidgetItem(
         {QString::number(row.record), q(row.key), q(row.caption), results.join("; ")});
     if (!row.superseded.empty()) {
-        item->addChild(new QTreeWidgetItem({"", "", q(row.superseded)}));
+        item->addChild(noteItem(row.superseded));
         for (int column = 0; column < 4; ++column)
             item->setForeground(column, item->foreground(0).color().lighter(160));
     }
     for (const std::string& binding : row.bindings)
-        item->addChild(new QTreeWidgetItem({"", "", q(binding)}));
+        item->addChild(noteItem(binding));
     return item;
 }
 
@@ -77,12 +81,22 @@ CaseDialog::CaseDialog(std::string path, const QString& fileName, ShowMessage sh
     layout->addWidget(new QLabel("Records of the file, with their bound inputs:"));
     records_ = new QTreeWidget;
     records_->setHeaderLabels({"Record", "Key", "Calculation", "Results"});
-    records_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    layout->addWidget(records_, 1);
+    // Fixed widths: the lines under each record span the row and would
+    // otherwise widen its first column.
+    const int character = fontMetrics().averageCharWidth();
+    records_->setColumnWidth(0, character * 10);
+    records_->setColumnWidth(1, character * 6);
+    records_->setColumnWidth(2, character * 56);
+    records_->header()->setStretchLastSection(true);
+    layout->addWidget(records_, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
-    resize(900, 640);
+    // Room for a few variables and a dozen record lines at any scale.
+    const QFontMetrics metrics = fontMetrics();
+    records_->setMinimumHeight(metrics.height() * 12);
+    variables_->setMinimumHeight(metrics.height() * 6);
+    resize(metrics.averageCharWidth() * 130, metrics.height() * 46);
     reload();
 }
 
@@ -141,8 +155,14 @@ void CaseDialog::reload() {
     }
     variables_->resizeColumnsToContents();
     records_->clear();
-    for (const CaseRecordRow& row : state.records)
-        records_->addTopLevelItem(recordItem(row));
+    for (const CaseRecordRow& row : state.records) {
+        QTreeWidgetItem* item = recordItem(row);
+        records_->addTopLevelItem(item);
+        // The lines under a record run across the whole row (once the item
+        // is in the tree, which is what spans it).
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setFirstColumnSpanned(true);
+    }
     records_->expandAll();
     loading_ = false;
 }
