@@ -2,14 +2,14 @@
 
 #include "base/AppError.h"
 #include "common/WindowHelpers.h"
-#include "report/render/ReportPrinter.h"
-#include "report/render/WorkedReportPrinter.h"
 #include "viewer/FileDrawing.h"
-#include "viewer/SaveImageChoice.h"
 #include "viewer/ViewerGeometry.h"
+#include "viewer/SaveImageChoice.h"
 #include "viewer/render/DrawingExport.h"
 #include "viewer/render/DrawingImage.h"
+#include "report/render/ReportPrinter.h"
 #include "viewerwindow/DrawingPanel.h"
+#include "report/render/WorkedReportPrinter.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

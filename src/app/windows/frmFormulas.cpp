@@ -1,13 +1,13 @@
 #include "app/windows/frmFormulas.h"
 
 #include "app/logic/CalcFileActions.h"
+#include "app/windows/FormulaListView.h"
 #include "app/logic/FormulaSearch.h"
 #include "app/logic/HelpTopics.h"
-#include "app/logic/MainLayout.h"
-#include "app/logic/ResultCopy.h"
-#include "app/windows/FormulaListView.h"
 #include "app/windows/HelpKey.h"
 #include "app/windows/HowCalculatedDialog.h"
+#include "app/logic/MainLayout.h"
+#include "app/logic/ResultCopy.h"
 #include "app/windows/PlotsPanel.h"
 #include "app/windows/RangesPanel.h"
 #include "app/windows/VariablePanel.h"
@@ -365,9 +365,8 @@ QWidget* frmFormulas::buildPanelArea() {
     connect(panel_, &VariablePanel::boxLeft, this,
             [this](int slot) { run([=] { controller_.leaveBox(slot); }); });
     // Once the panel's rows are laid out, their height is known.
-    connect(
-        panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
-        Qt::QueuedConnection);
+    connect(panel_, &VariablePanel::contentResized, this, [this] { fitPanel(false); },
+            Qt::QueuedConnection);
     connect(panel_, &VariablePanel::enterPressed, this, [this] {
         if (controller_.calculateEnabled())
             run([this] { controller_.calculate(); });

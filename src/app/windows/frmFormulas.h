@@ -2,8 +2,8 @@
 
 #include "app/logic/FormulaSearch.h"
 #include "app/logic/FormulasController.h"
-#include "app/logic/UserInterface.h"
 #include "app/ranges/LiveRanges.h"
+#include "app/logic/UserInterface.h"
 
 #include <QMainWindow>
 

@@ -10,9 +10,6 @@
 #include "catalogue/pictures/PictureMarkup.h"
 #include "formulas/Catalogue.h"
 #include "plots/Plots.h"
-#include "report/ReportPages.h"
-#include "report/render/JointAnalysisText.h"
-#include "report/render/UncertaintyText.h"
 #include "verify/Signatures.h"
 #include "verify/UncertaintyCheck.h"
 #include "verify/VerdictBanner.h"
@@ -20,6 +17,9 @@
 #include "viewer/PictureSize.h"
 #include "viewer/render/QtTextMetrics.h"
 #include "viewer/render/StepPainter.h"
+#include "report/ReportPages.h"
+#include "report/render/JointAnalysisText.h"
+#include "report/render/UncertaintyText.h"
 
 #include <QDate>
 #include <QLocale>

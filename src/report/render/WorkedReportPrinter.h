@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/ReportContent.h"
 #include "report/render/ReportPrinter.h"
+#include "report/ReportContent.h"
 
 #include <optional>
 #include <string>
