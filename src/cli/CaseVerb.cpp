@@ -5,6 +5,7 @@
 #include "calcfile/CalculationTable.h"
 #include "case/Bindings.h"
 #include "case/CaseChain.h"
+#include "case/CaseEdits.h"
 #include "case/CaseTables.h"
 #include "case/CaseUnits.h"
 #include "case/Copula.h"
@@ -111,21 +112,10 @@ int setVariable(const CaseCommand& command, const Args& args, std::ostream& out)
             throw UsageError("--vary " + v.vary + ": " + e.what());
         }
     }
-    if (!cases::WellFormedName(v.name))
-        throw Failure("\"" + v.name +
-                      "\" cannot name a case variable: a name is letters, digits "
-                      "and '_', beginning with a letter or '_', at most " +
-                      std::to_string(cases::kMaxNameLength) + " characters; nothing was stored");
-    const CaseData data = cases::ReadCase(command.file);
-    if (auto taken = cases::CollidingName(data, v.name))
-        throw Failure("the name \"" + v.name + "\" is taken: the case has \"" + *taken +
-                      "\", which reads the same; nothing was stored");
-    if (const cases::CaseVariable* earlier = data.latest(v.name)) {
-        if (earlier->unit != v.unit)
-            throw Failure("case variable " + v.name + " is in " + cases::NamedUnit(earlier->unit) +
-                          "; a new version keeps its unit, not " + cases::NamedUnit(v.unit) +
-                          "; nothing was stored");
-        v.version = earlier->version + 1;
+    try {
+        v = cases::NextVersion(cases::ReadCase(command.file), v);
+    } catch (const cases::CaseEditRefused& refused) {
+        throw Failure(std::string(refused.what()) + "; nothing was stored");
     }
     cases::AppendVariable(command.file, v);
     out << v.name << " version " << v.version << " = " << VariableText(v) << "\n";
@@ -141,22 +131,6 @@ double parseRho(const std::string& text) {
     return rho;
 }
 
-// The correlations as they would stand with `added`, checked to hold together.
-void checkCorrelations(const CaseData& data, const cases::CaseCorrelation& added) {
-    CaseData with = data;
-    with.correlations.push_back(added);
-    std::vector<std::string> names;
-    for (const cases::CaseCorrelation& c : with.currentCorrelations())
-        for (const std::string& n : {c.first, c.second})
-            if (std::find(names.begin(), names.end(), n) == names.end())
-                names.push_back(n);
-    std::vector<std::vector<double>> matrix(names.size(), std::vector<double>(names.size()));
-    for (std::size_t a = 0; a < names.size(); ++a)
-        for (std::size_t b = 0; b < names.size(); ++b)
-            matrix[a][b] = a == b ? 1.0 : with.correlation(names[a], names[b]);
-    cases::CorrelationFactor(matrix, names);
-}
-
 int correlate(const CaseCommand& command, std::ostream& out) {
     requireOperands(command, 3, "NAME NAME RHO");
     cases::CaseCorrelation c{command.operands[0], command.operands[1],
@@ -168,9 +142,9 @@ int correlate(const CaseCommand& command, std::ostream& out) {
     if (c.first == c.second)
         throw UsageError("a variable is not correlated with itself: give two names");
     try {
-        checkCorrelations(data, c);
-    } catch (const cases::CorrelationError& e) {
-        throw Failure(std::string(e.what()) + "; nothing was stored");
+        cases::CheckCorrelation(data, c);
+    } catch (const cases::CaseEditRefused& refused) {
+        throw Failure(std::string(refused.what()) + "; nothing was stored");
     }
     cases::AppendCorrelation(command.file, c);
     out << c.first << " and " << c.second << ": correlation " << JsonNumber(c.rho) << "\n";

@@ -3,6 +3,8 @@
 #include "calcfile/CalculationTable.h"
 #include "calcfile/EngineErrors.h"
 #include "calcfile/ReadingRules.h"
+#include "case/CaseTables.h"
+#include "case/CaseText.h"
 #include "cli/Args.h"
 #include "cli/FileArgs.h"
 #include "cli/Verbs.h"
@@ -137,8 +139,31 @@ void csvRecord(std::ostream& out, const CalcRecord& record, long long number,
             << "\r\n";
 }
 
+// The case of the file, read once: how each record's bound boxes and its
+// supersession read. Empty for a file without a case, whose dump is as before.
+struct CaseLines {
+    cases::CaseData data;
+    std::vector<CalculationRow> rows;
+
+    explicit CaseLines(const std::string& file) : data(cases::ReadCase(file)) {
+        if (!data.empty())
+            rows = ReadCalculationRows(file);
+    }
+    void print(std::ostream& out, std::int64_t record) const {
+        if (data.empty())
+            return;
+        if (const std::string superseded = cases::SupersededText(record, data); !superseded.empty())
+            out << "  This record is " << superseded << "\n";
+        const std::vector<std::string> bound = cases::BoundInputLines(record, data, rows);
+        if (!bound.empty())
+            out << "  Bound inputs:\n";
+        for (const std::string& line : bound)
+            out << "    " << line << "\n";
+    }
+};
+
 void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
-                 const CalculationRow* row) {
+                 const CalculationRow* row, const CaseLines& caseLines) {
     out << "Record " << number << ": " << record.equationDescription.value_or("") << "\n";
     for (const ShownSlot& slot : ShownSlots(record)) {
         out << "  [" << slot.index << "] " << slot.variable << " = " << slot.value.value_or("")
@@ -154,6 +179,8 @@ void humanRecord(std::ostream& out, const CalcRecord& record, long long number,
             << speedModeName(row->speedMode) << ", version " << row->programVersion << ", "
             << row->storedAtUtc << ", results " << jsonList(row->results) << ", hash " << row->hash
             << "\n";
+    if (row)
+        caseLines.print(out, row->formulasRowId);
     if (!row || !row->uncertainty)
         return;
     const std::vector<std::string> lines = worked::UncertaintyLines(*row->uncertainty);
@@ -199,6 +226,10 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     long long count = 0;
     try {
         LinkedRecordReader reader(file, false);
+        // Read once the file has opened as a calculation file, so that one
+        // which does not gives the same reason as before.
+        const std::optional<CaseLines> caseLines =
+            format == DumpFormat::Human ? std::make_optional<CaseLines>(file) : std::nullopt;
         LinkedRecord linked;
         while (reader.next(linked)) {
             if (!linked.record)
@@ -219,7 +250,7 @@ int DumpVerb(const std::vector<std::string>& arguments, std::ostream& out) {
                 csvRecord(piece, record, record.rowId, row);
                 break;
             case DumpFormat::Human:
-                humanRecord(piece, record, record.rowId, row);
+                humanRecord(piece, record, record.rowId, row, *caseLines);
                 break;
             }
             out << ValidUtf8(piece.str());

@@ -55,6 +55,14 @@ void section(std::vector<Paragraph>& out, const std::string& title,
         out.push_back(text(line, kBodyIndent));
 }
 
+// Lines made of stored texts: bounded like every stored text.
+std::vector<std::string> shownLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> shown;
+    for (const std::string& line : lines)
+        shown.push_back(ShownText(line));
+    return shown;
+}
+
 std::string systemText(const CalculationRow& row) {
     std::string text = row.units == Units::Metric ? "metric" : "English";
     text += row.speedMode == SpeedMode::MphKph ? ", road speeds" : ", ft/s and m/s";
@@ -137,11 +145,7 @@ void workedParts(std::vector<Paragraph>& out, const ReportRecord& record,
 }
 
 void uncertaintyParts(std::vector<Paragraph>& out, const ReportRecord& record, int index) {
-    // Lines made of the stored analysis's texts: bounded like every stored text.
-    std::vector<std::string> lines;
-    for (const std::string& line : record.uncertainty.lines)
-        lines.push_back(ShownText(line));
-    section(out, "Uncertainty", lines);
+    section(out, "Uncertainty", shownLines(record.uncertainty.lines));
     Paragraph chart;
     chart.record = index;
     chart.indent = kBodyIndent;
@@ -172,6 +176,16 @@ void storedSlots(std::vector<Paragraph>& out, const CalcRecord& record,
     }
 }
 
+// The case's details, variables and correlations, under the cover's lines.
+void caseCover(std::vector<Paragraph>& out, const ReportCase& summary) {
+    if (summary.empty())
+        return;
+    out.push_back(gap());
+    section(out, "Case", shownLines(summary.details));
+    section(out, "Case variables", shownLines(summary.variables));
+    section(out, "Correlations", shownLines(summary.correlations));
+}
+
 } // namespace
 
 std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
@@ -191,7 +205,22 @@ std::vector<Paragraph> CoverParagraphs(const ReportCover& cover) {
     } else if (!cover.verificationSummary.empty()) {
         out.push_back(text("Verification: " + cover.verificationSummary));
     }
+    caseCover(out, cover.caseSummary);
     closeWithRule(out);
+    return out;
+}
+
+std::vector<Paragraph> ClosingParagraphs(const ReportCover& cover) {
+    std::vector<Paragraph> out;
+    for (const std::vector<std::string>& analysis : cover.caseSummary.jointAnalyses) {
+        // A line's leading blanks say how deep it sits under the one above.
+        out.push_back(heading("Joint analysis of the case"));
+        for (const std::string& line : shownLines(analysis)) {
+            const std::size_t depth = std::min(line.find_first_not_of(' '), line.size());
+            out.push_back(text(line.substr(depth), kBodyIndent + static_cast<int>(depth)));
+        }
+        closeWithRule(out);
+    }
     return out;
 }
 
@@ -209,6 +238,11 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
     caption.underline = true;
     caption.keepWithNext = true;
     out.push_back(caption);
+    if (!record.superseded.empty()) {
+        Paragraph superseded = heading("This record is " + record.superseded +
+                                       ": its inputs changed and it was solved again.");
+        out.push_back(superseded);
+    }
     Paragraph picture;
     picture.kind = Kind::Picture;
     picture.record = index;
@@ -219,6 +253,7 @@ std::vector<Paragraph> RecordParagraphs(const ReportRecord& record, int index) {
         const std::optional<WorkedCalculation> worked = workedOf(*record.calculation);
         out.push_back(heading("Values"));
         storedSlots(out, record.record, &*record.calculation, worked ? &*worked : nullptr);
+        section(out, "Bound inputs", shownLines(record.boundInputs));
         workedParts(out, record, worked);
         uncertaintyParts(out, record, index);
     } else {

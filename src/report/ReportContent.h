@@ -28,6 +28,26 @@ struct ReportRecord {
     // The band that opens a record which failed verification
     // ("Verification failed: result differs — stored 65, computed 62.5923").
     std::optional<std::string> banner;
+    // Where each bound box took its value from ("f = surface_f = 0.7 (case
+    // variable, ...)"), and "superseded by record N" for a record solved
+    // again; both empty for a file without a case.
+    std::vector<std::string> boundInputs;
+    std::string superseded;
+};
+
+// The case of the file as the report opens and closes with it: its details,
+// its variables with their uncertainties and sources, their correlations, and
+// the joint analyses kept in the file. All empty for a file without a case,
+// which then prints as it always did.
+struct ReportCase {
+    std::vector<std::string> details;
+    std::vector<std::string> variables;
+    std::vector<std::string> correlations;
+    std::vector<std::vector<std::string>> jointAnalyses; // the lines of each
+    bool empty() const {
+        return details.empty() && variables.empty() && correlations.empty() &&
+               jointAnalyses.empty();
+    }
 };
 
 // The block that opens the report.
@@ -40,6 +60,7 @@ struct ReportCover {
     // The file as verified: its head, count, verdict and signatures, printed
     // on the cover (and the head and count in every page's footer).
     ReportAnchor anchor;
+    ReportCase caseSummary;
 };
 
 // A piece of the report before it is placed on pages: a paragraph of text
@@ -61,6 +82,9 @@ struct Paragraph {
 inline constexpr const char* kWorkedReportTitle = "Velquor Worked Report";
 
 std::vector<Paragraph> CoverParagraphs(const ReportCover& cover);
+
+// What follows the records: the joint analyses the file keeps; none without.
+std::vector<Paragraph> ClosingParagraphs(const ReportCover& cover);
 
 // One record: caption, picture, the working (constants, substitution,
 // result), relation and assumptions, uncertainty, comment and hash. A record

@@ -48,13 +48,14 @@ FileDrawingBuilder::FileDrawingBuilder(const TextMetrics& metrics) : metrics_(me
 }
 
 void FileDrawingBuilder::add(const CalcRecord& record, const StoredAnalysis* analysis,
-                             const std::string* banner) {
+                             const std::string* banner, const std::vector<std::string>* caseLines) {
     // A banner wraps within the surface the window shows at its design
     // size, ending as far from its right edge as the picture starts from
     // its left.
     LayoutColumns columns = kViewerColumns;
     columns.bannerRightLimit = kDesignSurfaceWidth - kViewerColumns.pictureX;
-    RecordDrawing drawing = LayoutRecord(record, metrics_, columns, analysis, banner);
+    RecordDrawing drawing =
+        LayoutRecord(record, metrics_, columns, analysis, banner, nullptr, caseLines);
     ++added_;
     if (!drawing.problem.empty() && !firstProblem_)
         firstProblem_ = RecordProblem(added_, drawing.problem).report();
@@ -114,13 +115,13 @@ std::map<std::int64_t, StoredAnalysis> storedAnalyses(const std::string& path) {
 } // namespace
 
 FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics,
-                               const RecordBanners& banners) {
+                               const RecordBanners& banners, const RecordCaseLines& caseLines) {
     const std::map<std::int64_t, StoredAnalysis> analyses = storedAnalyses(path);
     return drawWith(metrics, [&](FileDrawingBuilder& builder) {
         ForEachCalcRecord(path, [&](const CalcRecord& record) {
             const auto analysis = analyses.find(record.rowId);
             builder.add(record, analysis == analyses.end() ? nullptr : &analysis->second,
-                        banners.find(record.rowId));
+                        banners.find(record.rowId), caseLines.find(record.rowId));
             return true;
         });
     });

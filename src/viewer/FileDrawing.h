@@ -73,7 +73,8 @@ class FileDrawingBuilder {
 public:
     explicit FileDrawingBuilder(const TextMetrics& metrics);
     void add(const CalcRecord& record, const StoredAnalysis* analysis = nullptr,
-             const std::string* banner = nullptr);
+             const std::string* banner = nullptr,
+             const std::vector<std::string>* caseLines = nullptr);
     FileDrawing take() { return std::move(drawing_); }
     // The first record drawn otherwise than stored, as a failure report.
     const std::optional<std::string>& firstProblem() const { return firstProblem_; }
@@ -89,8 +90,9 @@ FileDrawingResult DrawRecords(const std::vector<CalcRecord>& records, const Text
 // Reads the calculation file record by record (nothing of it is kept but the
 // steps, one copy of each distinct picture and the stored uncertainty
 // analyses, which are drawn under their records). A record with a banner
-// (it failed verification) opens with it.
+// (it failed verification) opens with it; a record's case lines go under its boxes.
 FileDrawingResult DrawCalcFile(const std::string& path, const TextMetrics& metrics,
-                               const RecordBanners& banners = {});
+                               const RecordBanners& banners = {},
+                               const RecordCaseLines& caseLines = {});
 
 } // namespace velquor

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace velquor {
 
@@ -20,6 +21,18 @@ struct RecordBanners {
         if (found != byRecord.end())
             return &found->second;
         return everyRecord.empty() ? nullptr : &everyRecord;
+    }
+};
+
+// The case's lines of each record, by record number: "superseded by record
+// N" and where each bound box took its value from, as the caller that read
+// the case worded them; the views print them under the record's boxes.
+struct RecordCaseLines {
+    std::map<std::int64_t, std::vector<std::string>> byRecord;
+
+    const std::vector<std::string>* find(std::int64_t record) const {
+        const auto found = byRecord.find(record);
+        return found == byRecord.end() ? nullptr : &found->second;
     }
 };
 

@@ -81,6 +81,16 @@ void printComment(PrintCursor& cursor, const CalcRecord& record, const LayoutCol
     cursor.newLine();
 }
 
+void printCaseLines(PrintCursor& cursor, const std::vector<std::string>& lines,
+                    const LayoutColumns& columns, const TextMetrics& metrics) {
+    cursor.newLine();
+    for (const std::string& line : lines) {
+        cursor.newLine();
+        printWrapped(cursor, columns.symbol, line, columns, metrics);
+    }
+    cursor.newLine();
+}
+
 void printChart(PrintCursor& cursor, StepKind kind, int x, int height) {
     cursor.newLine();
     cursor.box(kind, x, kViewerChartWidth, height);
@@ -207,7 +217,8 @@ AppError RecordProblem(long long recordNumber, const std::string& problem) {
 
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns, const StoredAnalysis* analysis,
-                           const std::string* banner, const std::string* hashLine) {
+                           const std::string* banner, const std::string* hashLine,
+                           const std::vector<std::string>* caseLines) {
     const PicturePlan plan = PlanPicture(record.equation);
     const PictureSize picture = fitPicture(plan.twips, columns);
     PrintCursor cursor(metrics);
@@ -219,6 +230,8 @@ RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
     printCaption(cursor, record, columns, metrics);
     for (const ShownSlot& slot : ShownSlots(record))
         printSlot(cursor, slot, columns, metrics);
+    if (caseLines && !caseLines->empty())
+        printCaseLines(cursor, *caseLines, columns, metrics);
     printComment(cursor, record, columns, metrics);
     if (analysis)
         printAnalysis(cursor, *analysis, columns, metrics);

@@ -77,10 +77,12 @@ AppError RecordProblem(long long recordNumber, const std::string& problem);
 // dashed line; with `banner` (the record failed verification), a red band
 // holding it opens the record; with `hashLine` ("Record hash: <64 hex
 // digits>"), it goes last, above the dashed line, the hash never broken;
+// with `caseLines` (the record's place in the case), they go under its boxes;
 // without any of them, the record is laid out as it always was.
 RecordDrawing LayoutRecord(const CalcRecord& record, const TextMetrics& metrics,
                            const LayoutColumns& columns, const StoredAnalysis* analysis = nullptr,
                            const std::string* banner = nullptr,
-                           const std::string* hashLine = nullptr);
+                           const std::string* hashLine = nullptr,
+                           const std::vector<std::string>* caseLines = nullptr);
 
 } // namespace velquor

@@ -103,7 +103,8 @@ void frmViewer::renderFile() {
     WaitCursor wait;
     metrics_ = std::make_unique<QtTextMetrics>(ViewerFont(), *picParent_->viewport());
     banners_ = worked::VerificationBanners(calcFilePath_);
-    FileDrawingResult result = DrawCalcFile(calcFilePath_, *metrics_, banners_);
+    FileDrawingResult result =
+        DrawCalcFile(calcFilePath_, *metrics_, banners_, worked::ViewerCaseLines(calcFilePath_));
     drawing_ = std::make_unique<FileDrawing>(std::move(result.drawing));
     // Reported once the window is on screen, over what was drawn before it.
     loadFailure_ = result.failure;

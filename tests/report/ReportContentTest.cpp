@@ -110,10 +110,59 @@ TEST(WorkedReportContent, ARecordWithoutCalculationRowShowsItsStoredSlotsAndIsNo
 }
 
 TEST(WorkedReportContent, TheCoverNamesFileDateProgramCountAndVerification) {
-    const auto lines = texts(CoverParagraphs({"case.vqx", "2026-12-15", "1.2.0", 3, "3 ok", {}}));
+    const auto lines =
+        texts(CoverParagraphs({"case.vqx", "2026-12-15", "1.2.0", 3, "3 ok", {}, {}}));
     EXPECT_EQ(lines, (std::vector<std::string>{kWorkedReportTitle, "File: case.vqx",
                                                "Printed: 2026-12-15", "Program: Velquor 1.2.0",
                                                "Calculations: 3", "Verification: 3 ok"}));
+}
+
+// A record of a case says where its bound inputs came from, under its
+// values and before its working, and whether it was solved again.
+TEST(WorkedReportContent, BoundInputsAndSupersessionOfACaseRecord) {
+    ReportRecord record = skidRecord();
+    record.boundInputs = {"f = surface_f = 0.7 (case variable, uniform 0.65..0.75; source: test "
+                          "skids 1-3)"};
+    record.superseded = "superseded by record 6";
+    const auto paragraphs = RecordParagraphs(record, 0);
+    expectInOrder(texts(paragraphs),
+                  {"Speed from skidmarks",
+                   "This record is superseded by record 6: its inputs changed and it was solved "
+                   "again.",
+                   "Values", "f = 0.7   Drag Factor (coefficient of friction)", "Bound inputs",
+                   "f = surface_f = 0.7 (case variable, uniform 0.65..0.75; source: test skids "
+                   "1-3)",
+                   "Working"});
+    // The record reads as before without them.
+    const auto plain = texts(RecordParagraphs(skidRecord(), 0));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "Bound inputs"), 0);
+    EXPECT_EQ(plain.size() + 3, texts(paragraphs).size());
+}
+
+TEST(WorkedReportContent, TheCaseOpensAndItsJointAnalysisClosesTheReport) {
+    ReportCover cover{"case.vqx", "2026-12-15", "1.2.0", 3, "3 ok", {}, {}};
+    const auto without = CoverParagraphs(cover);
+    EXPECT_TRUE(ClosingParagraphs(cover).empty());
+    cover.caseSummary.details = {"Case number: 2026-0147"};
+    cover.caseSummary.variables = {"d1 = 20 m, exact", "surface_f = 0.7, uniform 0.65..0.75"};
+    cover.caseSummary.jointAnalyses = {{"Record 3 sp5, Sc (KPH): nominal 73.0921",
+                                        "  median 73.0967", "    surface_f: share 100.00%"}};
+    const auto lines = texts(CoverParagraphs(cover));
+    expectInOrder(lines, {"Verification: 3 ok", "Case", "Case number: 2026-0147", "Case variables",
+                          "d1 = 20 m, exact", "surface_f = 0.7, uniform 0.65..0.75"});
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Correlations"), 0); // none stated
+    const auto closing = ClosingParagraphs(cover);
+    const auto closingLines = texts(closing);
+    expectInOrder(closingLines,
+                  {"Joint analysis of the case", "Record 3 sp5, Sc (KPH): nominal 73.0921",
+                   "median 73.0967", "surface_f: share 100.00%"});
+    // Depth is kept as indentation, not as blanks a wrapped line would lose.
+    std::vector<int> indents;
+    for (const Paragraph& p : closing)
+        if (p.kind == Paragraph::Kind::Text && !p.bold)
+            indents.push_back(p.indent);
+    EXPECT_EQ(indents, (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ(texts(without).size() + 5, lines.size());
 }
 
 // The seed is printed with every digit, past 2^63 - 1 too (it printed as

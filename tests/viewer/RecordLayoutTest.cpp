@@ -299,6 +299,34 @@ TEST(ViewerLayoutAnalysis, GoesBetweenTheCommentAndTheRule) {
     EXPECT_TRUE(plain.analysis.empty());
 }
 
+TEST(ViewerLayoutCase, BoundInputsGoUnderTheBoxesAndAboveTheComment) {
+    const CalcRecord record = MakeRecord("Speed", {kSpeed, kDrag}, "note");
+    const RecordDrawing plain = LayoutRecord(record, FixedMetrics(), kViewerColumns);
+    const std::vector<std::string> none;
+    EXPECT_EQ(texts(LayoutRecord(record, FixedMetrics(), kViewerColumns, nullptr, nullptr, nullptr,
+                                 &none)),
+              texts(plain));
+    const std::vector<std::string> lines{"This record is superseded by record 6.",
+                                         "Bound: f = surface_f = 0.7 (case variable, exact)"};
+    const RecordDrawing drawn =
+        LayoutRecord(record, FixedMetrics(), kViewerColumns, nullptr, nullptr, nullptr, &lines);
+    const auto shown = texts(drawn);
+    ASSERT_EQ(shown.size(), texts(plain).size() + 2);
+    const auto drag = std::find_if(shown.begin(), shown.end(),
+                                   [](const Placed& p) { return p.text == "Drag factor"; });
+    const auto note =
+        std::find_if(shown.begin(), shown.end(), [](const Placed& p) { return p.text == "note"; });
+    ASSERT_NE(drag, shown.end());
+    ASSERT_EQ(note, drag + 3);
+    EXPECT_EQ((drag + 1)->text, lines[0]);
+    EXPECT_EQ((drag + 2)->text, lines[1]);
+    EXPECT_EQ((drag + 1)->x, 900); // the symbol column
+    EXPECT_GT((drag + 1)->y, drag->y);
+    EXPECT_GT((drag + 2)->y, (drag + 1)->y);
+    EXPECT_GT(note->y, (drag + 2)->y);
+    EXPECT_GT(drawn.height, plain.height);
+}
+
 TEST(ReportLayoutColumns, MoveEveryPartRightAndTheRuleToColumn30) {
     const RecordDrawing drawing =
         LayoutRecord(MakeRecord("Drag", {kDrag}, "dry"), FixedMetrics(), kReportColumns);

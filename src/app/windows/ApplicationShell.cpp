@@ -6,6 +6,7 @@
 #include "app/windows/HelpKey.h"
 #include "app/windows/HelpWindow.h"
 #include "app/logic/SignFile.h"
+#include "app/windows/CaseDialog.h"
 #include "app/windows/VerifyFileWindow.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmFormulas.h"
@@ -78,6 +79,7 @@ void ApplicationShell::connectTools() {
     w.tools.viewFile = [this] { viewFile(); };
     w.tools.verifyFile = [this] { verifyFile(); };
     w.tools.signFile = [this] { signFile(); };
+    w.tools.showCase = [this] { showCase(); };
     w.tools.openRecentFile = [this](const std::string& path) { openRecentFile(path); };
 }
 
@@ -157,6 +159,19 @@ void ApplicationShell::verifyFile() {
     OpenHelpOnF1(*verifier_, kHelpVerifyFile, [this](int topic) { showHelp(topic); });
     PlaceBesideOpenWindows(*verifier_, *window_);
     present(*verifier_);
+}
+
+void ApplicationShell::showCase() {
+    const FormulasController& controller = window_->controller();
+    // Each press reads the case of the file open now.
+    if (case_)
+        case_->close();
+    case_ = new CaseDialog(
+        controller.calcFilePath(), QString::fromStdString(controller.calcFileName()),
+        [this](const std::string& text) { window_->showMessage(text, "Case"); }, window_.get());
+    case_->setAttribute(Qt::WA_DeleteOnClose);
+    PlaceBesideOpenWindows(*case_, *window_);
+    present(*case_);
 }
 
 void ApplicationShell::signFile() {

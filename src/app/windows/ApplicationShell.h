@@ -18,6 +18,7 @@ class frmViewer;
 class HelpWindow;
 class SettingsStore;
 class VerifyFileWindow;
+class CaseDialog;
 
 // Owns the main window and connects it to the secondary windows and outside
 // programs: help, about box, add-ins, tool windows. Tool windows are created
@@ -48,6 +49,7 @@ private:
     void viewFile();
     void verifyFile();
     void signFile();
+    void showCase();
 
     SettingsStore& settings_;
     PictureStore pictures_; // outlives the window, whose list uses it
@@ -59,6 +61,7 @@ private:
     frmFriction* friction_ = nullptr;
     QPointer<frmViewer> viewer_;
     QPointer<VerifyFileWindow> verifier_;
+    QPointer<CaseDialog> case_;
     std::string calculatorCommand_;
 };
 

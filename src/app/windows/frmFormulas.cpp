@@ -257,6 +257,12 @@ void frmFormulas::buildMenus() {
                            "spread and plots");
     mnuRanges_->setChecked(ranges_->on());
     connect(mnuRanges_, &QAction::toggled, this, &frmFormulas::switchRanges);
+    mnuCase_ = analysis->addAction("&Case…", this, [this] {
+        if (tools.showCase)
+            tools.showCase();
+    });
+    mnuCase_->setToolTip("The case of the open file: its details, its variables and the records "
+                         "bound to them");
 
     QMenu* help = menuBar()->addMenu("&Help");
     help->addAction("&About", this, [this] {
@@ -542,6 +548,7 @@ void frmFormulas::refresh() {
     mnuFileNew_->setEnabled(!controller_.fileOpen());
     mnuFileClose_->setEnabled(controller_.fileOpen());
     mnuFileVerify_->setEnabled(controller_.fileOpen());
+    mnuCase_->setEnabled(controller_.fileOpen());
     mnuFileSign_->setEnabled(controller_.fileOpen());
     mnuFileRecent_->setEnabled(!controller_.fileOpen());
     mnuCopy_->setEnabled(controller_.resultCurrent());

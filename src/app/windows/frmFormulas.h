@@ -75,6 +75,7 @@ public:
     QPushButton* calculateButton() const { return cmdCalculate_; }
     QPushButton* addToFileButton() const { return cmdFile_; }
     QAction* verifyFileAction() const { return mnuFileVerify_; }
+    QAction* caseAction() const { return mnuCase_; }
     QAction* signFileAction() const { return mnuFileSign_; }
     HowCalculatedDialog* howCalculatedDialog() const { return howCalculated_; }
     QAction* rangesAction() const { return mnuRanges_; }
@@ -95,7 +96,7 @@ public:
         std::function<void(int contextNumber)> showHelp;
         std::function<void()> showFriction, showConversions, showFormulaCreator, runCalculator;
         std::function<void()> showAbout, newOpenFile, closeFile, addToFile, viewFile, verifyFile;
-        std::function<void()> signFile;
+        std::function<void()> signFile, showCase;
         std::function<void(const std::string& path)> openRecentFile;
     };
     Tools tools;
@@ -159,6 +160,7 @@ private:
     QPushButton *cmdCalculate_ = nullptr, *cmdFile_ = nullptr, *cmdFriction_ = nullptr;
     QPushButton *cmdClear_ = nullptr, *cmdViewFile_ = nullptr, *cmdConversions_ = nullptr;
     QAction *mnuFileNew_ = nullptr, *mnuFileClose_ = nullptr, *mnuFileVerify_ = nullptr;
+    QAction* mnuCase_ = nullptr;
     QAction* mnuFileSign_ = nullptr;
     QMenu* mnuFileRecent_ = nullptr;
     QAction *mnuFind_ = nullptr, *mnuCopy_ = nullptr;

@@ -3,6 +3,8 @@
 #include "base/AppError.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
+#include "case/CaseTables.h"
+#include "case/CaseText.h"
 #include "catalogue/PictureNames.h"
 #include "catalogue/pictures/EquationRenderer.h"
 #include "catalogue/pictures/PictureMarkup.h"
@@ -16,6 +18,7 @@
 #include "viewer/render/QtTextMetrics.h"
 #include "viewer/render/StepPainter.h"
 #include "report/ReportPages.h"
+#include "report/render/JointAnalysisText.h"
 #include "report/render/UncertaintyText.h"
 
 #include <QDate>
@@ -206,6 +209,8 @@ void printPages(QPainter& painter, QPagedPaintDevice& device,
         const std::vector<Paragraph> record = RecordParagraphs(records[i], static_cast<int>(i));
         paragraphs.insert(paragraphs.end(), record.begin(), record.end());
     }
+    const std::vector<Paragraph> closing = ClosingParagraphs(cover);
+    paragraphs.insert(paragraphs.end(), closing.begin(), closing.end());
     const PictureSizer sizer = [&pictures](int record) {
         const RecordPicture& p = pictures[static_cast<std::size_t>(record)];
         return std::make_pair(static_cast<int>(p.naturalWidth), static_cast<int>(p.naturalHeight));
@@ -272,9 +277,11 @@ UncertaintySummary unreadableSummary(const std::string& why) {
 } // namespace
 
 std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, ReportAnchor* anchor) {
+    const std::vector<CalculationRow> rowList = ReadCalculationRows(calcFilePath);
+    const cases::CaseData caseData = cases::ReadCase(calcFilePath);
     std::map<std::int64_t, CalculationRow> rows;
-    for (CalculationRow& row : ReadCalculationRows(calcFilePath))
-        rows.emplace(row.formulasRowId, std::move(row));
+    for (const CalculationRow& row : rowList)
+        rows.emplace(row.formulasRowId, row);
     const VerifiedFile verified = VerifyWholeFile(calcFilePath);
     std::map<std::int64_t, const RecordVerdict*> verdicts;
     for (const RecordVerdict& verdict : verified.records)
@@ -283,10 +290,13 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, Rep
         *anchor = anchorOf(verified, CheckSignatures(calcFilePath));
     std::vector<ReportRecord> records;
     for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
-        ReportRecord record{std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt};
+        ReportRecord record{
+            std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt, {}, {}};
         const auto row = rows.find(record.record.rowId);
         if (row != rows.end()) {
             record.calculation = row->second;
+            record.boundInputs = cases::BoundInputLines(row->first, caseData, rowList);
+            record.superseded = cases::SupersededText(row->first, caseData);
             if (const auto why = UnreadableAnalysis(row->second))
                 record.uncertainty = unreadableSummary(*why);
             else
@@ -299,6 +309,42 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, Rep
         records.push_back(std::move(record));
     }
     return records;
+}
+
+ReportCase ReadReportCase(const std::string& calcFilePath) {
+    const cases::CaseData data = cases::ReadCase(calcFilePath);
+    ReportCase summary;
+    if (const cases::CaseDetails* details = data.currentDetails())
+        summary.details = cases::DetailLines(*details);
+    for (const cases::CaseVariable* variable : data.currentVariables())
+        summary.variables.push_back(cases::VariableLine(*variable));
+    for (const cases::CaseCorrelation& correlation : data.currentCorrelations())
+        summary.correlations.push_back(cases::CorrelationLine(correlation));
+    for (const cases::StoredAnalysis& analysis : data.analyses)
+        summary.jointAnalyses.push_back(StoredJointLines(analysis));
+    return summary;
+}
+
+RecordCaseLines ViewerCaseLines(const std::string& calcFilePath) {
+    RecordCaseLines lines;
+    try {
+        const cases::CaseData data = cases::ReadCase(calcFilePath);
+        if (data.empty())
+            return lines;
+        const std::vector<CalculationRow> rows = ReadCalculationRows(calcFilePath);
+        for (const CalculationRow& row : rows) {
+            std::vector<std::string> recordLines;
+            if (const std::string by = cases::SupersededText(row.formulasRowId, data); !by.empty())
+                recordLines.push_back("This record is " + by + ".");
+            for (const std::string& bound : cases::BoundInputLines(row.formulasRowId, data, rows))
+                recordLines.push_back("Bound: " + bound);
+            if (!recordLines.empty())
+                lines.byRecord.emplace(row.formulasRowId, std::move(recordLines));
+        }
+    } catch (const std::exception&) {
+        lines.byRecord.clear();
+    }
+    return lines;
 }
 
 bool HasCalculationRows(const std::string& calcFilePath) {
@@ -355,13 +401,16 @@ struct ReadReport {
 ReadReport readReport(const std::string& calcFilePath, const std::string& calcFileName) {
     ReadReport read;
     ReportAnchor anchor;
+    ReportCase caseSummary;
     try {
         read.records = ReadReportRecords(calcFilePath, &anchor);
+        caseSummary = ReadReportCase(calcFilePath);
     } catch (const std::exception& e) {
         read.failure = std::string(e.what());
         return read;
     }
     read.cover = CoverFor(calcFileName, read.records, anchor);
+    read.cover.caseSummary = std::move(caseSummary);
     return read;
 }
 

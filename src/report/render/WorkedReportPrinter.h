@@ -19,6 +19,10 @@ namespace velquor::worked {
 std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath,
                                             ReportAnchor* anchor = nullptr);
 
+// The file's case as the report prints it around the records; empty for a
+// file without case tables.
+ReportCase ReadReportCase(const std::string& calcFilePath);
+
 // Whether any record of the file has a calculation row, so that the worked
 // report is the one to offer first.
 bool HasCalculationRows(const std::string& calcFilePath);
@@ -40,6 +44,11 @@ std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
 // classic report and the image; when the file cannot be checked at all,
 // every record carries the reason.
 RecordBanners VerificationBanners(const std::string& calcFilePath);
+
+// Each record's place in the file's case for the viewer: "This record is
+// superseded by record N" and its bound inputs; none without a case, or when
+// the case cannot be read (verify names what is wrong with it).
+RecordCaseLines ViewerCaseLines(const std::string& calcFilePath);
 
 // The banners and the anchor (head, count, verdict, signatures, each
 // record's hash) of one check of the file, for the classic report.
