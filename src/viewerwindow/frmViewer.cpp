@@ -161,8 +161,7 @@ std::optional<std::string> frmViewer::printChosenReport(QPrinter& printer) {
     if (cboReport_->currentIndex() == 0)
         return worked::PrintWorkedReport(printer, calcFilePath_, calcFileName_,
                                          &progress.progress());
-    return worked::PrintClassicReport(printer, calcFilePath_, calcFileName_,
-                                      &progress.progress());
+    return worked::PrintClassicReport(printer, calcFilePath_, calcFileName_, &progress.progress());
 }
 
 void frmViewer::saveImage() {

@@ -56,16 +56,16 @@ using Run = std::function<void(const std::string& calcFile, const std::string& o
 
 // A report written as the command line writes it: through a pending output.
 Run report(bool worked) {
-    return [worked](const std::string& calcFile, const std::string& output,
-                    const Progress& progress) {
-        PendingOutput pdf(output);
-        const auto failure =
-            worked ? worked::WriteWorkedReportPdf(calcFile, "case.vqx", pdf.path(), &progress)
-                   : worked::WriteClassicReportPdf(calcFile, "case.vqx", pdf.path(), &progress);
-        if (failure)
-            throw std::runtime_error(*failure);
-        pdf.commit();
-    };
+    return
+        [worked](const std::string& calcFile, const std::string& output, const Progress& progress) {
+            PendingOutput pdf(output);
+            const auto failure =
+                worked ? worked::WriteWorkedReportPdf(calcFile, "case.vqx", pdf.path(), &progress)
+                       : worked::WriteClassicReportPdf(calcFile, "case.vqx", pdf.path(), &progress);
+            if (failure)
+                throw std::runtime_error(*failure);
+            pdf.commit();
+        };
 }
 
 // Save Image as the viewer saves it, the kind by the output's name.

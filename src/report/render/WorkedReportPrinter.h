@@ -61,8 +61,7 @@ struct ReportChecks {
     RecordBanners banners;
     ReportAnchor anchor;
 };
-ReportChecks ClassicReportChecks(const std::string& calcFilePath,
-                                 ProgressMeter* meter = nullptr);
+ReportChecks ClassicReportChecks(const std::string& calcFilePath, ProgressMeter* meter = nullptr);
 
 // The formula pictures of the classic report as vectors: for each record
 // whose calculation row names a formula with a picture, the equation drawn

@@ -96,8 +96,8 @@ void SaveDrawingPdf(const FileDrawing& drawing, const QFont& font, int dpi, int 
         throw cannotWrite(path);
 }
 
-std::optional<std::string> SaveDrawingImage(const FileDrawing& drawing, const QFont& font,
-                                            int dpi, int width, const std::string& path,
+std::optional<std::string> SaveDrawingImage(const FileDrawing& drawing, const QFont& font, int dpi,
+                                            int width, const std::string& path,
                                             const Progress* progress) {
     ProgressMeter meter(progress);
     PendingOutput output(path);

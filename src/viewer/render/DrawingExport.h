@@ -35,8 +35,8 @@ void SaveDrawingPdf(const FileDrawing& drawing, const QFont& font, int dpi, int 
 // 100 when the file is in place; when it asks to stop, RunCancelled passes
 // through and nothing stands under `path`. Throws AppError or
 // std::runtime_error when the file cannot be written.
-std::optional<std::string> SaveDrawingImage(const FileDrawing& drawing, const QFont& font,
-                                            int dpi, int width, const std::string& path,
+std::optional<std::string> SaveDrawingImage(const FileDrawing& drawing, const QFont& font, int dpi,
+                                            int width, const std::string& path,
                                             const Progress* progress = nullptr);
 
 } // namespace velquor

@@ -61,8 +61,7 @@ public:
     // The records of `drawing` that reach into the device rows [0, rows);
     // `painted`, when given, is called after each.
     void paintDrawing(QPainter& painter, const FileDrawing& drawing, PictureCache& pictures,
-                      long long originY, int rows,
-                      const std::function<void()>& painted = {}) const;
+                      long long originY, int rows, const std::function<void()>& painted = {}) const;
 
 private:
     long long pixelRow(long long twips) const;
