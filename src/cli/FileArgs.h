@@ -5,14 +5,9 @@
 #include "cli/Args.h"
 #include "common/OutputTemporaries.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
-
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velquor::cli {
 
@@ -53,53 +48,26 @@ inline void CheckCalcFile(const std::string& file) {
     }
 }
 
-// An output file written under a temporary name in its own directory and
-// renamed into place only when complete: after a failure, or when the run is
-// ended part-way, no half-written file stands under the name the user gave.
-// The temporary goes when the run is ended by SIGTERM, SIGINT or SIGHUP, and
-// one left by a run killed outright is cleared by the next run writing the
-// same output.
+// The output of a verb, written under a temporary name and put in place when
+// complete (velquor::PendingOutput), its faults worded as the verb's failure.
 class PendingOutput {
 public:
-    explicit PendingOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
-        RemoveStaleOutputTemporaries(finalPath_);
-        temporary_ = OutputTemporaryPattern(finalPath_);
-        const int fd = ::mkstemp(temporary_.data());
-        if (fd < 0)
-            throw Failure("cannot write " + finalPath_ + ": " + std::strerror(errno));
-        ::close(fd);
-        RemoveFileOnTerminationSignal(temporary_);
+    explicit PendingOutput(const std::string& finalPath) try : file_(finalPath) {
+    } catch (const std::runtime_error& e) {
+        throw Failure(e.what());
     }
-    ~PendingOutput() {
-        if (!committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary_, ignored);
-        }
-        RemoveFileOnTerminationSignal({});
-    }
-    PendingOutput(const PendingOutput&) = delete;
-    PendingOutput& operator=(const PendingOutput&) = delete;
 
-    const std::string& path() const { return temporary_; }
+    const std::string& path() const { return file_.path(); }
     void commit() {
-        // mkstemp made the file private; the output gets the user's usual
-        // permissions, as a file the program created directly would.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        std::error_code error;
-        std::filesystem::permissions(temporary_, static_cast<std::filesystem::perms>(0666 & ~mask),
-                                     error);
-        std::filesystem::rename(temporary_, finalPath_, error);
-        if (error)
-            throw Failure("cannot write " + finalPath_ + ": " + error.message());
-        committed_ = true;
-        RemoveFileOnTerminationSignal({});
+        try {
+            file_.commit();
+        } catch (const std::runtime_error& e) {
+            throw Failure(e.what());
+        }
     }
 
 private:
-    std::string finalPath_;
-    std::string temporary_;
-    bool committed_ = false;
+    velquor::PendingOutput file_;
 };
 
 } // namespace velquor::cli

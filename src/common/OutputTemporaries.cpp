@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
 
 #include <sys/stat.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace velquor {
@@ -115,6 +117,50 @@ void RemoveFileOnTerminationSignal(const std::string& file) {
     std::memcpy(watchedFiles[unused], file.c_str(), file.size() + 1);
     watchedFile.store(unused);
     installHandlers();
+}
+
+} // namespace velquor
+
+namespace velquor {
+
+namespace {
+
+std::runtime_error cannotWrite(const std::string& path, const std::string& why) {
+    return std::runtime_error("cannot write " + path + ": " + why);
+}
+
+} // namespace
+
+PendingOutput::PendingOutput(std::string finalPath) : finalPath_(std::move(finalPath)) {
+    RemoveStaleOutputTemporaries(finalPath_);
+    temporary_ = OutputTemporaryPattern(finalPath_);
+    const int fd = ::mkstemp(temporary_.data());
+    if (fd < 0)
+        throw cannotWrite(finalPath_, std::strerror(errno));
+    ::close(fd);
+    RemoveFileOnTerminationSignal(temporary_);
+}
+
+PendingOutput::~PendingOutput() {
+    if (!committed_) {
+        std::error_code ignored;
+        fs::remove(temporary_, ignored);
+    }
+    RemoveFileOnTerminationSignal({});
+}
+
+void PendingOutput::commit() {
+    // mkstemp made the file private; the output gets the user's usual
+    // permissions.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::error_code error;
+    fs::permissions(temporary_, static_cast<fs::perms>(0666 & ~mask), error);
+    fs::rename(temporary_, finalPath_, error);
+    if (error)
+        throw cannotWrite(finalPath_, error.message());
+    committed_ = true;
+    RemoveFileOnTerminationSignal({});
 }
 
 } // namespace velquor

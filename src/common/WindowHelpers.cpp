@@ -30,6 +30,14 @@ double logicalDpi(const QWidget* widget) {
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
+// At a fractional scale (1.5) the window system works in device pixels and
+// each edge of a window is rounded to logical pixels on its own, so a width
+// or a margin read back may be a pixel short of what is on the screen.
+int scaleRoundingSlack(const QWidget& window) {
+    const double ratio = window.devicePixelRatioF();
+    return ratio == std::floor(ratio) ? 0 : 1;
+}
+
 QScreen* screenOf(const QWidget& window) {
     return window.screen() ? window.screen() : QGuiApplication::primaryScreen();
 }
@@ -42,8 +50,8 @@ QFont titleFont() {
     return font;
 }
 
-void applyFrame(QWidget& window, const QRect& frameRect) {
-    const QMargins frame = FrameMargins(window);
+// Places the window so that its frame, of these margins, is `frameRect`.
+void applyFrame(QWidget& window, const QRect& frameRect, const QMargins& frame) {
     const QRect client = ClientOf(frameRect, frame);
     if (client.size() != window.size())
         window.resize(client.size());
@@ -52,6 +60,10 @@ void applyFrame(QWidget& window, const QRect& frameRect) {
 
 // Once a window is shown, its frame is known: the window is moved back onto
 // the screen when the frame reaches past the available area.
+void applyFrame(QWidget& window, const QRect& frameRect) {
+    applyFrame(window, frameRect, FrameMargins(window));
+}
+
 class OnScreenKeeper : public QObject {
     static constexpr int kFrameArrives = 300; // ms
 public:
@@ -127,8 +139,13 @@ QMargins FrameMargins(const QWidget& window) {
     // corrects the placement once it is.
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+    const QMargins read(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (read.isNull())
+        return read;
+    // Rounded outwards, so that a frame placed by them never ends past its edge.
+    const int slack = scaleRoundingSlack(window);
+    return read + QMargins(slack, slack, slack, slack);
 }
 
 QMargins ExpectedFrameMargins(const QWidget& window) {
@@ -158,9 +175,13 @@ void CloseOnEscape(QWidget& window) {
 
 void PlaceBeside(QWidget& window, const QWidget& anchor) {
     const QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
-    const QSize size = FrameOf(QRect(QPoint(), window.size()), FrameMargins(window)).size();
+    // A window placed before it is first shown has no frame yet: it is
+    // placed with the frame it is about to get, so it does not end past the
+    // screen's edge by its borders.
+    const QMargins frame = ExpectedFrameMargins(window);
+    const QSize size = FrameOf(QRect(QPoint(), window.size()), frame).size();
     const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
-    applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth));
+    applyFrame(window, FrameBeside(anchorFrame, size, AvailableArea(window), minimumWidth), frame);
 }
 
 void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
@@ -170,7 +191,7 @@ void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
             (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
             others.push_back(FrameOf(other->geometry(), FrameMargins(*other)));
     QRect anchorFrame = FrameOf(anchor.geometry(), FrameMargins(anchor));
-    const QMargins frame = FrameMargins(window);
+    const QMargins frame = ExpectedFrameMargins(window); // as in PlaceBeside
     const QSize size = FrameOf(QRect(QPoint(), window.size()), frame).size();
     const int minimumWidth = std::max(window.minimumSizeHint().width(), size.width() / 2);
     const QRect available = AvailableArea(window);
@@ -183,7 +204,8 @@ void PlaceBesideOpenWindows(QWidget& window, QWidget& anchor) {
     }
     // One title bar down and across: the next window's title shows under it.
     const int step = std::max(frame.top(), window.fontMetrics().height() * 2);
-    applyFrame(window, FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step));
+    applyFrame(window, FrameBesideOthers(anchorFrame, size, available, minimumWidth, others, step),
+               frame);
 }
 
 int TitleWidthNeeded(const QWidget& window) {
@@ -196,7 +218,7 @@ int TitleWidthNeeded(const QWidget& window) {
 }
 
 void MakeTitleFit(QWidget& window) {
-    const int needed = TitleWidthNeeded(window);
+    const int needed = TitleWidthNeeded(window) + scaleRoundingSlack(window);
     window.setMinimumWidth(std::max(window.minimumWidth(), needed));
     // Dialogs that size themselves from their layout (message and input
     // boxes) get a strut as wide as the title in it.

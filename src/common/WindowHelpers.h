@@ -23,7 +23,8 @@ void PlaceTwips(QWidget* widget, const TwipsRect& rect);
 // The available area of the window's screen: without panels and docks.
 QRect AvailableArea(const QWidget& window);
 // The margins the window manager adds round the window (none before the
-// window is first shown).
+// window is first shown); at a fractional scale a pixel wider on each side,
+// for the rounding of each edge to logical pixels.
 QMargins FrameMargins(const QWidget& window);
 // The same, or, before the window is first shown, margins at least as large
 // as a window manager's usual frame: a title bar a line of bold text high

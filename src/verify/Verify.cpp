@@ -2,6 +2,7 @@
 
 #include "base/LocaleFreeNumber.h"
 #include "base/NumberText.h"
+#include "base/Progress.h"
 #include "base/Sha256.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
@@ -365,10 +366,14 @@ FileVerdict VerifyFile(const std::string& path, const VerifyOptions& options,
     return file;
 }
 
-VerifiedFile VerifyWholeFile(const std::string& path, const VerifyOptions& options) {
+VerifiedFile VerifyWholeFile(const std::string& path, const VerifyOptions& options,
+                             ProgressMeter* meter) {
     VerifiedFile result;
-    result.file =
-        VerifyFile(path, options, [&](const RecordVerdict& v) { result.records.push_back(v); });
+    result.file = VerifyFile(path, options, [&](const RecordVerdict& v) {
+        result.records.push_back(v);
+        if (meter)
+            meter->step();
+    });
     return result;
 }
 

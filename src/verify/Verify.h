@@ -11,6 +11,8 @@
 
 namespace velquor {
 
+class ProgressMeter;
+
 // What checking one stored calculation found, from best to worst. Every
 // status but Ok fails the check; NotVerifiable only when the caller has not
 // allowed it.
@@ -100,12 +102,14 @@ struct FileVerdict {
 FileVerdict VerifyFile(const std::string& path, const VerifyOptions& options,
                        const std::function<void(const RecordVerdict&)>& each);
 
-// The same, every verdict kept.
+// The same, every verdict kept; with a `meter`, each record checked is a step
+// of its current part (a stop it wants passes through as RunCancelled).
 struct VerifiedFile {
     FileVerdict file;
     std::vector<RecordVerdict> records;
 };
-VerifiedFile VerifyWholeFile(const std::string& path, const VerifyOptions& options = {});
+VerifiedFile VerifyWholeFile(const std::string& path, const VerifyOptions& options = {},
+                             ProgressMeter* meter = nullptr);
 
 // Every record's verdict, for views that mark each record (the file-level
 // findings are in VerifyWholeFile).

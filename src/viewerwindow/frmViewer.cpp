@@ -1,6 +1,8 @@
 #include "viewerwindow/frmViewer.h"
 
 #include "base/AppError.h"
+#include "common/OutputTemporaries.h"
+#include "common/ProgressWindow.h"
 #include "common/WindowHelpers.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/ViewerGeometry.h"
@@ -129,22 +131,38 @@ void frmViewer::printReport() {
     std::unique_ptr<QPrinter> printer = port_->askPrinter(NamedAfterCalcFile(calcFilePath_, "pdf"));
     if (!printer)
         return;
-    std::optional<std::string> failure;
-    {
-        WaitCursor wait;
-        if (cboReport_->currentIndex() == 0) {
-            failure = worked::PrintWorkedReport(*printer, calcFilePath_, calcFileName_);
-        } else {
-            // Checked again as it is printed: the head on the paper is the
-            // file's at this moment, not when the window drew it.
-            const worked::ReportChecks checks = worked::ClassicReportChecks(calcFilePath_);
-            failure = PrintReport(*printer, calcFilePath_, calcFileName_,
-                                  worked::ClassicReportVectors(calcFilePath_), checks.banners,
-                                  checks.anchor);
+    try {
+        // A report printed to a file is written under a temporary name, so
+        // that a run cancelled part-way leaves nothing under the name chosen.
+        std::optional<PendingOutput> file;
+        if (!printer->outputFileName().isEmpty()) {
+            file.emplace(printer->outputFileName().toStdString());
+            printer->setOutputFileName(QString::fromStdString(file->path()));
         }
+        const std::optional<std::string> failure = printChosenReport(*printer);
+        // A report that stopped early is kept as far as it went, and the
+        // failure said.
+        if (file)
+            file->commit();
+        if (failure)
+            report(*failure);
+    } catch (const RunCancelled&) {
+        if (printer->outputFileName().isEmpty())
+            printer->abort(); // nothing more goes to the printer
+    } catch (const std::exception& e) {
+        report(e.what());
     }
-    if (failure)
-        report(*failure);
+}
+
+std::optional<std::string> frmViewer::printChosenReport(QPrinter& printer) {
+    WaitCursor wait;
+    ProgressWindow progress(this, QStringLiteral("Printing the report…"));
+    // Checked again as it is printed: the head on the paper is the file's at
+    // this moment, not when the window drew it.
+    if (cboReport_->currentIndex() == 0)
+        return worked::PrintWorkedReport(printer, calcFilePath_, calcFileName_,
+                                         &progress.progress());
+    return worked::PrintClassicReport(printer, calcFilePath_, calcFileName_, &progress.progress());
 }
 
 void frmViewer::saveImage() {
@@ -156,30 +174,20 @@ void frmViewer::saveImage() {
     try {
         {
             WaitCursor wait;
-            cut = writeImage(*path);
+            ProgressWindow progress(this, QStringLiteral("Saving the image…"));
+            cut = SaveDrawingImage(*drawing_, ViewerFont(), metrics_->dpi(),
+                                   picParent_->surfaceWidth(), *path, &progress.progress());
         }
         // A drawing larger than an image may be is saved cut, and the user told.
         if (cut)
             report(*cut);
+    } catch (const RunCancelled&) {
+        // Nothing was put in place; the window goes on as before.
     } catch (const AppError& e) {
         report(e.report());
     } catch (const std::exception& e) {
         report(e.what());
     }
-}
-
-std::optional<std::string> frmViewer::writeImage(const std::string& path) const {
-    if (ImageFormatOf(path) == ImageFormat::Pdf) {
-        SaveDrawingPdf(*drawing_, ViewerFont(), metrics_->dpi(), picParent_->surfaceWidth(), path);
-        return std::nullopt;
-    }
-    const DrawingPixelSource source(*drawing_, ViewerFont(), metrics_->dpi(),
-                                    picParent_->surfaceWidth());
-    if (ImageFormatOf(path) == ImageFormat::Png)
-        SavePng(source, path);
-    else
-        SaveBitmap(source, path);
-    return source.cut();
 }
 
 void frmViewer::resizeEvent(QResizeEvent* event) {

@@ -53,8 +53,9 @@ private:
     void createControls();
     void renderFile();
     void report(const std::string& failure);
-    // Writes the image; what was cut from a drawing too large for it, if anything.
-    std::optional<std::string> writeImage(const std::string& path) const;
+    // The report chosen beside the buttons on `printer`, with a progress bar;
+    // its failure, if any. RunCancelled when the user stops it.
+    std::optional<std::string> printChosenReport(QPrinter& printer);
 
     std::string calcFilePath_;
     std::string calcFileName_;

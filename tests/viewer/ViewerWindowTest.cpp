@@ -14,10 +14,12 @@
 #include <QImage>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velquor;
@@ -420,6 +422,33 @@ private Q_SLOTS:
         for (const char* record : {"Record 1 ", "Record 10 ", "comment 9"})
             QVERIFY2(text.find(record) != std::string::npos, record);
         QVERIFY(port.messages.empty());
+    }
+
+    // Cancel on the bar of a long Save Image stops it: nothing stands under
+    // the name or beside it, no message, and the window goes on.
+    void cancelledSaveImageLeavesNoFile() {
+        auto window = open("many.vqx", records(300));
+        const QDir folder(dir.path());
+        const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
+        bool cancelled = false;
+        // Fires at the first events the run lets through.
+        QTimer::singleShot(0, window, [&] {
+            auto* bar = window->findChild<QProgressDialog*>(QStringLiteral("progressWindow"));
+            if (bar) {
+                bar->cancel();
+                cancelled = true;
+            }
+        });
+        port.saveAnswer = dir.filePath(QStringLiteral("many.bmp")).toStdString();
+        button(*window, "cmdSave")->click();
+        QVERIFY(cancelled);
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), before);
+        QVERIFY(port.messages.empty());
+        QVERIFY(window->isVisible());
+        // Saved again without a Cancel, the image is written whole.
+        button(*window, "cmdSave")->click();
+        QCOMPARE(QImage(dir.filePath(QStringLiteral("many.bmp"))).height(),
+                 panel(*window)->surfaceHeight());
     }
 
     void printOffersThePdfUnderTheCasesName() {

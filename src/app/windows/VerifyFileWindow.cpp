@@ -1,6 +1,9 @@
 #include "app/windows/VerifyFileWindow.h"
 
 #include "base/AppError.h"
+#include "base/Progress.h"
+#include "calcfile/CalcFileReader.h"
+#include "common/ProgressWindow.h"
 #include "common/WindowHelpers.h"
 #include "verify/Signatures.h"
 #include "verify/Verify.h"
@@ -19,6 +22,8 @@ namespace {
 
 // How much of a row's hash the list shows, as the command line does.
 constexpr int kShownHash = 12;
+// Of the bar: the records; the signatures take the rest.
+constexpr int kRecordsPercent = 90;
 
 bool failed(VerdictStatus status) {
     return status != VerdictStatus::Ok && status != VerdictStatus::NotVerifiable;
@@ -134,11 +139,19 @@ void VerifyFileWindow::check() {
     VerifiedFile checked;
     SignatureCheck signatures;
     try {
-        checked = VerifyWholeFile(path_);
+        ProgressWindow progress(this, QStringLiteral("Checking the file…"));
+        ProgressMeter meter(&progress.progress());
+        meter.part(CountCalcRecords(path_), kRecordsPercent);
+        checked = VerifyWholeFile(path_, {}, &meter);
         signatures = CheckSignatures(path_);
+        meter.finish();
     } catch (const AppError& error) {
         summary_->setText("The file could not be checked: " +
                           QString::fromStdString(error.report()));
+        return;
+    } catch (const RunCancelled&) {
+        summary_->setText(QStringLiteral("The check was cancelled: nothing is known of the file "
+                                         "until it is checked again."));
         return;
     }
     const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);

@@ -1,5 +1,6 @@
 #include "report/render/ReportPrinter.h"
 
+#include "base/Progress.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/EngineErrors.h"
 #include "viewer/RecordLayout.h"
@@ -104,10 +105,12 @@ private:
 std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& device,
                                         const std::string& path, const std::string& fileName,
                                         const RecordPicturePainter& pictures,
-                                        const RecordBanners& banners, const ReportAnchor& anchor) {
+                                        const RecordBanners& banners, const ReportAnchor& anchor,
+                                        ProgressMeter& meter) {
     const long long count = CountCalcRecords(path);
     if (count == 0)
         return std::nullopt;
+    meter.part(count, 100);
     const QtTextMetrics metrics(ReportFont(), device);
     const StepPainter steps(metrics, Qt::black);
     const int width = printableWidthTwips(device);
@@ -144,6 +147,7 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
             vector = [&](QPainter& p, const QRectF& place) { return pictures(record, p, place); };
         steps.paint(painter, drawing.steps, placement.top, 0, DecodePicture(record.equation),
                     vector);
+        meter.step();
         return true;
     });
     return firstProblem;
@@ -154,15 +158,17 @@ std::optional<std::string> printRecords(QPainter& painter, QPagedPaintDevice& de
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
                                        const std::string& calcFileName,
                                        const RecordPicturePainter& pictures,
-                                       const RecordBanners& banners, const ReportAnchor& anchor) {
+                                       const RecordBanners& banners, const ReportAnchor& anchor,
+                                       ProgressMeter* meter) {
     setOneInchMargins(device);
     QPainter painter;
     if (!painter.begin(&device))
         return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
+    ProgressMeter unwatched(nullptr);
     try {
-        failure =
-            printRecords(painter, device, calcFilePath, calcFileName, pictures, banners, anchor);
+        failure = printRecords(painter, device, calcFilePath, calcFileName, pictures, banners,
+                               anchor, meter ? *meter : unwatched);
     } catch (const AppError& e) {
         if (e.number() != engine::NoCurrentRecord)
             failure = e.report();
@@ -176,14 +182,14 @@ std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::str
 std::optional<std::string>
 WriteReportPdf(const std::string& calcFilePath, const std::string& calcFileName,
                const std::string& pdfPath, const RecordPicturePainter& pictures,
-               const RecordBanners& banners, const ReportAnchor& anchor) {
+               const RecordBanners& banners, const ReportAnchor& anchor, ProgressMeter* meter) {
     QPdfWriter writer(QString::fromStdString(pdfPath));
     // The paper a printer of this locale would offer first.
     const bool letter = QLocale::system().measurementSystem() != QLocale::MetricSystem;
     writer.setPageSize(QPageSize(letter ? QPageSize::Letter : QPageSize::A4));
     writer.setTitle(QStringLiteral("Velquor Report"));
     writer.setCreator(QStringLiteral("Velquor"));
-    return PrintReport(writer, calcFilePath, calcFileName, pictures, banners, anchor);
+    return PrintReport(writer, calcFilePath, calcFileName, pictures, banners, anchor, meter);
 }
 
 } // namespace velquor

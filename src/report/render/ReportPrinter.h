@@ -14,6 +14,8 @@ class QRectF;
 
 namespace velquor {
 
+class ProgressMeter;
+
 // Paints a record's picture into its place as vectors where it can (the
 // formula's key is known); false prints the stored bitmap instead.
 using RecordPicturePainter = std::function<bool(const CalcRecord&, QPainter&, const QRectF&)>;
@@ -27,17 +29,21 @@ using RecordPicturePainter = std::function<bool(const CalcRecord&, QPainter&, co
 // checked `anchor`, the title block goes on with the file's chain head,
 // record count, verdict, how to check it later and its signatures; every
 // page carries the head and count in a footer line; and every record with a
-// hash prints it above its dashed line.
+// hash prints it above its dashed line. With a `meter`, each record printed
+// is a step of a part that fills the bar; a stop it wants (RunCancelled)
+// passes through, the document ended.
 std::optional<std::string> PrintReport(QPagedPaintDevice& device, const std::string& calcFilePath,
                                        const std::string& calcFileName,
                                        const RecordPicturePainter& pictures = {},
                                        const RecordBanners& banners = {},
-                                       const ReportAnchor& anchor = {});
+                                       const ReportAnchor& anchor = {},
+                                       ProgressMeter* meter = nullptr);
 
 // The same report written as a PDF file (the command line's `report`).
 std::optional<std::string>
 WriteReportPdf(const std::string& calcFilePath, const std::string& calcFileName,
                const std::string& pdfPath, const RecordPicturePainter& pictures = {},
-               const RecordBanners& banners = {}, const ReportAnchor& anchor = {});
+               const RecordBanners& banners = {}, const ReportAnchor& anchor = {},
+               ProgressMeter* meter = nullptr);
 
 } // namespace velquor

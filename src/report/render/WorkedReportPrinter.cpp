@@ -1,6 +1,7 @@
 #include "report/render/WorkedReportPrinter.h"
 
 #include "base/AppError.h"
+#include "base/Progress.h"
 #include "calcfile/CalcFileReader.h"
 #include "calcfile/CalculationTable.h"
 #include "case/CaseTables.h"
@@ -200,7 +201,8 @@ PageArea printableArea(const QPagedPaintDevice& device) {
 }
 
 void printPages(QPainter& painter, QPagedPaintDevice& device,
-                const std::vector<ReportRecord>& records, const ReportCover& cover) {
+                const std::vector<ReportRecord>& records, const ReportCover& cover,
+                ProgressMeter& meter) {
     const QtTextMetrics metrics(ReportFont(), device);
     std::vector<RecordPicture> pictures;
     std::vector<Paragraph> paragraphs = CoverParagraphs(cover);
@@ -223,10 +225,12 @@ void printPages(QPainter& painter, QPagedPaintDevice& device,
     const std::vector<ReportPage> pages =
         LayOutPages(paragraphs, metrics, area, sizer, frame, &footer);
     const PagePainter pagePainter(painter, metrics, footer, area, records, pictures);
+    meter.part(static_cast<long long>(pages.size()), 100);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0)
             device.newPage();
         pagePainter.paint(pages[i]);
+        meter.step();
     }
 }
 
@@ -237,6 +241,11 @@ std::string countOf(const std::map<std::string, int>::value_type& entry) {
 } // namespace
 
 namespace {
+
+// Of a report's bar: the check of the file, then the reading of its
+// records; the pages take the rest.
+constexpr int kCheckedPercent = 40;
+constexpr int kReadPercent = 50;
 
 // The anchor of a verified file: its head and count as the check read them,
 // whether the records and the signatures all passed, and each signature.
@@ -274,22 +283,34 @@ UncertaintySummary unreadableSummary(const std::string& why) {
             std::nullopt};
 }
 
+// Every record checked, one step of `meter` each: checking is most of the
+// time a report of a large file takes before its first page.
+VerifiedFile verifyCounted(const std::string& calcFilePath, ProgressMeter* meter) {
+    if (meter)
+        meter->part(CountCalcRecords(calcFilePath), kCheckedPercent);
+    return VerifyWholeFile(calcFilePath, {}, meter);
+}
+
 } // namespace
 
-std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, ReportAnchor* anchor) {
+std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, ReportAnchor* anchor,
+                                            ProgressMeter* meter) {
     const std::vector<CalculationRow> rowList = ReadCalculationRows(calcFilePath);
     const cases::CaseData caseData = cases::ReadCase(calcFilePath);
     std::map<std::int64_t, CalculationRow> rows;
     for (const CalculationRow& row : rowList)
         rows.emplace(row.formulasRowId, row);
-    const VerifiedFile verified = VerifyWholeFile(calcFilePath);
+    const VerifiedFile verified = verifyCounted(calcFilePath, meter);
     std::map<std::int64_t, const RecordVerdict*> verdicts;
     for (const RecordVerdict& verdict : verified.records)
         verdicts.emplace(verdict.record, &verdict);
     if (anchor)
         *anchor = anchorOf(verified, CheckSignatures(calcFilePath));
     std::vector<ReportRecord> records;
-    for (CalcRecord& stored : ReadCalcRecords(calcFilePath)) {
+    std::vector<CalcRecord> calcRecords = ReadCalcRecords(calcFilePath);
+    if (meter)
+        meter->part(static_cast<long long>(calcRecords.size()), kReadPercent);
+    for (CalcRecord& stored : calcRecords) {
         ReportRecord record{
             std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt, {}, {}};
         const auto row = rows.find(record.record.rowId);
@@ -307,6 +328,8 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, Rep
             record.banner = VerdictBanner(*verdict->second);
         }
         records.push_back(std::move(record));
+        if (meter)
+            meter->step();
     }
     return records;
 }
@@ -374,14 +397,15 @@ ReportCover CoverFor(const std::string& calcFileName, const std::vector<ReportRe
 
 std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::vector<ReportRecord>& records,
-                                             const ReportCover& cover) {
+                                             const ReportCover& cover, ProgressMeter* meter) {
     device.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
     QPainter painter;
     if (!painter.begin(&device))
         return AppError(errors::PrinterError, "Printer error").report();
     std::optional<std::string> failure;
+    ProgressMeter unwatched(nullptr);
     try {
-        printPages(painter, device, records, cover);
+        printPages(painter, device, records, cover, meter ? *meter : unwatched);
     } catch (const std::exception& e) {
         failure = e.what();
     }
@@ -398,12 +422,13 @@ struct ReadReport {
     std::optional<std::string> failure;
 };
 
-ReadReport readReport(const std::string& calcFilePath, const std::string& calcFileName) {
+ReadReport readReport(const std::string& calcFilePath, const std::string& calcFileName,
+                      ProgressMeter& meter) {
     ReadReport read;
     ReportAnchor anchor;
     ReportCase caseSummary;
     try {
-        read.records = ReadReportRecords(calcFilePath, &anchor);
+        read.records = ReadReportRecords(calcFilePath, &anchor, &meter);
         caseSummary = ReadReportCase(calcFilePath);
     } catch (const std::exception& e) {
         read.failure = std::string(e.what());
@@ -418,9 +443,16 @@ ReadReport readReport(const std::string& calcFilePath, const std::string& calcFi
 
 std::optional<std::string> PrintWorkedReport(QPagedPaintDevice& device,
                                              const std::string& calcFilePath,
-                                             const std::string& calcFileName) {
-    const ReadReport read = readReport(calcFilePath, calcFileName);
-    return read.failure ? read.failure : PrintWorkedReport(device, read.records, read.cover);
+                                             const std::string& calcFileName,
+                                             const Progress* progress) {
+    ProgressMeter meter(progress);
+    const ReadReport read = readReport(calcFilePath, calcFileName, meter);
+    if (read.failure)
+        return read.failure;
+    const auto failure = PrintWorkedReport(device, read.records, read.cover, &meter);
+    if (!failure)
+        meter.finish();
+    return failure;
 }
 
 namespace {
@@ -445,9 +477,9 @@ std::optional<std::string> WriteWorkedReportPdf(const std::vector<ReportRecord>&
 
 std::optional<std::string> WriteWorkedReportPdf(const std::string& calcFilePath,
                                                 const std::string& calcFileName,
-                                                const std::string& pdfPath) {
-    const ReadReport read = readReport(calcFilePath, calcFileName);
-    return read.failure ? read.failure : WriteWorkedReportPdf(read.records, read.cover, pdfPath);
+                                                const std::string& pdfPath,
+                                                const Progress* progress) {
+    return PrintWorkedReport(*pdfWriter(pdfPath), calcFilePath, calcFileName, progress);
 }
 
 RecordBanners VerificationBanners(const std::string& calcFilePath) {
@@ -460,10 +492,10 @@ RecordBanners VerificationBanners(const std::string& calcFilePath) {
     return banners;
 }
 
-ReportChecks ClassicReportChecks(const std::string& calcFilePath) {
+ReportChecks ClassicReportChecks(const std::string& calcFilePath, ProgressMeter* meter) {
     ReportChecks checks;
     try {
-        const VerifiedFile verified = VerifyWholeFile(calcFilePath);
+        const VerifiedFile verified = verifyCounted(calcFilePath, meter);
         checks.banners.byRecord = VerdictBanners(verified.records);
         checks.anchor = anchorOf(verified, CheckSignatures(calcFilePath));
     } catch (const std::exception& e) {
@@ -499,6 +531,50 @@ RecordPicturePainter ClassicReportVectors(const std::string& calcFilePath) {
         paintEquation(painter, box, place, naturalWidthTwips);
         return true;
     };
+}
+
+} // namespace velquor::worked
+
+namespace velquor::worked {
+
+namespace {
+
+// The classic report with the file checked first, on whatever `print` puts it.
+template <typename Print>
+std::optional<std::string> classicReport(const std::string& calcFilePath, const Progress* progress,
+                                         const Print& print) {
+    ProgressMeter meter(progress);
+    const ReportChecks checks = ClassicReportChecks(calcFilePath, &meter);
+    const auto failure = print(ClassicReportVectors(calcFilePath), checks, &meter);
+    if (!failure)
+        meter.finish();
+    return failure;
+}
+
+} // namespace
+
+std::optional<std::string> PrintClassicReport(QPagedPaintDevice& device,
+                                              const std::string& calcFilePath,
+                                              const std::string& calcFileName,
+                                              const Progress* progress) {
+    return classicReport(calcFilePath, progress,
+                         [&](const RecordPicturePainter& pictures, const ReportChecks& checks,
+                             ProgressMeter* meter) {
+                             return PrintReport(device, calcFilePath, calcFileName, pictures,
+                                                checks.banners, checks.anchor, meter);
+                         });
+}
+
+std::optional<std::string> WriteClassicReportPdf(const std::string& calcFilePath,
+                                                 const std::string& calcFileName,
+                                                 const std::string& pdfPath,
+                                                 const Progress* progress) {
+    return classicReport(calcFilePath, progress,
+                         [&](const RecordPicturePainter& pictures, const ReportChecks& checks,
+                             ProgressMeter* meter) {
+                             return WriteReportPdf(calcFilePath, calcFileName, pdfPath, pictures,
+                                                   checks.banners, checks.anchor, meter);
+                         });
 }
 
 } // namespace velquor::worked

@@ -1,6 +1,10 @@
 #include "viewer/render/DrawingExport.h"
 
 #include "base/AppError.h"
+#include "base/Progress.h"
+#include "common/OutputTemporaries.h"
+#include "viewer/SaveImageChoice.h"
+#include "viewer/render/DrawingImage.h"
 #include "viewer/render/QtTextMetrics.h"
 #include "viewer/render/StepPainter.h"
 
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velquor {
 
@@ -54,7 +59,7 @@ void SavePng(const PixelSource& source, const std::string& path) {
 }
 
 void SaveDrawingPdf(const FileDrawing& drawing, const QFont& font, int dpi, int width,
-                    const std::string& path) {
+                    const std::string& path, ProgressMeter* meter) {
     checkWritable(path);
     const QtTextMetrics metrics(SharpFont(font), dpi);
     const long long height = std::max<long long>(
@@ -72,16 +77,46 @@ void SaveDrawingPdf(const FileDrawing& drawing, const QFont& font, int dpi, int 
         throw cannotWrite(path);
     PictureCache pictures(drawing);
     const StepPainter steps(metrics, Qt::black);
+    // A step a record: a drawing of a large file is most often one page.
+    if (meter)
+        meter->part(static_cast<long long>(drawing.records().size()), 100);
+    const std::function<void()> painted = [meter] {
+        if (meter)
+            meter->step();
+    };
     for (long long top = 0; top < height; top += pageRows) {
         if (top > 0)
             writer.newPage();
         painter.save();
         painter.setClipRect(QRect(0, 0, std::max(1, width), pageRows));
-        steps.paintDrawing(painter, drawing, pictures, -top, pageRows);
+        steps.paintDrawing(painter, drawing, pictures, -top, pageRows, painted);
         painter.restore();
     }
     if (!painter.end())
         throw cannotWrite(path);
+}
+
+std::optional<std::string> SaveDrawingImage(const FileDrawing& drawing, const QFont& font, int dpi,
+                                            int width, const std::string& path,
+                                            const Progress* progress) {
+    ProgressMeter meter(progress);
+    PendingOutput output(path);
+    std::optional<std::string> cut;
+    if (ImageFormatOf(path) == ImageFormat::Pdf) {
+        SaveDrawingPdf(drawing, font, dpi, width, output.path(), &meter);
+    } else {
+        const DrawingPixelSource source(drawing, font, dpi, width);
+        meter.part(source.height(), 100);
+        const CountedPixelSource counted(source, meter);
+        if (ImageFormatOf(path) == ImageFormat::Png)
+            SavePng(counted, output.path());
+        else
+            SaveBitmap(counted, output.path());
+        cut = source.cut();
+    }
+    output.commit();
+    meter.finish();
+    return cut;
 }
 
 } // namespace velquor

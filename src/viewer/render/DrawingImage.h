@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Progress.h"
 #include "viewer/FileDrawing.h"
 #include "viewer/bitmap/SaveBitmap.h"
 #include "viewer/render/QtTextMetrics.h"
@@ -49,6 +50,24 @@ private:
     mutable PictureCache pictures_;
     mutable QImage band_;
     mutable int bandTop_ = -1;
+};
+
+// `source` with each row read counted as a step of `meter`: the bitmap and
+// the PNG are written a row at a time, so the rows measure how far they are.
+class CountedPixelSource : public PixelSource {
+public:
+    CountedPixelSource(const PixelSource& source, ProgressMeter& meter)
+        : source_(source), meter_(meter) {}
+    int width() const override { return source_.width(); }
+    int height() const override { return source_.height(); }
+    void readRow(int y, std::vector<std::uint32_t>& rgb) const override {
+        source_.readRow(y, rgb);
+        meter_.step();
+    }
+
+private:
+    const PixelSource& source_;
+    ProgressMeter& meter_;
 };
 
 // The surface's width for an image: at least `surfaceTwips`, wider when the

@@ -110,7 +110,8 @@ void StepPainter::paint(QPainter& painter, const std::vector<DrawStep>& steps, l
 }
 
 void StepPainter::paintDrawing(QPainter& painter, const FileDrawing& drawing,
-                               PictureCache& pictures, long long originY, int rows) const {
+                               PictureCache& pictures, long long originY, int rows,
+                               const std::function<void()>& painted) const {
     // Rows of the device back to twips, with a line to spare for rounding.
     const double twipsPerPixel = 1440.0 / metrics_.dpi();
     const int slack = metrics_.lineHeight();
@@ -121,6 +122,8 @@ void StepPainter::paintDrawing(QPainter& painter, const FileDrawing& drawing,
         const PlacedRecord& record = drawing.records()[i];
         paint(painter, record.drawing.steps, record.top, originY,
               pictures.picture(record.pictureId), {}, record.drawing.analysis);
+        if (painted)
+            painted();
     }
 }
 

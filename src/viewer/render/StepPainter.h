@@ -58,9 +58,10 @@ public:
                long long originY, const QImage& picture, const PicturePainter& paintPicture = {},
                const std::string& analysis = {}) const;
 
-    // The records of `drawing` that reach into the device rows [0, rows).
+    // The records of `drawing` that reach into the device rows [0, rows);
+    // `painted`, when given, is called after each.
     void paintDrawing(QPainter& painter, const FileDrawing& drawing, PictureCache& pictures,
-                      long long originY, int rows) const;
+                      long long originY, int rows, const std::function<void()>& painted = {}) const;
 
 private:
     long long pixelRow(long long twips) const;
