@@ -3,22 +3,7 @@
 # bindings refused with the file unchanged, recompute, and verify.
 set -u
 cli="$1"
-failures=0
-checks=0
-check() { # name, expected, actual
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    checks=$((checks + 1))
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME="$work/data"
@@ -156,5 +141,4 @@ contains "edited binding named" "case: record 3 box 2: the bound input 0.7 is no
 out=$("$cli" verify plain.vqx)
 check "no case line" 0 "$(grep -c '^case' <<<"$out")"
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

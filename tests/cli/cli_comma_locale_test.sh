@@ -3,24 +3,7 @@
 # the same numbers as under "C", and a file stored under "C" verifies.
 set -u
 cli="$1"
-failures=0
-passed=0
-check() { # name, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    else
-        passed=$((passed + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    else
-        passed=$((passed + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # Nothing below proves anything unless the C library really reads this
 # locale's comma (coreutils' printf applies the environment's locale, as Qt does).
@@ -88,5 +71,4 @@ check "precrash exit" 0 "$rc"
 contains "precrash speeds read with the point" '"speed":[72.5,70.5]' "$out"
 contains "precrash distance written with the point" '"distance_over_record_m":{"value":9.93055555555555' "$out"
 
-echo "$passed passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -3,24 +3,7 @@
 # (exit 1, nothing imported) and usage errors (exit 2, naming the option).
 set -u
 cli="$1"
-failures=0
-passed=0
-check() { # name, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    else
-        passed=$((passed + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    else
-        passed=$((passed + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velquor-precrash.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -150,5 +133,4 @@ contains "the rest out of order and unlinked" '"ok":false,"findings":["out of or
 check "add-to a missing file" 1 "$?"
 usage "comment without add-to" "--comment" --comment lonely
 
-echo "$passed passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

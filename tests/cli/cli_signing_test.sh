@@ -2,22 +2,7 @@
 # velquor-cli key new / sign / verify end to end, with --passphrase-file.
 set -u
 cli="$(realpath "$1")"
-failures=0
-checks=0
-check() { # name, expected, actual
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    checks=$((checks + 1))
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -75,5 +60,4 @@ out=$("$cli" sign case.vqx --key jane.key.pub --passphrase-file pass 2>&1); rc=$
 check "public key file exit" 1 "$rc"
 contains "public key file said" "is a public key file" "$out"
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

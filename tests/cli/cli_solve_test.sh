@@ -2,19 +2,7 @@
 # velquor-cli list/solve end to end: exit statuses and the JSON contract.
 set -u
 cli="$1"
-failures=0
-check() { # name, expected, actual
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 out=$("$cli" solve ac1 --set 1=0.7 --json); rc=$?
 check "solve ac1 exit" 0 "$rc"
@@ -41,5 +29,4 @@ contains "list json" '{"category":15,"caption":"Speed (MPH - KPH)","prefix":"sp"
 out=$("$cli" list --category 12)
 contains "hidden category reachable" "ph2" "$out"
 
-echo "$(( 11 - failures )) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -4,22 +4,7 @@
 # exit 2 naming the member.
 set -u
 cli="$1"
-failures=0
-checks=0
-check() { # name, expected, actual
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    checks=$((checks + 1))
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -105,5 +90,4 @@ err=$("$cli" timeline "$tmp/example.json" --mc 0 2>&1 >/dev/null); rc=$?
 check "--mc exit" 2 "$rc"
 contains "--mc named" "--mc must be a whole number" "$err"
 
-echo "$checks checks, $failures failed"
-[[ $failures -eq 0 ]]
+finish

@@ -3,22 +3,7 @@
 # the usage errors (exit 2, naming the option) and a quiet start without a display.
 set -u
 cli="$1"
-failures=0
-checks=0
-check() { # name, expected, actual
-    checks=$((checks + 1))
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL $1: expected [$2] got [$3]"
-        failures=$((failures + 1))
-    fi
-}
-contains() { # name, needle, haystack
-    checks=$((checks + 1))
-    if [[ "$3" != *"$2"* ]]; then
-        echo "FAIL $1: [$2] not in [$3]"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -95,5 +80,4 @@ for args in "list --category 15" "solve sp1 --vary 1=20..24 --set 2=0.7 --mc 100
     check "quiet start: $args" "" "$err"
 done
 
-echo "$((checks - failures)) passed, $failures failed"
-[[ $failures -eq 0 ]]
+finish
