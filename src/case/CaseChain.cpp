@@ -28,7 +28,7 @@ int inputFor(CaseChain& chain, const CaseData& data, const CaseBinding& binding)
     if (!v->vary.empty()) {
         try {
             input.distribution = uncertainty::ParseDistribution(v->vary, v->value);
-        } catch (const uncertainty::SpecError& e) {
+        } catch (const uncertainty::RangeTextError& e) {
             throw std::invalid_argument("case variable " + v->name + ": " + e.what());
         }
     }

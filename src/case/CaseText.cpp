@@ -80,7 +80,7 @@ std::string UncertaintyPhrase(const std::string& vary, double value) {
             break;
         }
         return "uniform " + span;
-    } catch (const uncertainty::SpecError&) {
+    } catch (const uncertainty::RangeTextError&) {
         return "\"" + vary + "\" (does not read)";
     }
 }

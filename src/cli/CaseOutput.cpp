@@ -31,7 +31,7 @@ std::string uncertaintyText(const std::string& vary, double value) {
         return "exact";
     try {
         return uncertainty::ParseDistribution(vary, value).describe();
-    } catch (const uncertainty::SpecError&) {
+    } catch (const uncertainty::RangeTextError&) {
         return "\"" + vary + "\" (does not read)";
     }
 }

@@ -94,7 +94,7 @@ std::string unitOf(const Args& args) {
 }
 
 int setVariable(const CaseCommand& command, const Args& args, std::ostream& out) {
-    requireOperands(command, 1, "NAME=VALUE --unit U [--vary SPEC] [--source TEXT]");
+    requireOperands(command, 1, "NAME=VALUE --unit U [--vary RANGE] [--source TEXT]");
     const std::string& assignment = command.operands[0];
     const std::size_t eq = assignment.find('=');
     if (eq == std::string::npos)
@@ -108,7 +108,7 @@ int setVariable(const CaseCommand& command, const Args& args, std::ostream& out)
     if (!v.vary.empty()) {
         try {
             uncertainty::ParseDistribution(v.vary, v.value);
-        } catch (const uncertainty::SpecError& e) {
+        } catch (const uncertainty::RangeTextError& e) {
             throw UsageError("--vary " + v.vary + ": " + e.what());
         }
     }

@@ -2,7 +2,7 @@
 #include "base/LocaleFreeNumber.h"
 #include "cli/Args.h"
 #include "cli/TimelineDiagrams.h"
-#include "cli/TimelineSpec.h"
+#include "cli/TimelineScenario.h"
 #include "cli/UncertaintyOptions.h"
 #include "cli/Verbs.h"
 #include "timedistance/Uncertain.h"
@@ -213,18 +213,18 @@ bool AnyUncertain(td::Scenario scenario) {
 int TimelineVerb(const std::vector<std::string>& arguments, std::ostream& out) {
     Args args(arguments, {"--json"}, {"--mc", "--seed", "--plot", "--speed-plot", "--vary"});
     if (args.positionals().size() != 1)
-        throw UsageError("timeline needs one SPEC file");
+        throw UsageError("timeline needs one scenario file");
     const long long samples = args.option("--mc") ? ParseSamples(*args.option("--mc")) : 100000;
     const std::uint64_t seed = args.option("--seed") ? ParseSeed(*args.option("--seed")) : 1;
 
-    td::Scenario scenario = ReadTimelineSpec(ReadFile(args.positionals().front()));
+    td::Scenario scenario = ReadTimelineScenario(ReadFile(args.positionals().front()));
     for (const std::string& vary : args.all("--vary"))
         VaryMember(scenario, vary);
     td::Analysis analysis;
     try {
         analysis = td::Analyse(scenario);
     } catch (const td::ModelError& e) {
-        throw UsageError(std::string("SPEC ") + e.what());
+        throw UsageError(std::string("SCENARIO ") + e.what());
     }
     std::optional<td::UncertainAnalysis> uncertain;
     if (AnyUncertain(scenario) || args.option("--mc"))

@@ -13,14 +13,14 @@ uncertainty::VariedInput parseVary(const std::string& assignment,
                                    const std::map<int, std::string>& typed) {
     std::size_t eq = assignment.find('=');
     if (eq == std::string::npos)
-        throw UsageError("--vary takes I=SPEC, not \"" + assignment + "\"");
+        throw UsageError("--vary takes I=RANGE, not \"" + assignment + "\"");
     int slot = ParseInt(assignment.substr(0, eq), "the box index of --vary");
     std::optional<double> nominal;
     if (auto text = typed.find(slot); text != typed.end() && !text->second.empty())
         nominal = TextValue(text->second);
     try {
         return {slot, uncertainty::ParseDistribution(assignment.substr(eq + 1), nominal)};
-    } catch (const uncertainty::SpecError& e) {
+    } catch (const uncertainty::RangeTextError& e) {
         throw UsageError("--vary " + assignment + ": " + e.what());
     }
 }

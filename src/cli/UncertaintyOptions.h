@@ -11,7 +11,7 @@
 
 namespace velquor::cli {
 
-// The uncertainty options of `solve`: --vary I=SPEC (repeatable), --mc N,
+// The uncertainty options of `solve`: --vary I=RANGE (repeatable), --mc N,
 // --seed S, --above X | --below X. Monte Carlo runs whenever an input varies.
 struct UncertaintyOptions {
     std::vector<uncertainty::VariedInput> varied;

@@ -16,7 +16,7 @@ const std::vector<Verb>& AllVerbs() {
         {"list", "list [--units metric|english] [--category N] [--json]", ListVerb},
         {"solve",
          "solve KEY [--units metric|english] [--category N] [--surfaces TEXT]... "
-         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=SPEC]... [--mc N] [--seed S] "
+         "[--set I=TEXT | I=@NAME | I=@N | I=@N.J]... [--vary I=RANGE]... [--mc N] [--seed S] "
          "[--above X | --below X] "
          "[--add-to FILE [--comment TEXT]] [--json]",
          SolveVerb, Verb::Draws::WhenAddingToFile},
@@ -25,7 +25,7 @@ const std::vector<Verb>& AllVerbs() {
          "verify FILE [--allow-unverifiable] [--expect-head HEX [--expect-records N]] [--json]",
          VerifyVerb},
         {"case",
-         "case FILE [--json] | case FILE set NAME=VALUE --unit U [--vary SPEC] [--source TEXT] | "
+         "case FILE [--json] | case FILE set NAME=VALUE --unit U [--vary RANGE] [--source TEXT] | "
          "case FILE correlate NAME NAME RHO | case FILE details [--number N] [--investigator "
          "TEXT] [--agency TEXT] [--date TEXT] [--description TEXT] | case FILE analyse [--mc N] "
          "[--seed S] [--result N [--above X | --below X]] [--store] [--json] | case FILE recompute",
@@ -44,7 +44,7 @@ const std::vector<Verb>& AllVerbs() {
         {"report", "report FILE --pdf OUT [--worked]", ReportVerb, Verb::Draws::Always},
         {"image", "image FILE --bmp OUT", ImageVerb, Verb::Draws::Always},
         {"timeline",
-         "timeline SPEC.json [--vary MEMBER=SPEC]... [--mc N] [--seed S] [--json] [--plot OUT] "
+         "timeline SCENARIO.json [--vary MEMBER=RANGE]... [--mc N] [--seed S] [--json] [--plot OUT] "
          "[--speed-plot OUT]",
          TimelineVerb, Verb::Draws::WhenPlotting},
     };
@@ -73,7 +73,7 @@ namespace {
 // How `solve` carries uncertain inputs through the formula.
 constexpr const char* kUncertaintyHelp = R"(
 Uncertainty (solve):
-  --vary I=SPEC   box I is uncertain; SPEC is one of
+  --vary I=RANGE  box I is uncertain; RANGE is one of
                     LOW..HIGH              a range (Monte Carlo draws uniformly)
                     ±T  or  +-T            the box's value ± T (give the value with --set)
                     tri:LOW,MODE,HIGH      triangular
@@ -130,7 +130,7 @@ Uncertainty (solve):
 constexpr const char* kCaseHelp = R"(
 Case (case FILE ..., solve --set I=@...):
   set NAME=VALUE --unit U   a case variable (letters, digits, '_'); U is a unit the
-                            boxes show, or "none"; --vary SPEC as above, --source TEXT.
+                            boxes show, or "none"; --vary RANGE as above, --source TEXT.
                             Setting a name again stores a new version (same unit).
   correlate A B RHO         a correlation, -1 to 1; refused when the case's
                             correlations cannot hold together
@@ -150,12 +150,12 @@ Case (case FILE ..., solve --set I=@...):
 
 // The description `timeline` reads.
 constexpr const char* kTimelineHelp = R"(
-Time–distance (timeline SPEC.json):
-  SPEC is a JSON object; "units" is "metric" (speeds KPH, distances m) or
+Time–distance (timeline SCENARIO.json):
+  SCENARIO is a JSON object; "units" is "metric" (speeds KPH, distances m) or
   "english" (MPH, ft); times are in s, rates in m/s² or ft/s². Every number may
   instead be a text in the --vary forms ("1.0..2.0", "1.5±0.2", "tri:1,1.5,2",
   "normal:1.5,0.2"); then Monte Carlo runs (--mc N samples, 100000 by default,
-  --seed S, 1 by default). --vary MEMBER=SPEC does the same from the command
+  --seed S, 1 by default). --vary MEMBER=RANGE does the same from the command
   line, the number at MEMBER staying the nominal one, e.g.
   --vary 'users[0].phases[0].time=1.0..2.0' or --vary users[0].at_impact.speed=±2.
     {"units": "metric", "alternative_speed": 50,
@@ -186,8 +186,9 @@ Time–distance (timeline SPEC.json):
   the last). Highest speeds are found by halving a bracket to 1E-9 m/s (ft/s).
   --plot OUT writes the time–space diagram and --speed-plot OUT the speed–time
   diagram, as vectors in an .svg or .pdf, else as a PNG.
-  A SPEC that does not read, or phases that cannot have happened, exit 2 naming
-  the member ("SPEC users[0].phases[1].drag_factor: must be greater than 0").
+  A SCENARIO that does not read, or phases that cannot have happened, exit 2
+  naming the member ("SCENARIO users[0].phases[1].drag_factor: must be greater
+  than 0").
 )";
 
 void printUsage(std::ostream& out) {

@@ -133,7 +133,7 @@ struct UncertaintyResult {
     std::vector<std::string> warnings;
 };
 
-// The nominal text to type into the box of an input given only as a SPEC:
+// The nominal text to type into the box of an input given only as a range text:
 // its middle, mode or mean, fitted to the box's nine characters.
 std::string NominalText(double value);
 

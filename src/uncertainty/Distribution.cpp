@@ -21,7 +21,7 @@ double number(const std::string& text, const std::string& spec) {
     const double value = read.value;
     if (text.empty() || read.length != text.size() || !std::isfinite(value) ||
         text.find_first_of("xXnN") != std::string::npos) // no hex, inf or nan
-        throw SpecError("\"" + spec + "\" is not " + kForms + ": \"" + text + "\" is not a number");
+        throw RangeTextError("\"" + spec + "\" is not " + kForms + ": \"" + text + "\" is not a number");
     return value;
 }
 
@@ -36,7 +36,7 @@ std::vector<double> numbers(const std::string& list, std::size_t count, const st
         start = comma + 1;
     }
     if (values.size() != count)
-        throw SpecError("\"" + spec + "\" needs " + std::to_string(count) + " numbers");
+        throw RangeTextError("\"" + spec + "\" needs " + std::to_string(count) + " numbers");
     return values;
 }
 
@@ -46,14 +46,14 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 void requireOrdered(double low, double high, const std::string& spec, const char* what) {
     if (low > high)
-        throw SpecError("\"" + spec + "\": " + what);
+        throw RangeTextError("\"" + spec + "\": " + what);
 }
 
 // Every number of the range, and its width, must be a finite double: the
 // ends of normal:1,1e308 (±3·SD) are not.
 Distribution finite(const Distribution& d) {
     if (!std::isfinite(d.low) || !std::isfinite(d.high) || !std::isfinite(d.high - d.low))
-        throw SpecError("\"" + d.text + "\": the range " + FormatInput(d.low) + ".." +
+        throw RangeTextError("\"" + d.text + "\": the range " + FormatInput(d.low) + ".." +
                         FormatInput(d.high) + " is beyond the numbers this program computes with");
     return d;
 }
@@ -100,7 +100,7 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
     if (startsWith(spec, "normal:")) {
         std::vector<double> v = numbers(spec.substr(7), 2, spec);
         if (v[1] < 0)
-            throw SpecError("\"" + spec + "\": the standard deviation is negative");
+            throw RangeTextError("\"" + spec + "\": the standard deviation is negative");
         d.shape = Distribution::Shape::Normal;
         d.mean = v[0], d.sd = v[1];
         d.low = v[0] - 3 * v[1], d.high = v[0] + 3 * v[1];
@@ -111,15 +111,15 @@ Distribution ParseDistribution(const std::string& spec, std::optional<double> no
             continue;
         double t = number(spec.substr(std::string(plusMinus).size()), spec);
         if (t < 0)
-            throw SpecError("\"" + spec + "\": the tolerance is negative");
+            throw RangeTextError("\"" + spec + "\": the tolerance is negative");
         if (!nominal)
-            throw SpecError("\"" + spec + "\" needs a value in the box (give it with --set)");
+            throw RangeTextError("\"" + spec + "\" needs a value in the box (give it with --set)");
         d.low = *nominal - t, d.high = *nominal + t;
         return finite(d);
     }
     std::size_t dots = spec.find("..");
     if (dots == std::string::npos)
-        throw SpecError("\"" + spec + "\" is not " + kForms);
+        throw RangeTextError("\"" + spec + "\" is not " + kForms);
     d.low = number(spec.substr(0, dots), spec);
     d.high = number(spec.substr(dots + 2), spec);
     requireOrdered(d.low, d.high, spec, "the low end is above the high end");

@@ -23,8 +23,8 @@ struct Distribution {
     std::string describe() const; // "20..24 (uniform)"
 };
 
-// A SPEC that cannot be read; the message names what is wrong.
-struct SpecError : std::invalid_argument {
+// A SCENARIO that cannot be read; the message names what is wrong.
+struct RangeTextError : std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 

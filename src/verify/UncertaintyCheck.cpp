@@ -104,7 +104,7 @@ uncertainty::VariedInput variedInput(const QJsonValue& entry, const CalculationR
     try {
         return {static_cast<int>(slot),
                 uncertainty::ParseDistribution(input["given"].toString().toStdString(), nominal)};
-    } catch (const uncertainty::SpecError& e) {
+    } catch (const uncertainty::RangeTextError& e) {
         throw UnreadableSettings(path + ".given: " + e.what());
     }
 }

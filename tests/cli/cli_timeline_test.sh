@@ -54,10 +54,10 @@ contains "probability line" "P(stops before the conflict point at the alternativ
 # --vary on the command line is the same as the range in the description,
 # but keeps the number typed as the nominal one.
 fromOption=$("$cli" timeline "$tmp/example.json" --vary 'users[0].phases[0].time=1.0..2.0' --mc 5000 --seed 9 --json)
-check "--vary as in SPEC" "$(sed 's/.*"monte_carlo"//' <<<"$first")" "$(sed 's/.*"monte_carlo"//' <<<"$fromOption")"
+check "--vary as in the scenario" "$(sed 's/.*"monte_carlo"//' <<<"$first")" "$(sed 's/.*"monte_carlo"//' <<<"$fromOption")"
 err=$("$cli" timeline "$tmp/example.json" --vary 'users[0].phases[5].time=1..2' 2>&1 >/dev/null); rc=$?
 check "--vary unknown exit" 2 "$rc"
-contains "--vary unknown named" "--vary: the SPEC has no number at users[0].phases[5].time" "$err"
+contains "--vary unknown named" "--vary: the scenario has no number at users[0].phases[5].time" "$err"
 
 # The diagrams, handed over to velquor-cli-draw: vectors in a PDF and an SVG.
 out=$("$cli" timeline "$tmp/example.json" --plot "$tmp/ts.pdf" --speed-plot "$tmp/vt.svg" 2>/dev/null); rc=$?
@@ -68,24 +68,24 @@ check "pdf without images" "0" "$(grep -c -a '/Subtype /Image' "$tmp/ts.pdf")"
 contains "svg" "<svg" "$(head -c 400 "$tmp/vt.svg")"
 
 # Refusals: exit 2 and the member named.
-refused() { # name, spec text, expected message part
+refused() { # name, scenario text, expected message part
     echo "$2" > "$tmp/bad.json"
     local err
     err=$("$cli" timeline "$tmp/bad.json" 2>&1 >/dev/null); local rc=$?
     check "$1 exit" 2 "$rc"
     contains "$1 message" "$3" "$err"
 }
-refused "negative time" "$(example -1)" "SPEC users[0].phases[0].time: must be 0 or more, not -1"
-refused "drag factor 0" "$(example 1.5 | sed 's/0.7/0/')" "SPEC users[0].phases[1].drag_factor: must be greater than 0"
+refused "negative time" "$(example -1)" "SCENARIO users[0].phases[0].time: must be 0 or more, not -1"
+refused "drag factor 0" "$(example 1.5 | sed 's/0.7/0/')" "SCENARIO users[0].phases[1].drag_factor: must be greater than 0"
 refused "after stopped" "$(example 1.5 | sed 's/{"kind": "reaction"/{"kind": "stopped"}, &/')" \
-    "SPEC users[0].phases[0]: a stopped phase must be the last"
+    "SCENARIO users[0].phases[0]: a stopped phase must be the last"
 refused "no phases" '{"users": [{"at_impact": {"speed": 30}, "phases": []}]}' \
-    "SPEC users[0].phases: no phases, so the road user never reaches the conflict point"
-refused "unknown kind" "$(example 1.5 | sed 's/"brake"/"skid"/')" 'SPEC users[0].phases[1].kind: "skid" is not one of'
+    "SCENARIO users[0].phases: no phases, so the road user never reaches the conflict point"
+refused "unknown kind" "$(example 1.5 | sed 's/"brake"/"skid"/')" 'SCENARIO users[0].phases[1].kind: "skid" is not one of'
 refused "unknown member" "$(example 1.5 | sed 's/"distance": 15/"length": 15/')" \
-    'SPEC users[0].phases[1]: has no member "length"'
-refused "bad range" "$(example '"2..x"')" "SPEC users[0].phases[0].time:"
-refused "not JSON" "{" "SPEC: not JSON"
+    'SCENARIO users[0].phases[1]: has no member "length"'
+refused "bad range" "$(example '"2..x"')" "SCENARIO users[0].phases[0].time:"
+refused "not JSON" "{" "SCENARIO: not JSON"
 err=$("$cli" timeline "$tmp/example.json" --mc 0 2>&1 >/dev/null); rc=$?
 check "--mc exit" 2 "$rc"
 contains "--mc named" "--mc must be a whole number" "$err"

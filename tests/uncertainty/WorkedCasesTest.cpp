@@ -253,9 +253,9 @@ TEST(Sensitivity, OnePercentMovingMoreThanFivePercentWarns) {
                            "1% lower leaves no answer (more than 5% per 1%)");
 }
 
-// ------------------------------------------------------------------- SPEC
+// ------------------------------------------------------------------- RANGE
 
-struct SpecCase {
+struct RangeTextCase {
     const char* name;
     const char* spec;
     std::optional<double> nominal;
@@ -263,10 +263,10 @@ struct SpecCase {
     Distribution::Shape shape;
 };
 
-class SpecForms : public ::testing::TestWithParam<SpecCase> {};
+class RangeTextForms : public ::testing::TestWithParam<RangeTextCase> {};
 
-TEST_P(SpecForms, Read) {
-    const SpecCase& c = GetParam();
+TEST_P(RangeTextForms, Read) {
+    const RangeTextCase& c = GetParam();
     Distribution d = ParseDistribution(c.spec, c.nominal);
     EXPECT_DOUBLE_EQ(d.low, c.low);
     EXPECT_DOUBLE_EQ(d.high, c.high);
@@ -276,57 +276,57 @@ TEST_P(SpecForms, Read) {
 
 using Shape = Distribution::Shape;
 INSTANTIATE_TEST_SUITE_P(
-    Forms, SpecForms,
+    Forms, RangeTextForms,
     ::testing::Values(
-        SpecCase{"Range", "20..24", std::nullopt, 20, 24, 22, Shape::Uniform},
-        SpecCase{"NegativeRange", "-5.5..-1e0", std::nullopt, -5.5, -1, -3.25, Shape::Uniform},
-        SpecCase{"PointRange", "3..3", std::nullopt, 3, 3, 3, Shape::Uniform},
-        SpecCase{"Tolerance", "±2", 22, 20, 24, 22, Shape::Uniform},
-        SpecCase{"AsciiTolerance", "+-0.05", 0.7, 0.65, 0.75, 0.7, Shape::Uniform},
-        SpecCase{"Triangular", "tri:1,2,4", std::nullopt, 1, 4, 2, Shape::Triangular},
-        SpecCase{"Normal", "normal:10,0.5", std::nullopt, 8.5, 11.5, 10, Shape::Normal}),
+        RangeTextCase{"Range", "20..24", std::nullopt, 20, 24, 22, Shape::Uniform},
+        RangeTextCase{"NegativeRange", "-5.5..-1e0", std::nullopt, -5.5, -1, -3.25, Shape::Uniform},
+        RangeTextCase{"PointRange", "3..3", std::nullopt, 3, 3, 3, Shape::Uniform},
+        RangeTextCase{"Tolerance", "±2", 22, 20, 24, 22, Shape::Uniform},
+        RangeTextCase{"AsciiTolerance", "+-0.05", 0.7, 0.65, 0.75, 0.7, Shape::Uniform},
+        RangeTextCase{"Triangular", "tri:1,2,4", std::nullopt, 1, 4, 2, Shape::Triangular},
+        RangeTextCase{"Normal", "normal:10,0.5", std::nullopt, 8.5, 11.5, 10, Shape::Normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct SpecErrorCase {
+struct RangeTextErrorCase {
     const char* name;
     const char* spec;
     std::optional<double> nominal;
     const char* says;
 };
 
-class SpecErrors : public ::testing::TestWithParam<SpecErrorCase> {};
+class RangeTextErrors : public ::testing::TestWithParam<RangeTextErrorCase> {};
 
-TEST_P(SpecErrors, NameWhatIsWrong) {
-    const SpecErrorCase& c = GetParam();
+TEST_P(RangeTextErrors, NameWhatIsWrong) {
+    const RangeTextErrorCase& c = GetParam();
     try {
         ParseDistribution(c.spec, c.nominal);
         FAIL() << "accepted " << c.spec;
-    } catch (const SpecError& e) {
+    } catch (const RangeTextError& e) {
         EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Errors, SpecErrors,
+    Errors, RangeTextErrors,
     ::testing::Values(
-        SpecErrorCase{"NoForm", "22", std::nullopt, "is not LOW..HIGH"},
-        SpecErrorCase{"NotANumber", "20..abc", std::nullopt, "\"abc\" is not a number"},
-        SpecErrorCase{"EmptyEnd", "20..", std::nullopt, "\"\" is not a number"},
-        SpecErrorCase{"Infinite", "1..inf", std::nullopt, "\"inf\" is not a number"},
-        SpecErrorCase{"NormalBeyondDoubles", "normal:1,1e308", std::nullopt,
+        RangeTextErrorCase{"NoForm", "22", std::nullopt, "is not LOW..HIGH"},
+        RangeTextErrorCase{"NotANumber", "20..abc", std::nullopt, "\"abc\" is not a number"},
+        RangeTextErrorCase{"EmptyEnd", "20..", std::nullopt, "\"\" is not a number"},
+        RangeTextErrorCase{"Infinite", "1..inf", std::nullopt, "\"inf\" is not a number"},
+        RangeTextErrorCase{"NormalBeyondDoubles", "normal:1,1e308", std::nullopt,
                       "is beyond the numbers this program computes with"},
-        SpecErrorCase{"WidthBeyondDoubles", "-1e308..1e308", std::nullopt,
+        RangeTextErrorCase{"WidthBeyondDoubles", "-1e308..1e308", std::nullopt,
                       "is beyond the numbers this program computes with"},
-        SpecErrorCase{"ToleranceBeyondDoubles", "±1e308", 1e308,
+        RangeTextErrorCase{"ToleranceBeyondDoubles", "±1e308", 1e308,
                       "is beyond the numbers this program computes with"},
-        SpecErrorCase{"LowAboveHigh", "24..20", std::nullopt, "the low end is above the high end"},
-        SpecErrorCase{"ToleranceWithoutValue", "±2", std::nullopt, "needs a value in the box"},
-        SpecErrorCase{"NegativeTolerance", "±-2", 5, "the tolerance is negative"},
-        SpecErrorCase{"TriangularTwoNumbers", "tri:1,2", std::nullopt, "needs 3 numbers"},
-        SpecErrorCase{"ModeOutside", "tri:1,5,4", std::nullopt, "the mode is above the high end"},
-        SpecErrorCase{"NegativeSd", "normal:10,-1", std::nullopt,
+        RangeTextErrorCase{"LowAboveHigh", "24..20", std::nullopt, "the low end is above the high end"},
+        RangeTextErrorCase{"ToleranceWithoutValue", "±2", std::nullopt, "needs a value in the box"},
+        RangeTextErrorCase{"NegativeTolerance", "±-2", 5, "the tolerance is negative"},
+        RangeTextErrorCase{"TriangularTwoNumbers", "tri:1,2", std::nullopt, "needs 3 numbers"},
+        RangeTextErrorCase{"ModeOutside", "tri:1,5,4", std::nullopt, "the mode is above the high end"},
+        RangeTextErrorCase{"NegativeSd", "normal:10,-1", std::nullopt,
                       "the standard deviation is negative"},
-        SpecErrorCase{"NormalThreeNumbers", "normal:1,2,3", std::nullopt, "needs 2 numbers"}),
+        RangeTextErrorCase{"NormalThreeNumbers", "normal:1,2,3", std::nullopt, "needs 2 numbers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VariedBoxes, ResultBoxesAndTheSolvedBoxAreRefused) {

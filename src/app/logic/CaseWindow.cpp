@@ -72,7 +72,7 @@ void checkUncertainty(const cases::CaseVariable& v) {
         return;
     try {
         uncertainty::ParseDistribution(v.vary, v.value);
-    } catch (const uncertainty::SpecError& e) {
+    } catch (const uncertainty::RangeTextError& e) {
         throw CaseEditRefused(std::string("the uncertainty does not read: ") + e.what());
     }
 }

@@ -243,7 +243,7 @@ RangesAsk Ranges::ask(const FormulasController& controller) const {
         try {
             varied.push_back(
                 {static_cast<int>(i), ParseDistribution(*text, TextValue(state.boxes[i].text))});
-        } catch (const SpecError& e) {
+        } catch (const RangeTextError& e) {
             ask.problem = "The range of " + state.boxes[i].symbol + " cannot be read: " + e.what();
             return ask;
         }

@@ -1,7 +1,7 @@
 #include "cli/TimelineDiagrams.h"
 
 #include "cli/Args.h"
-#include "cli/TimelineSpec.h"
+#include "cli/TimelineScenario.h"
 #include "plots/ChartFile.h"
 #include "timedistance/render/Diagrams.h"
 

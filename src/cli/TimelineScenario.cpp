@@ -1,4 +1,4 @@
-#include "cli/TimelineSpec.h"
+#include "cli/TimelineScenario.h"
 
 #include "base/LocaleFreeNumber.h"
 #include "cli/Args.h"
@@ -21,7 +21,7 @@ const char* DistanceUnit(Units units) { return units == Units::Metric ? "m" : "f
 namespace {
 
 [[noreturn]] void Refuse(const std::string& member, const std::string& why) {
-    throw UsageError("SPEC" + (member.empty() ? "" : " " + member) + ": " + why);
+    throw UsageError("SCENARIO" + (member.empty() ? "" : " " + member) + ": " + why);
 }
 
 void OnlyMembers(const QJsonObject& object, const std::string& member, std::set<std::string> allowed) {
@@ -69,7 +69,7 @@ td::Parameter ReadParameter(const QJsonValue& value, const std::string& member, 
     }
     try {
         p.spread = uncertainty::ParseDistribution(text, nominal);
-    } catch (const uncertainty::SpecError& e) {
+    } catch (const uncertainty::RangeTextError& e) {
         Refuse(member, e.what());
     }
     p.value = (nominal ? *nominal : p.spread->naturalNominal()) * scale;
@@ -154,22 +154,22 @@ td::RoadUser ReadUser(const QJsonObject& object, const std::string& member, Unit
 void VaryMember(td::Scenario& scenario, const std::string& option) {
     const std::size_t eq = option.find('=');
     if (eq == std::string::npos || eq == 0)
-        throw UsageError("--vary takes MEMBER=SPEC, not \"" + option + "\"");
+        throw UsageError("--vary takes MEMBER=RANGE, not \"" + option + "\"");
     const std::string member = option.substr(0, eq);
     for (td::Parameter* p : td::Parameters(scenario)) {
         if (p->member != member)
             continue;
         try {
             p->spread = uncertainty::ParseDistribution(option.substr(eq + 1), p->value / p->scale);
-        } catch (const uncertainty::SpecError& e) {
+        } catch (const uncertainty::RangeTextError& e) {
             throw UsageError(std::string("--vary ") + member + ": " + e.what());
         }
         return;
     }
-    throw UsageError("--vary: the SPEC has no number at " + member);
+    throw UsageError("--vary: the scenario has no number at " + member);
 }
 
-td::Scenario ReadTimelineSpec(const std::string& jsonText) {
+td::Scenario ReadTimelineScenario(const std::string& jsonText) {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(jsonText), &error);
