@@ -92,10 +92,12 @@ CaseDialog::CaseDialog(std::string path, const QString& fileName, ShowMessage sh
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
-    // Room for a few variables and a dozen record lines at any scale.
+    // A dozen record lines where the screen has room; at the least a few of
+    // each, both scrolling, so that the whole window, its Close button
+    // included, fits a low screen at 2x (the placement shrinks it that far).
     const QFontMetrics metrics = fontMetrics();
-    records_->setMinimumHeight(metrics.height() * 12);
-    variables_->setMinimumHeight(metrics.height() * 6);
+    records_->setMinimumHeight(metrics.height() * 6);
+    variables_->setMinimumHeight(metrics.height() * 4);
     resize(metrics.averageCharWidth() * 130, metrics.height() * 46);
     reload();
 }
