@@ -297,9 +297,11 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, Rep
                                             ProgressMeter* meter) {
     const std::vector<CalculationRow> rowList = ReadCalculationRows(calcFilePath);
     const cases::CaseData caseData = cases::ReadCase(calcFilePath);
-    std::map<std::int64_t, CalculationRow> rows;
+    // Each row by its record, pointing into rowList, which the bound inputs
+    // read whole: the rows are held once.
+    std::map<std::int64_t, const CalculationRow*> rows;
     for (const CalculationRow& row : rowList)
-        rows.emplace(row.formulasRowId, row);
+        rows.emplace(row.formulasRowId, &row);
     const VerifiedFile verified = verifyCounted(calcFilePath, meter);
     std::map<std::int64_t, const RecordVerdict*> verdicts;
     for (const RecordVerdict& verdict : verified.records)
@@ -315,13 +317,14 @@ std::vector<ReportRecord> ReadReportRecords(const std::string& calcFilePath, Rep
             std::move(stored), std::nullopt, "not verifiable", {}, std::nullopt, {}, {}};
         const auto row = rows.find(record.record.rowId);
         if (row != rows.end()) {
-            record.calculation = row->second;
+            const CalculationRow& calculation = *row->second;
+            record.calculation = calculation;
             record.boundInputs = cases::BoundInputLines(row->first, caseData, rowList);
             record.superseded = cases::SupersededText(row->first, caseData);
-            if (const auto why = UnreadableAnalysis(row->second))
+            if (const auto why = UnreadableAnalysis(calculation))
                 record.uncertainty = unreadableSummary(*why);
             else
-                record.uncertainty = SummariseUncertainty(row->second.uncertainty.value_or(""));
+                record.uncertainty = SummariseUncertainty(calculation.uncertainty.value_or(""));
         }
         if (const auto verdict = verdicts.find(record.record.rowId); verdict != verdicts.end()) {
             record.verification = StatusText(verdict->second->status);
